@@ -1,0 +1,66 @@
+// Engine: the loaded scenes and the frame. One engine is current at a time (the game's, or a test's); services
+// that need "the loaded scenes" (singletons, Instantiate) reach it through Engine::Current().
+//
+// Frame order of Step(): time → Input hooks → OnStart/OnUpdate → routines → Tween hooks → OnLateUpdate →
+// end-of-frame routines → deferred destruction → pending scene load → Render hooks → Audio hooks.
+// Components added during a phase take part from the next frame.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Scene.h"
+
+namespace bf {
+
+enum class FramePhase { Input, Tweens, Render, Audio };
+
+class Engine {
+public:
+    Engine();   // becomes Current(); resets Time; creates an empty active scene named "Main"
+    ~Engine();  // unloads every scene; Current() is empty afterwards
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    Scene& ActiveScene() { return *m_active; }
+    // Holds objects marked DontDestroyOnLoad.
+    Scene& PersistentScene() { return *m_persistent; }
+
+    // Scenes by name: LoadScene takes effect at the end of the current frame (or at once when called outside a
+    // frame): every object of the active scene is destroyed, then a new scene is built by its builder.
+    void RegisterScene(std::string name, std::function<void(Scene&)> build);
+    void LoadScene(const std::string& name);
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        if (auto* t = m_active->FindObjectOfType<T>(includeInactive)) return t;
+        return m_persistent->FindObjectOfType<T>(includeInactive);
+    }
+
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+
+    // Subsystems (input, tweens, render, audio) hook into their phase; hooks run in the order added.
+    void AddHook(FramePhase phase, std::function<void()> hook);
+    // One whole frame that lasted unscaledDt real seconds.
+    void Step(float unscaledDt);
+    bool InFrame() const { return m_inFrame; }
+
+private:
+    // Routine scheduling lives in the engine so that routines outlive nothing: see Component::StartRoutine.
+    friend class Component;
+    friend class GameObject;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<Scene> m_active;
+    std::unique_ptr<Scene> m_persistent;
+    bool m_inFrame = false;
+};
+
+}  // namespace bf
