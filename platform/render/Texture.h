@@ -1,0 +1,67 @@
+// Texture: an image that can be drawn. Its pixels live on the CPU (so effect variants can be made from them and
+// textures can be built before any window exists); Graphics uploads a copy to the drawing backend on first use
+// and again after Update(). Shared by std::shared_ptr: sprites, variants and caches all hold it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/Bitmap.h"
+#include "platform/render/SpriteEffect.h"
+
+namespace bf {
+
+class Texture {
+public:
+    // Decodes PNG or JPEG bytes. nullptr (and the reason in *error) for bytes that are no image, or an image
+    // larger than kMaxSide on a side.
+    static std::shared_ptr<Texture> FromImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    static std::shared_ptr<Texture> FromFile(const std::string& path, std::string* error = nullptr);
+    static std::shared_ptr<Texture> FromBitmap(Bitmap bitmap);
+    // RGBA bytes, top row first; nullptr when the buffer is not width * height * 4 bytes.
+    static std::shared_ptr<Texture> FromPixels(int width, int height, std::span<const std::uint8_t> rgba);
+
+    static constexpr int kMaxSide = 8192;
+
+    explicit Texture(Bitmap bitmap);
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const { return m_bitmap.Width(); }
+    int Height() const { return m_bitmap.Height(); }
+    const Bitmap& Pixels() const { return m_bitmap; }
+    // Replaces the pixels (a code-drawn texture that changes); cached variants are dropped.
+    void Update(Bitmap bitmap);
+
+    // The copy of this texture with the effect applied, made once per effect key and kept (up to
+    // kMaxVariants, least recently used dropped first). The identity effect returns this texture itself.
+    std::shared_ptr<const Texture> Variant(const SpriteEffect& effect) const;
+    // The shine overlay: white, carrying this texture's alpha times a diagonal band centred at `position`
+    // (0: left edge, 1: right edge) of the given pixel region, `width` a fraction of the region width.
+    // Drawn additively over the sprite. Positions are quantised to 1/64.
+    std::shared_ptr<const Texture> ShineMask(Rect region, float position, float width) const;
+    std::size_t VariantCount() const { return m_variants.size(); }
+    static constexpr std::size_t kMaxVariants = 48;
+
+    // Unique per texture; the version changes with every Update. Graphics keys its uploads by both.
+    std::uint64_t Id() const { return m_id; }
+    std::uint64_t Version() const { return m_version; }
+
+private:
+    std::shared_ptr<const Texture> CachedVariant(std::uint64_t key, const std::function<Bitmap()>& make) const;
+
+    Bitmap m_bitmap;
+    std::uint64_t m_id;
+    std::uint64_t m_version = 1;
+    // Variant cache: key -> texture, with an LRU order list of keys.
+    mutable std::unordered_map<std::uint64_t, std::pair<std::shared_ptr<const Texture>, std::list<std::uint64_t>::iterator>>
+        m_variants;
+    mutable std::list<std::uint64_t> m_lru;
+};
+
+}  // namespace bf
