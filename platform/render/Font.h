@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -30,6 +31,12 @@ public:
     static Vec2 Measure(std::string_view text, const TextStyle& style, float wrapWidth = 0) {
         return Measure(text, style.weight, style.size, wrapWidth);
     }
+    // The lines the text is drawn as: split at "\n", and greedily at spaces when wrapWidth > 0 (a word wider
+    // than the width keeps a line of its own).
+    static std::vector<std::string> BreakLines(std::string_view text, FontWeight weight, float size,
+                                               float wrapWidth = 0);
+    // Width in pixels of one line of text, no breaking.
+    static float LineWidth(std::string_view line, FontWeight weight, float size);
     // Height of one line (ascent + descent + line gap) in pixels.
     static float LineHeight(FontWeight weight, float size);
     static std::string Path(FontWeight weight);  // BF_CONTENT_DIR/fonts/Roboto-*.ttf

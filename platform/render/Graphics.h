@@ -83,8 +83,9 @@ public:
     // (a fill-amount image). The cut keeps the texture in place: the sprite is not squeezed.
     void DrawSpriteFilled(const Sprite& sprite, Rect dest, float amount, FillOrigin origin = FillOrigin::Left,
                           const SpriteDraw& how = {});
-    // Nine-slice: the sprite's borders keep their pixel size, the centre and edges stretch. No rotation.
-    void DrawSpriteSliced(const Sprite& sprite, Rect dest, const SpriteDraw& how = {});
+    // Nine-slice: the sprite's borders keep their pixel size times borderScale (the canvas scale), the
+    // centre and edges stretch. No rotation or flip.
+    void DrawSpriteSliced(const Sprite& sprite, Rect dest, const SpriteDraw& how = {}, float borderScale = 1);
     // The shine band over a sprite drawn at dest: additive, coloured by `color` (its a is the strength).
     void DrawShine(const Sprite& sprite, Rect dest, float position, float width, Color color,
                    const SpriteDraw& how = {});

@@ -1,6 +1,7 @@
 // Texture: an image that can be drawn. Its pixels live on the CPU (so effect variants can be made from them and
 // textures can be built before any window exists); Graphics uploads a copy to the drawing backend on first use
-// and again after Update(). Shared by std::shared_ptr: sprites, variants and caches all hold it.
+// and again after Update(). Always held by std::shared_ptr (the factories make one): sprites, variants and
+// caches share it.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 
 namespace bf {
 
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     // Decodes PNG or JPEG bytes. nullptr (and the reason in *error) for bytes that are no image, or an image
     // larger than kMaxSide on a side.

@@ -1,0 +1,116 @@
+#include "platform/render/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/core/Log.h"
+#include "platform/render/GraphicsBackend.h"
+
+namespace bf {
+
+namespace {
+struct FaceCache {
+    std::map<std::pair<FontWeight, int>, TTF_Font*> faces;
+    bool initialised = false;
+    bool reported[2] = {false, false};
+};
+FaceCache& Cache() {
+    static FaceCache cache;
+    return cache;
+}
+}  // namespace
+
+std::string Font::Path(FontWeight weight) {
+    return std::string(BF_CONTENT_DIR) + (weight == FontWeight::Bold ? "/fonts/Roboto-Bold.ttf" : "/fonts/Roboto-Regular.ttf");
+}
+
+int Font::PixelSize(float size) {
+    if (!(size > 0)) return 1;  // also NaN
+    return static_cast<int>(std::clamp(std::lround(size), 1L, 512L));
+}
+
+TTF_Font* GraphicsBackend::Face(FontWeight weight, int pixelSize) {
+    FaceCache& cache = Cache();
+    if (!cache.initialised) {
+        if (TTF_Init() != 0) {
+            if (!cache.reported[0]) Log::Error(std::string("Cannot start the font renderer: ") + TTF_GetError());
+            cache.reported[0] = cache.reported[1] = true;
+            return nullptr;
+        }
+        cache.initialised = true;
+    }
+    const auto key = std::make_pair(weight, pixelSize);
+    if (auto it = cache.faces.find(key); it != cache.faces.end()) return it->second;
+    TTF_Font* face = TTF_OpenFont(Font::Path(weight).c_str(), pixelSize);
+    if (!face) {
+        bool& reported = cache.reported[weight == FontWeight::Bold ? 1 : 0];
+        if (!reported) Log::Error("Cannot load font " + Font::Path(weight) + ": " + TTF_GetError());
+        reported = true;
+        return nullptr;  // not cached: a later call may find the file
+    }
+    cache.faces.emplace(key, face);
+    return face;
+}
+
+void Font::CloseAll() {
+    for (auto& [key, face] : Cache().faces) TTF_CloseFont(face);
+    Cache().faces.clear();
+}
+
+float Font::LineWidth(std::string_view line, FontWeight weight, float size) {
+    if (line.empty()) return 0;
+    TTF_Font* face = GraphicsBackend::Face(weight, PixelSize(size));
+    if (!face) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(face, std::string(line).c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w);
+}
+
+float Font::LineHeight(FontWeight weight, float size) {
+    TTF_Font* face = GraphicsBackend::Face(weight, PixelSize(size));
+    return face ? static_cast<float>(TTF_FontLineSkip(face)) : 0.0f;
+}
+
+std::vector<std::string> Font::BreakLines(std::string_view text, FontWeight weight, float size, float wrapWidth) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view paragraph = text.substr(start, end - start);
+        if (wrapWidth <= 0 || LineWidth(paragraph, weight, size) <= wrapWidth) {
+            lines.emplace_back(paragraph);
+        } else {
+            std::string line;
+            std::size_t pos = 0;
+            while (pos <= paragraph.size()) {
+                const std::size_t space = std::min(paragraph.find(' ', pos), paragraph.size());
+                const std::string_view word = paragraph.substr(pos, space - pos);
+                std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+                if (!line.empty() && LineWidth(candidate, weight, size) > wrapWidth) {
+                    lines.push_back(std::move(line));
+                    line = std::string(word);
+                } else {
+                    line = std::move(candidate);
+                }
+                pos = space + 1;
+            }
+            lines.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+Vec2 Font::Measure(std::string_view text, FontWeight weight, float size, float wrapWidth) {
+    if (text.empty()) return {};
+    TTF_Font* face = GraphicsBackend::Face(weight, PixelSize(size));
+    if (!face) return {};
+    const auto lines = BreakLines(text, weight, size, wrapWidth);
+    float width = 0;
+    for (const auto& line : lines) width = std::max(width, LineWidth(line, weight, size));
+    const float height = static_cast<float>(lines.size() - 1) * TTF_FontLineSkip(face) + TTF_FontHeight(face);
+    return {width, height};
+}
+
+}  // namespace bf

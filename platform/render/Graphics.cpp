@@ -1,0 +1,533 @@
+// Graphics over SDL_Renderer. Coordinates arrive bottom-left/y-up and are flipped here, once, to SDL's
+// top-left/y-down; everything above this file sees only the former.
+#include "platform/render/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL_image.h>
+
+#include "platform/core/Log.h"
+#include "platform/render/GraphicsBackend.h"
+
+namespace bf {
+
+// ---- Layer registry ------------------------------------------------------------------------------------------
+
+namespace {
+struct LayerRegistry final : detail::EventStateBase {
+    struct Entry {
+        std::uint64_t id;
+        int order;
+        Graphics::DrawLayer draw;
+    };
+    std::vector<Entry> entries;
+    std::uint64_t nextId = 0;
+    int depth = 0;
+    bool dirty = false;  // removed or added while drawing: compact and sort afterwards
+
+    void Unsubscribe(std::uint64_t id) override {
+        for (auto& e : entries) {
+            if (e.id != id) continue;
+            e.id = 0;
+            if (depth == 0) {
+                Tidy();
+            } else {
+                dirty = true;  // the entry may be the one drawing now; keep its closure alive
+            }
+            return;
+        }
+    }
+    void Tidy() {
+        std::erase_if(entries, [](const Entry& e) { return e.id == 0; });
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+        dirty = false;
+    }
+};
+
+std::shared_ptr<LayerRegistry>& Layers() {
+    static auto registry = std::make_shared<LayerRegistry>();
+    return registry;
+}
+
+Graphics* g_current = nullptr;
+
+constexpr std::uint64_t kTextKeepFrames = 120;     // two seconds unused and a text texture goes
+constexpr std::uint64_t kUploadKeepFrames = 600;   // textures are larger and more likely to come back
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+}  // namespace
+
+// ---- Backend state ------------------------------------------------------------------------------------------
+
+struct Graphics::Impl {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // the off-screen target, when we own one
+    bool ownsRenderer = false;
+    int width = 0, height = 0;
+    std::vector<Rect> clips;
+    bool clipEmpty = false;  // an empty intersection: SDL would read a zero-size clip as "no clip"
+
+    struct Upload {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t version = 0;
+        std::weak_ptr<const Texture> source;
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::uint64_t, Upload> uploads;
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::string, TextEntry> texts;
+    std::uint64_t frame = 0;
+    GraphicsStats stats;
+    bool uploadFailureReported = false;
+
+    ~Impl() {
+        for (auto& [id, u] : uploads) SDL_DestroyTexture(u.texture);
+        for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
+        if (ownsRenderer && renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+
+    SDL_FRect ToSdl(Rect r) const { return {r.x, static_cast<float>(height) - (r.y + r.h), r.w, r.h}; }
+
+    SDL_Texture* Get(const std::shared_ptr<const Texture>& texture) {
+        if (!texture || texture->Width() == 0 || texture->Height() == 0) return nullptr;
+        Upload& u = uploads[texture->Id()];
+        u.lastUsed = frame;
+        if (u.texture && u.version == texture->Version()) return u.texture;
+        if (u.texture && (texture->Width() != TextureWidth(u.texture) || texture->Height() != TextureHeight(u.texture))) {
+            SDL_DestroyTexture(u.texture);
+            u.texture = nullptr;
+        }
+        if (!u.texture) {
+            u.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->Width(),
+                                          texture->Height());
+            if (!u.texture) {
+                if (!uploadFailureReported) Log::Error(std::string("Cannot create a texture: ") + SDL_GetError());
+                uploadFailureReported = true;
+                uploads.erase(texture->Id());
+                return nullptr;
+            }
+            SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
+        }
+        SDL_UpdateTexture(u.texture, nullptr, texture->Pixels().Data().data(), texture->Width() * 4);
+        u.version = texture->Version();
+        u.source = texture;
+        ++stats.textureUploads;
+        return u.texture;
+    }
+    static int TextureWidth(SDL_Texture* t) {
+        int w = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, nullptr);
+        return w;
+    }
+    static int TextureHeight(SDL_Texture* t) {
+        int h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, nullptr, &h);
+        return h;
+    }
+
+    void SetColor(Color c, bool additive) {
+        SDL_SetRenderDrawBlendMode(renderer, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    }
+
+    // One textured quad. src is in texture pixels with SDL's top-left origin; dst in screen pixels bottom-left.
+    void Copy(SDL_Texture* texture, SDL_Rect src, Rect dst, float rotation, Vec2 pivotPixels, bool flipX,
+              bool flipY, Color tint, bool additive) {
+        if (clipEmpty || !texture || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || tint.a <= 0) return;
+        SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+        SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+        SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        const SDL_FRect d = ToSdl(dst);
+        const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        if (rotation == 0) {
+            SDL_RenderCopyExF(renderer, texture, &src, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        } else {
+            // SDL turns clockwise about a centre measured from the top-left of the destination.
+            const SDL_FPoint centre{pivotPixels.x, dst.h - pivotPixels.y};
+            SDL_RenderCopyExF(renderer, texture, &src, &d, -rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+        }
+        ++stats.drawCalls;
+    }
+
+    // Texture-space SDL rect (top-left origin) of a region given bottom-left.
+    static SDL_Rect SourceRect(const Texture& t, Rect r) {
+        const int x0 = static_cast<int>(std::lround(r.x));
+        const int x1 = static_cast<int>(std::lround(r.x + r.w));
+        const int top = static_cast<int>(std::lround(t.Height() - (r.y + r.h)));
+        const int bottom = static_cast<int>(std::lround(t.Height() - r.y));
+        return {x0, top, x1 - x0, bottom - top};
+    }
+
+    void ApplyClip() {
+        clipEmpty = false;
+        if (clips.empty()) {
+            SDL_RenderSetClipRect(renderer, nullptr);
+            return;
+        }
+        const Rect r = clips.back();
+        const int left = static_cast<int>(std::lround(r.x));
+        const int right = static_cast<int>(std::lround(r.x + r.w));
+        const int top = static_cast<int>(std::lround(height - (r.y + r.h)));
+        const int bottom = static_cast<int>(std::lround(height - r.y));
+        if (right <= left || bottom <= top) {
+            clipEmpty = true;
+            return;
+        }
+        const SDL_Rect sdl{left, top, right - left, bottom - top};
+        SDL_RenderSetClipRect(renderer, &sdl);
+    }
+
+    TextEntry* Text(std::string_view text, const TextStyle& style, float wrapWidth) {
+        const int px = Font::PixelSize(style.size);
+        const int wrap = wrapWidth > 0 ? static_cast<int>(std::lround(wrapWidth)) : 0;
+        std::string key;
+        key.reserve(text.size() + 24);
+        key += static_cast<char>('0' + static_cast<int>(style.weight));
+        key += static_cast<char>('0' + static_cast<int>(style.align));
+        key += std::to_string(px);
+        key += ':';
+        key += std::to_string(wrap);
+        key += ':';
+        key += text;
+        if (auto it = texts.find(key); it != texts.end()) {
+            it->second.lastUsed = frame;
+            return &it->second;
+        }
+        TTF_Font* face = GraphicsBackend::Face(style.weight, px);
+        if (!face) return nullptr;
+        const auto lines = Font::BreakLines(text, style.weight, static_cast<float>(px), static_cast<float>(wrap));
+        std::vector<int> widths;
+        int w = 0;
+        for (const auto& line : lines) {
+            widths.push_back(static_cast<int>(std::ceil(Font::LineWidth(line, style.weight, static_cast<float>(px)))));
+            w = std::max(w, widths.back());
+        }
+        const int skip = TTF_FontLineSkip(face);
+        const int h = static_cast<int>(lines.size() - 1) * skip + TTF_FontHeight(face);
+        if (w <= 0 || h <= 0) return nullptr;
+        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!canvas) return nullptr;
+        SDL_FillRect(canvas, nullptr, 0);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].empty()) continue;
+            // White, so colour and opacity can be applied per draw without rendering again.
+            SDL_Surface* line = TTF_RenderUTF8_Blended(face, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+            if (!line) continue;
+            SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+            const int x = style.align == TextAlign::Left     ? 0
+                          : style.align == TextAlign::Center ? (w - widths[i]) / 2
+                                                             : w - widths[i];
+            SDL_Rect at{x, static_cast<int>(i) * skip, line->w, line->h};
+            SDL_BlitSurface(line, nullptr, canvas, &at);
+            SDL_FreeSurface(line);
+        }
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, canvas);
+        SDL_FreeSurface(canvas);
+        if (!texture) return nullptr;
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        ++stats.textRenders;
+        auto& entry = texts[key];
+        entry = {texture, w, h, frame};
+        return &entry;
+    }
+};
+
+// ---- Construction -------------------------------------------------------------------------------------------
+
+Graphics::Graphics(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) { g_current = this; }
+
+Graphics::~Graphics() {
+    if (g_current == this) g_current = nullptr;
+}
+
+Graphics* Graphics::Current() { return g_current; }
+
+std::unique_ptr<Graphics> Graphics::CreateOffscreen(int width, int height) {
+    if (width <= 0 || height <= 0 || width > Texture::kMaxSide || height > Texture::kMaxSide) {
+        Log::Error("Cannot create an off-screen surface of " + std::to_string(width) + "x" + std::to_string(height));
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+    if (!impl->renderer) {
+        Log::Error(std::string("Cannot create the software renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    impl->ownsRenderer = true;
+    impl->width = width;
+    impl->height = height;
+    return std::make_unique<Graphics>(std::move(impl));
+}
+
+std::unique_ptr<Graphics> GraphicsBackend::CreateForRenderer(SDL_Renderer* renderer, int width, int height) {
+    auto impl = std::make_unique<Graphics::Impl>();
+    impl->renderer = renderer;
+    impl->width = width;
+    impl->height = height;
+    return std::make_unique<Graphics>(std::move(impl));
+}
+
+void GraphicsBackend::SetViewport(Graphics& graphics, int x, int y, int width, int height) {
+    auto& impl = graphics.GetImpl();
+    const SDL_Rect viewport{x, y, width, height};
+    SDL_RenderSetViewport(impl.renderer, &viewport);
+    impl.width = width;
+    impl.height = height;
+    impl.ApplyClip();
+}
+
+SDL_Renderer* GraphicsBackend::Renderer(Graphics& graphics) { return graphics.GetImpl().renderer; }
+
+int Graphics::Width() const { return m_impl->width; }
+int Graphics::Height() const { return m_impl->height; }
+const GraphicsStats& Graphics::Stats() const { return m_impl->stats; }
+
+// ---- Frame --------------------------------------------------------------------------------------------------
+
+void Graphics::BeginFrame(Color clear) {
+    auto& impl = *m_impl;
+    impl.clips.clear();
+    impl.ApplyClip();
+    // The whole target goes black (the letter-box bars), then the screen takes the clear colour.
+    SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(impl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(impl.renderer);
+    SDL_SetRenderDrawColor(impl.renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
+    SDL_RenderFillRect(impl.renderer, nullptr);
+}
+
+void Graphics::DrawLayers() {
+    auto registry = Layers();  // keeps the registry alive even if a layer is the last subscriber going
+    ++registry->depth;
+    const std::size_t count = registry->entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (registry->entries[i].id == 0) continue;
+        auto& draw = registry->entries[i].draw;
+        draw(*this);
+    }
+    if (--registry->depth == 0 && registry->dirty) registry->Tidy();
+}
+
+Subscription Graphics::AddLayer(int order, DrawLayer draw) {
+    auto& registry = Layers();
+    const std::uint64_t id = ++registry->nextId;
+    registry->entries.push_back({id, order, std::move(draw)});
+    if (registry->depth == 0) {
+        registry->Tidy();
+    } else {
+        registry->dirty = true;
+    }
+    return Subscription(registry, id);
+}
+
+void Graphics::EndFrame() {
+    auto& impl = *m_impl;
+    ++impl.frame;
+    std::erase_if(impl.texts, [&](auto& kv) {
+        if (impl.frame - kv.second.lastUsed <= kTextKeepFrames) return false;
+        SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
+    std::erase_if(impl.uploads, [&](auto& kv) {
+        if (!kv.second.source.expired() && impl.frame - kv.second.lastUsed <= kUploadKeepFrames) return false;
+        SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
+}
+
+void Graphics::Present() { SDL_RenderPresent(m_impl->renderer); }
+
+// ---- Primitives ---------------------------------------------------------------------------------------------
+
+void Graphics::FillRect(Rect rect, Color color, bool additive) {
+    auto& impl = *m_impl;
+    if (impl.clipEmpty || rect.w <= 0 || rect.h <= 0 || color.a <= 0) return;
+    impl.SetColor(color, additive);
+    const SDL_FRect r = impl.ToSdl(rect);
+    SDL_RenderFillRectF(impl.renderer, &r);
+    ++impl.stats.drawCalls;
+}
+
+void Graphics::DrawRectOutline(Rect r, Color color, float t) {
+    t = std::min({t, r.w / 2, r.h / 2});
+    if (t <= 0) return;
+    FillRect({r.x, r.y, r.w, t}, color);
+    FillRect({r.x, r.y + r.h - t, r.w, t}, color);
+    FillRect({r.x, r.y + t, t, r.h - 2 * t}, color);
+    FillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, color);
+}
+
+void Graphics::DrawLine(Vec2 a, Vec2 b, Color color) {
+    auto& impl = *m_impl;
+    if (impl.clipEmpty || color.a <= 0) return;
+    impl.SetColor(color, false);
+    const float h = static_cast<float>(impl.height);
+    SDL_RenderDrawLineF(impl.renderer, a.x, h - a.y, b.x, h - b.y);
+    ++impl.stats.drawCalls;
+}
+
+void Graphics::DrawSprite(const Sprite& sprite, Rect dest, const SpriteDraw& how) {
+    if (!sprite) return;
+    auto& impl = *m_impl;
+    auto texture = sprite.texture->Variant(how.effect);
+    SDL_Texture* t = impl.Get(texture);
+    if (!t) return;
+    impl.Copy(t, Impl::SourceRect(*texture, sprite.PixelRect()), dest, how.rotation,
+              {how.pivot.x * dest.w, how.pivot.y * dest.h}, how.flipX, how.flipY, how.tint, how.additive);
+}
+
+void Graphics::DrawSpriteFilled(const Sprite& sprite, Rect dest, float amount, FillOrigin origin,
+                                const SpriteDraw& how) {
+    amount = Clamp01(amount);
+    if (!sprite || amount <= 0) return;
+    auto& impl = *m_impl;
+    auto texture = sprite.texture->Variant(how.effect);
+    SDL_Texture* t = impl.Get(texture);
+    if (!t) return;
+    const Rect region = sprite.PixelRect();
+    const bool keepLeft = origin == FillOrigin::Left;
+    // With a horizontal flip the left of the screen shows the right of the texture.
+    const bool srcLeft = keepLeft != how.flipX;
+    Rect src = region;
+    src.w = region.w * amount;
+    if (!srcLeft) src.x = region.x + region.w - src.w;
+    Rect dst = dest;
+    dst.w = dest.w * amount;
+    if (!keepLeft) dst.x = dest.x + dest.w - dst.w;
+    const Vec2 pivot{how.pivot.x * dest.w - (dst.x - dest.x), how.pivot.y * dest.h};
+    impl.Copy(t, Impl::SourceRect(*texture, src), dst, how.rotation, pivot, how.flipX, how.flipY, how.tint,
+              how.additive);
+}
+
+void Graphics::DrawSpriteSliced(const Sprite& sprite, Rect dest, const SpriteDraw& how, float borderScale) {
+    if (!sprite) return;
+    if (!sprite.HasBorder()) {
+        SpriteDraw plain = how;
+        plain.rotation = 0;
+        DrawSprite(sprite, dest, plain);
+        return;
+    }
+    auto& impl = *m_impl;
+    auto texture = sprite.texture->Variant(how.effect);
+    SDL_Texture* t = impl.Get(texture);
+    if (!t) return;
+    const Rect r = sprite.PixelRect();
+    const float sl = std::round(sprite.borderLeft), sr = std::round(sprite.borderRight);
+    const float sb = std::round(sprite.borderBottom), st = std::round(sprite.borderTop);
+    float dl = sl * borderScale, dr = sr * borderScale, db = sb * borderScale, dt = st * borderScale;
+    // A destination smaller than its borders shrinks them instead of folding over.
+    if (dl + dr > dest.w && dl + dr > 0) {
+        const float k = dest.w / (dl + dr);
+        dl *= k;
+        dr *= k;
+    }
+    if (db + dt > dest.h && db + dt > 0) {
+        const float k = dest.h / (db + dt);
+        db *= k;
+        dt *= k;
+    }
+    const float sx[4] = {r.x, r.x + sl, r.x + r.w - sr, r.x + r.w};
+    const float sy[4] = {r.y, r.y + sb, r.y + r.h - st, r.y + r.h};
+    const float dx[4] = {dest.x, dest.x + dl, dest.x + dest.w - dr, dest.x + dest.w};
+    const float dy[4] = {dest.y, dest.y + db, dest.y + dest.h - dt, dest.y + dest.h};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            const Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            impl.Copy(t, Impl::SourceRect(*texture, src), dst, 0, {}, false, false, how.tint, how.additive);
+        }
+    }
+}
+
+void Graphics::DrawShine(const Sprite& sprite, Rect dest, float position, float width, Color color,
+                         const SpriteDraw& how) {
+    if (!sprite || color.a <= 0) return;
+    auto& impl = *m_impl;
+    const Rect region = sprite.PixelRect();
+    auto mask = sprite.texture->ShineMask(region, position, width);
+    SDL_Texture* t = impl.Get(mask);
+    if (!t) return;
+    Color tint = color;
+    tint.a *= how.tint.a;
+    impl.Copy(t, Impl::SourceRect(*mask, region), dest, how.rotation, {how.pivot.x * dest.w, how.pivot.y * dest.h},
+              how.flipX, how.flipY, tint, true);
+}
+
+void Graphics::DrawText(std::string_view text, Rect box, const TextStyle& style) {
+    auto& impl = *m_impl;
+    if (text.empty() || style.color.a <= 0 || impl.clipEmpty) return;
+    Impl::TextEntry* entry = impl.Text(text, style, style.wrap ? box.w : 0);
+    if (!entry) return;
+    const float w = static_cast<float>(entry->w), h = static_cast<float>(entry->h);
+    const float x = style.align == TextAlign::Left     ? box.x
+                    : style.align == TextAlign::Center ? box.x + (box.w - w) / 2
+                                                       : box.x + box.w - w;
+    const float y = style.valign == TextVAlign::Top      ? box.y + box.h - h
+                    : style.valign == TextVAlign::Middle ? box.y + (box.h - h) / 2
+                                                         : box.y;
+    // Whole pixels keep glyphs sharp.
+    impl.Copy(entry->texture, {0, 0, entry->w, entry->h}, {std::round(x), std::round(y), w, h}, 0, {}, false,
+              false, style.color, false);
+}
+
+void Graphics::PushClip(Rect rect) {
+    auto& impl = *m_impl;
+    const Rect outer = CurrentClip();
+    const float x0 = std::max(rect.x, outer.x), y0 = std::max(rect.y, outer.y);
+    const float x1 = std::min(rect.x + rect.w, outer.x + outer.w), y1 = std::min(rect.y + rect.h, outer.y + outer.h);
+    impl.clips.push_back({x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)});
+    impl.ApplyClip();
+}
+
+void Graphics::PopClip() {
+    auto& impl = *m_impl;
+    if (impl.clips.empty()) return;
+    impl.clips.pop_back();
+    impl.ApplyClip();
+}
+
+bool Graphics::HasClip() const { return !m_impl->clips.empty(); }
+
+Rect Graphics::CurrentClip() const {
+    if (m_impl->clips.empty()) return {0, 0, static_cast<float>(m_impl->width), static_cast<float>(m_impl->height)};
+    return m_impl->clips.back();
+}
+
+// ---- Read-back ----------------------------------------------------------------------------------------------
+
+Bitmap Graphics::ReadPixels() const {
+    Bitmap out(m_impl->width, m_impl->height);
+    if (SDL_RenderReadPixels(m_impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.Data().data(),
+                             m_impl->width * 4) != 0) {
+        Log::Error(std::string("Cannot read the frame: ") + SDL_GetError());
+        return {};
+    }
+    return out;
+}
+
+bool Graphics::SavePng(const std::string& path) const {
+    Bitmap pixels = ReadPixels();
+    if (pixels.Empty()) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.Data().data(), pixels.Width(), pixels.Height(),
+                                                              32, pixels.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Error(std::string("Cannot save ") + path + ": " + SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!ok) Log::Error("Cannot save " + path + ": " + IMG_GetError());
+    return ok;
+}
+
+}  // namespace bf
