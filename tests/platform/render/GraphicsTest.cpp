@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Texture.h"
+
+namespace bf {
+namespace {
+
+class GraphicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        graphics = Graphics::CreateOffscreen(64, 32);
+        ASSERT_NE(graphics, nullptr);
+        graphics->BeginFrame(Color::Black());
+    }
+    Rgba8 Pixel(int x, int y) { return graphics->ReadPixels().At(x, y); }
+
+    std::unique_ptr<Graphics> graphics;
+};
+
+Sprite SolidSprite(int w, int h, Rgba8 colour) { return Sprite::FromTexture(Texture::FromBitmap(Bitmap(w, h, colour))); }
+
+TEST_F(GraphicsTest, OriginIsBottomLeftWithYUp) {
+    graphics->FillRect({0, 0, 8, 4}, Color(1, 0, 0));
+    EXPECT_EQ(Pixel(0, 0), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(7, 3), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(8, 0).r, 0);
+    EXPECT_EQ(Pixel(0, 4).r, 0);
+    EXPECT_EQ(Pixel(0, 31).r, 0);  // the top row stays black
+
+    // Texture pixels keep their orientation: a sprite whose top half is green shows green on top.
+    Bitmap b(4, 4, {0, 0, 255, 255});
+    b.FillRect({0, 2, 4, 2}, Color(0, 1, 0));
+    graphics->DrawSprite(Sprite::FromTexture(Texture::FromBitmap(b)), {20, 10, 4, 4});
+    EXPECT_EQ(Pixel(21, 13), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(Pixel(21, 10), (Rgba8{0, 0, 255, 255}));
+}
+
+TEST_F(GraphicsTest, TintAdditiveAndRotation) {
+    const Sprite white = SolidSprite(2, 2, {255, 255, 255, 255});
+    graphics->DrawSprite(white, {0, 0, 10, 10}, {.tint = Color(1, 0.5f, 0, 0.5f)});
+    const Rgba8 tinted = Pixel(5, 5);
+    EXPECT_NEAR(tinted.r, 128, 2);
+    EXPECT_NEAR(tinted.g, 64, 2);
+    EXPECT_EQ(tinted.b, 0);
+
+    graphics->FillRect({20, 0, 10, 10}, Color(0.5f, 0, 0));
+    graphics->DrawSprite(SolidSprite(2, 2, {0, 0, 200, 255}), {20, 0, 10, 10}, {.additive = true});
+    const Rgba8 added = Pixel(25, 5);
+    EXPECT_NEAR(added.r, 128, 2);  // additive keeps what was below
+    EXPECT_NEAR(added.b, 200, 2);
+
+    // A 20x4 bar turned 90 degrees counter-clockwise about its centre stands upright.
+    graphics->DrawSprite(white, {34, 14, 20, 4}, {.rotation = 90});
+    EXPECT_EQ(Pixel(44, 22).r, 255);
+    EXPECT_EQ(Pixel(36, 16).r, 0);
+}
+
+TEST_F(GraphicsTest, FillPortionKeepsTheOriginSide) {
+    Bitmap b(4, 1, {255, 0, 0, 255});
+    b.Set(3, 0, {0, 255, 0, 255});
+    const Sprite sprite = Sprite::FromTexture(Texture::FromBitmap(b));
+    graphics->DrawSpriteFilled(sprite, {0, 0, 40, 4}, 0.5f);
+    EXPECT_EQ(Pixel(5, 1).r, 255);
+    EXPECT_EQ(Pixel(25, 1), (Rgba8{0, 0, 0, 255}));  // beyond the fill: untouched
+
+    graphics->BeginFrame(Color::Black());
+    graphics->DrawSpriteFilled(sprite, {0, 0, 40, 4}, 0.25f, FillOrigin::Right);
+    EXPECT_EQ(Pixel(35, 1), (Rgba8{0, 255, 0, 255}));  // the right quarter of the texture, not squeezed
+    EXPECT_EQ(Pixel(25, 1), (Rgba8{0, 0, 0, 255}));
+
+    graphics->DrawSpriteFilled(sprite, {0, 10, 40, 4}, 0);  // nothing
+    EXPECT_EQ(Pixel(5, 11), (Rgba8{0, 0, 0, 255}));
+}
+
+TEST_F(GraphicsTest, ClipsNestAndAnEmptyIntersectionDrawsNothing) {
+    graphics->PushClip({0, 0, 32, 32});
+    graphics->PushClip({16, 0, 32, 32});  // cut to x 16..32
+    EXPECT_EQ(graphics->CurrentClip(), (Rect{16, 0, 16, 32}));
+    graphics->FillRect({0, 0, 64, 32}, Color(1, 0, 0));
+    EXPECT_EQ(Pixel(10, 5).r, 0);
+    EXPECT_EQ(Pixel(20, 5).r, 255);
+    EXPECT_EQ(Pixel(40, 5).r, 0);
+
+    graphics->PushClip({40, 0, 8, 8});  // disjoint from the clip below
+    graphics->FillRect({0, 0, 64, 32}, Color(0, 1, 0));
+    graphics->DrawSprite(SolidSprite(1, 1, {0, 255, 0, 255}), {0, 0, 64, 32});
+    graphics->DrawText("Hi", {0, 0, 64, 32}, {.size = 20});
+    EXPECT_EQ(Pixel(20, 5), (Rgba8{255, 0, 0, 255}));  // nothing green drawn anywhere
+    EXPECT_EQ(Pixel(44, 4), (Rgba8{0, 0, 0, 255}));
+
+    graphics->PopClip();
+    graphics->PopClip();
+    graphics->PopClip();
+    graphics->PopClip();  // popping an empty stack is harmless
+    EXPECT_FALSE(graphics->HasClip());
+    graphics->FillRect({0, 0, 64, 32}, Color(0, 0, 1));
+    EXPECT_EQ(Pixel(60, 30).b, 255);
+}
+
+TEST_F(GraphicsTest, TextIsCachedAcrossFramesColoursAndFades) {
+    const TextStyle style{.weight = FontWeight::Bold, .size = 20, .color = Color::White()};
+    const Vec2 size = Font::Measure("Go", style);
+    ASSERT_GT(size.x, 0) << "font missing: " << Font::Path(FontWeight::Bold);
+    graphics->DrawText("Go", {0, 0, 64, 32}, style);
+    EXPECT_EQ(graphics->Stats().textRenders, 1u);
+    for (int frame = 0; frame < 3; ++frame) {
+        graphics->EndFrame();
+        graphics->BeginFrame();
+        graphics->DrawText("Go", {0, 0, 64, 32}, style);
+        graphics->DrawText("Go", {0, 0, 64, 32}, {.weight = FontWeight::Bold, .size = 20, .color = Color(1, 0, 0, 0.5f)});
+    }
+    EXPECT_EQ(graphics->Stats().textRenders, 1u);
+    graphics->DrawText("Go", {0, 0, 64, 32}, {.weight = FontWeight::Regular, .size = 20});
+    graphics->DrawText("Go!", {0, 0, 64, 32}, style);
+    EXPECT_EQ(graphics->Stats().textRenders, 3u);
+
+    // Something lit near the centre of the box, nothing in the far corner.
+    const Bitmap frame = graphics->ReadPixels();
+    int lit = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) lit += frame.At(x, y).r > 128;
+    }
+    EXPECT_GT(lit, 10);
+    EXPECT_EQ(frame.At(0, 31).r, 0);
+
+    // Unused text goes after a while.
+    for (int i = 0; i < 200; ++i) {
+        graphics->EndFrame();
+    }
+    graphics->DrawText("Go", {0, 0, 64, 32}, style);
+    EXPECT_EQ(graphics->Stats().textRenders, 4u);
+}
+
+TEST_F(GraphicsTest, TextAlignsInItsBox) {
+    const TextStyle left{.size = 16, .align = TextAlign::Left, .valign = TextVAlign::Bottom};
+    graphics->DrawText("I", {0, 0, 64, 32}, left);
+    TextStyle right = left;
+    right.align = TextAlign::Right;
+    right.valign = TextVAlign::Top;
+    graphics->BeginFrame();
+    graphics->DrawText("I", {0, 0, 64, 32}, right);
+    const Bitmap frame = graphics->ReadPixels();
+    int minX = 64, maxY = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            if (frame.At(x, y).r > 100) {
+                minX = std::min(minX, x);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    EXPECT_GT(minX, 50);
+    EXPECT_GT(maxY, 24);
+}
+
+TEST(Font, WrapsAtSpacesAndBreaksAtNewlines) {
+    EXPECT_EQ(Font::BreakLines("a\nb", FontWeight::Regular, 20).size(), 2u);
+    const float one = Font::LineWidth("word", FontWeight::Regular, 20);
+    ASSERT_GT(one, 0);
+    const auto lines = Font::BreakLines("word word word", FontWeight::Regular, 20, one * 2.2f);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "word word");
+    EXPECT_EQ(lines[1], "word");
+    // A word wider than the box keeps its own line.
+    EXPECT_EQ(Font::BreakLines("longword x", FontWeight::Regular, 20, 1).size(), 2u);
+    const Vec2 twoLines = Font::Measure("a\nb", FontWeight::Regular, 20);
+    EXPECT_GT(twoLines.y, Font::Measure("a", FontWeight::Regular, 20).y * 1.5f);
+    EXPECT_EQ(Font::Measure("", FontWeight::Regular, 20), Vec2());
+}
+
+TEST_F(GraphicsTest, LayersDrawInOrderAndLeaveWithTheirSubscription) {
+    std::vector<int> calls;
+    auto late = Graphics::AddLayer(200, [&](Graphics&) { calls.push_back(200); });
+    auto early = Graphics::AddLayer(-5, [&](Graphics&) { calls.push_back(-5); });
+    Subscription self;
+    self = Graphics::AddLayer(100, [&](Graphics&) {
+        calls.push_back(100);
+        self.Reset();  // a layer may remove itself while drawing
+    });
+    graphics->DrawLayers();
+    EXPECT_EQ(calls, (std::vector<int>{-5, 100, 200}));
+    calls.clear();
+    early.Reset();
+    graphics->DrawLayers();
+    EXPECT_EQ(calls, (std::vector<int>{200}));
+}
+
+TEST_F(GraphicsTest, UploadsOncePerVersion) {
+    auto texture = Texture::FromBitmap(Bitmap(4, 4, {255, 0, 0, 255}));
+    const Sprite sprite = Sprite::FromTexture(texture);
+    const auto before = graphics->Stats().textureUploads;
+    graphics->DrawSprite(sprite, {0, 0, 4, 4});
+    graphics->DrawSprite(sprite, {8, 0, 4, 4});
+    EXPECT_EQ(graphics->Stats().textureUploads, before + 1);
+    texture->Update(Bitmap(4, 4, {0, 255, 0, 255}));
+    graphics->DrawSprite(sprite, {16, 0, 4, 4});
+    EXPECT_EQ(graphics->Stats().textureUploads, before + 2);
+    EXPECT_EQ(Pixel(17, 1), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(Pixel(1, 1), (Rgba8{255, 0, 0, 255}));
+
+    // The greyscale variant is what reaches the screen.
+    graphics->DrawSprite(sprite, {24, 0, 4, 4}, {.effect = {.greyscale = true}});
+    EXPECT_EQ(Pixel(25, 1), (Rgba8{150, 150, 150, 255}));
+}
+
+TEST_F(GraphicsTest, SlicedKeepsBordersAndShineAddsLight) {
+    // 3x3 texture: red frame, blue centre; borders of 1 pixel shown 2 pixels wide.
+    Bitmap b(3, 3, {255, 0, 0, 255});
+    b.Set(1, 1, {0, 0, 255, 255});
+    Sprite sprite = Sprite::FromTexture(Texture::FromBitmap(b));
+    sprite.borderLeft = sprite.borderRight = sprite.borderTop = sprite.borderBottom = 1;
+    graphics->DrawSpriteSliced(sprite, {0, 0, 20, 20}, {}, 2);
+    EXPECT_EQ(Pixel(0, 10), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(1, 10), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(3, 10), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(Pixel(17, 10), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(Pixel(19, 10), (Rgba8{255, 0, 0, 255}));
+
+    const Sprite grey = SolidSprite(16, 16, {100, 100, 100, 255});
+    graphics->DrawSprite(grey, {30, 0, 16, 16});
+    graphics->DrawShine(grey, {30, 0, 16, 16}, 0.5f, 0.3f, Color::White());
+    EXPECT_GT(Pixel(38, 8).r, 180);    // band centre brightened
+    EXPECT_EQ(Pixel(31, 1).r, 100);    // far corner untouched
+}
+
+TEST(TextureLoading, RefusesWhatIsNotASaneImage) {
+    std::string error;
+    const std::vector<std::uint8_t> junk{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    EXPECT_EQ(Texture::FromImage(junk, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Texture::FromImage({}, &error), nullptr);
+
+    // A PNG header that claims 100000 x 100000 pixels is refused before any decoding.
+    std::vector<std::uint8_t> huge{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                   0x00, 0x01, 0x86, 0xA0, 0x00, 0x01, 0x86, 0xA0, 8, 6, 0, 0, 0};
+    error.clear();
+    EXPECT_EQ(Texture::FromImage(huge, &error), nullptr);
+    EXPECT_NE(error.find("100000x100000"), std::string::npos);
+
+    // A truncated PNG is an error, not a crash.
+    std::vector<std::uint8_t> cut(huge.begin(), huge.begin() + 20);
+    EXPECT_EQ(Texture::FromImage(cut, &error), nullptr);
+
+    EXPECT_EQ(Texture::FromPixels(2, 2, std::vector<std::uint8_t>(15)), nullptr);
+    EXPECT_NE(Texture::FromPixels(2, 2, std::vector<std::uint8_t>(16)), nullptr);
+}
+
+TEST_F(GraphicsTest, PngRoundTrip) {
+    graphics->FillRect({0, 0, 32, 32}, Color(1, 0, 0));
+    graphics->FillRect({32, 0, 32, 32}, Color(0, 0, 1));
+    const auto path = (std::filesystem::temp_directory_path() / "bf_render_roundtrip.png").string();
+    ASSERT_TRUE(graphics->SavePng(path));
+    std::string error;
+    auto texture = Texture::FromFile(path, &error);
+    std::filesystem::remove(path);
+    ASSERT_NE(texture, nullptr) << error;
+    EXPECT_EQ(texture->Width(), 64);
+    EXPECT_EQ(texture->Pixels().At(1, 1), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(texture->Pixels().At(40, 30), (Rgba8{0, 0, 255, 255}));
+
+    Log::SetQuiet(true);
+    EXPECT_FALSE(graphics->SavePng("/nonexistent-dir/x.png"));
+    Log::SetQuiet(false);
+}
+
+}  // namespace
+}  // namespace bf
