@@ -13,6 +13,7 @@
 
 namespace bf {
 
+class Engine;
 class GameObject;
 class Transform;
 
@@ -48,12 +49,26 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
+    Engine* OwningEngine() const;
+    // The object became active in the hierarchy (or the component was added to an active one).
+    void Activate();
+    // The object left the active part of the hierarchy.
+    void Deactivate();
+    // Destruction: OnDisable if needed, OnDestroy if it was created; its routines end.
+    void Teardown();
+    // Runs one lifecycle callback; an exception escaping it is logged, never thrown into the frame.
+    void Call(void (Component::*callback)(), const char* what);
+
+    // Lifecycle and routine dispatch currently on the stack (a scene load waits for it to unwind).
+    static inline int s_dispatchDepth = 0;
+
     GameObject* m_gameObject = nullptr;
     bool m_enabled = true;
     bool m_created = false;    // OnCreate has run
     bool m_started = false;    // OnStart has run
     bool m_enabledCalled = false;  // OnEnable ran without a matching OnDisable
-    bool m_destroyed = false;  // OnDestroy has run
+    bool m_destroyed = false;  // teardown has begun (OnDestroy runs, or has run)
+    bool m_hasRoutines = false;  // a routine may still be scheduled for it
 };
 
 }  // namespace bf

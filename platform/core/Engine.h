@@ -6,6 +6,7 @@
 // Components added during a phase take part from the next frame.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +34,8 @@ public:
     Scene& PersistentScene() { return *m_persistent; }
 
     // Scenes by name: LoadScene takes effect at the end of the current frame (or at once when called outside a
-    // frame): every object of the active scene is destroyed, then a new scene is built by its builder.
+    // frame and outside any callback): every object of the active scene is destroyed, then a new scene is built
+    // by its builder. An unknown name is logged and changes nothing.
     void RegisterScene(std::string name, std::function<void(Scene&)> build);
     void LoadScene(const std::string& name);
 
@@ -51,11 +53,19 @@ public:
     // One whole frame that lasted unscaledDt real seconds.
     void Step(float unscaledDt);
     bool InFrame() const { return m_inFrame; }
+    // Distinct for every engine ever made, so state cached per engine can tell a new engine from an old one.
+    std::uint64_t Serial() const;
 
 private:
     // Routine scheduling lives in the engine so that routines outlive nothing: see Component::StartRoutine.
     friend class Component;
     friend class GameObject;
+    void RegisterComponent(Component& component);
+    RoutineHandle StartRoutineFor(Component& owner, Routine routine);
+    void StopRoutineFor(Component& owner, RoutineHandle handle);
+    void StopAllRoutinesFor(Component& owner);
+    void DoLoadScene(std::string name);
+    void FlushDestroyed();
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::unique_ptr<Scene> m_active;

@@ -15,7 +15,9 @@
 
 namespace bf {
 
+class Engine;
 class Scene;
+struct Template;
 
 class GameObject final : public Object {
 public:
@@ -33,7 +35,8 @@ public:
     // Runs OnCreate/OnEnable or OnDisable on the affected components of this object and its children.
     void SetActive(bool active);
 
-    // Keep this object (a root) alive when the engine loads another scene.
+    // Keep this object alive when the engine loads another scene. A tree survives whole, so the mark moves the
+    // object's root (and everything under it) to the persistent scene.
     void MarkDontDestroyOnLoad();
 
     template <class T, class... A>
@@ -83,7 +86,13 @@ private:
     friend class Scene;
     friend class Engine;
     friend class Component;
+    friend class Transform;
+    friend GameObject& Instantiate(const Template& tmpl, Transform* parent);
     void Attach(std::unique_ptr<Component> component);
+    Engine* OwningEngine() const;
+    // Lifecycle walks over this object and its children after its activeInHierarchy changed.
+    void PropagateActivate();
+    void PropagateDeactivate();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
@@ -98,6 +107,9 @@ private:
     Transform m_transform{*this};
     std::vector<std::unique_ptr<Component>> m_components;
     bool m_activeSelf = true;
+    bool m_building = false;     // Instantiate is filling it: inactive in the hierarchy until done
+    bool m_tearingDown = false;  // its destruction callbacks are running
+    bool m_removed = false;      // out of the tree, deleted when the scene sweeps
 };
 
 template <class T>

@@ -35,6 +35,8 @@ private:
     friend class Scene;
     friend class Engine;
     friend class GameObject;
+    // Frees the slot early, so handles expire before any destructor code runs.
+    void ReleaseId();
     ObjectId m_id;
     bool m_pendingDestroy = false;
 };

@@ -11,6 +11,8 @@
 
 namespace bf {
 
+class Engine;
+
 class Scene {
 public:
     explicit Scene(std::string name);
@@ -49,6 +51,17 @@ private:
     friend class Transform;
     friend class GameObject;
     friend class Engine;
+    // Destroys every object (callbacks included); objects created meanwhile are destroyed too.
+    void Clear();
+    // Deletes the objects that destruction took out of the tree.
+    void Sweep();
+    // Runs the destruction callbacks of an object tree, children first, and takes it out of the tree.
+    static void TearDown(GameObject& object);
+    // Hands an object and its descendants to another scene (the caller fixes the roots).
+    static void Move(GameObject& object, Scene& to);
+    std::vector<Transform*>& SiblingsOf(Transform& t);
+
+    Engine* m_engine = nullptr;  // set for the engine's own scenes
     std::string m_name;
     std::vector<std::unique_ptr<GameObject>> m_objects;  // every object of the scene, in creation order
     std::vector<Transform*> m_roots;
