@@ -118,8 +118,10 @@ struct State {
     bool ReleaseAll() {
         auto blocked = [](const Control& c) { return c.held && c.changed; };
         if (blocked(pointer)) return false;
-        for (auto& k : keys) if (blocked(k)) return false;
-        for (auto& b : buttons) if (blocked(b)) return false;
+        for (auto& k : keys)
+            if (blocked(k)) return false;
+        for (auto& b : buttons)
+            if (blocked(b)) return false;
         Release(pointer);
         for (auto& k : keys) Release(k);
         for (auto& b : buttons) Release(b);
@@ -129,7 +131,9 @@ struct State {
 
 std::weak_ptr<State> g_state;
 
-std::shared_ptr<State> Current() { return g_state.lock(); }
+std::shared_ptr<State> Current() {
+    return g_state.lock();
+}
 
 const Control& KeyControl(const State& s, Key key) {
     static const Control kNone;
@@ -155,7 +159,9 @@ void Input::Install(Engine& engine) {
     engine.AddHook(FramePhase::Input, [state] { state->BeginFrame(); });
 }
 
-bool Input::IsInstalled() { return !g_state.expired(); }
+bool Input::IsInstalled() {
+    return !g_state.expired();
+}
 
 void Input::Queue(const InputEvent& event) {
     auto s = Current();

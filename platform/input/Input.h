@@ -1,12 +1,13 @@
 // Input: the pointer, keys and mouse buttons, polled per frame. The pointer is the left mouse button or the
 // first finger — one pointer, no multi-touch. Positions are logical screen pixels, origin bottom-left.
 //
-// Every change arrives as an InputEvent through Queue (real window events via HandleWindowEvent, scripted ones
-// via ScriptedInput) and is applied in the engine's Input phase. A control changes state at most once per
-// frame: a press and its release that arrive within one frame are split over two frames, so code polling
+// Every change arrives as an InputEvent through Queue (real window events via HandleWindowEvent, scripted
+// ones via ScriptedInput) and is applied in the engine's Input phase. A control changes state at most once
+// per frame: a press and its release that arrive within one frame are split over two frames, so code polling
 // "down this frame" never misses a quick tap. Queued events wait, in order, behind the one that had to wait.
 //
-// The state belongs to the engine it was installed on and vanishes with it, so tests never inherit a held key.
+// The state belongs to the engine it was installed on and vanishes with it, so tests never inherit a held
+// key.
 #pragma once
 
 #include "platform/core/Math.h"
@@ -19,8 +20,9 @@ namespace bf {
 class Engine;
 
 class Input {
-public:
-    // Hooks input into the engine's Input phase (once; again is harmless). Without it nothing is ever pressed.
+  public:
+    // Hooks input into the engine's Input phase (once; again is harmless). Without it nothing is ever
+    // pressed.
     static void Install(Engine& engine);
     static bool IsInstalled();
 
@@ -33,11 +35,11 @@ public:
 
     // Pointer.
     static Vec2 PointerPosition();
-    static Vec2 PointerDelta();        // movement during this frame
+    static Vec2 PointerDelta();          // movement during this frame
     static Vec2 PointerPressPosition();  // where the current (or last) press went down
-    static bool PointerDown();         // went down this frame
+    static bool PointerDown();           // went down this frame
     static bool PointerHeld();
-    static bool PointerUp();           // came up this frame
+    static bool PointerUp();  // came up this frame
     // Something points at the screen: a held pointer, or a mouse over the window. A lifted finger does not.
     static bool PointerPresent();
     static PointerSource PointerSourceNow();

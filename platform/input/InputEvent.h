@@ -27,7 +27,7 @@ struct InputEvent {
     };
 
     Type type = Type::PointerMove;
-    Vec2 position;  // pointer events
+    Vec2 position;            // pointer events
     bool hasPosition = true;  // false: the pointer stays where it is (a release "here")
     PointerSource source = PointerSource::Mouse;
     std::int64_t finger = 0;  // touch: which finger

@@ -5,6 +5,8 @@
 
 namespace bf {
 
+// One row per family of keys.
+// clang-format off
 enum class Key : unsigned char {
     Unknown,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -16,6 +18,7 @@ enum class Key : unsigned char {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Count
 };
+// clang-format on
 
 constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
 

@@ -38,32 +38,48 @@ void QueueButton(InputEvent::Type type, MouseButton button) {
 
 }  // namespace
 
-void ScriptedInput::Press(Vec2 p) { QueuePointer(InputEvent::Type::PointerDown, p); }
+void ScriptedInput::Press(Vec2 p) {
+    QueuePointer(InputEvent::Type::PointerDown, p);
+}
 
-void ScriptedInput::MoveTo(Vec2 p) { QueuePointer(InputEvent::Type::PointerMove, p); }
+void ScriptedInput::MoveTo(Vec2 p) {
+    QueuePointer(InputEvent::Type::PointerMove, p);
+}
 
 // Resolved when applied, so a release right after queued moves lands where they end.
-void ScriptedInput::Release() { QueuePointer(InputEvent::Type::PointerUp, {}, false); }
+void ScriptedInput::Release() {
+    QueuePointer(InputEvent::Type::PointerUp, {}, false);
+}
 
-void ScriptedInput::Release(Vec2 p) { QueuePointer(InputEvent::Type::PointerUp, p); }
+void ScriptedInput::Release(Vec2 p) {
+    QueuePointer(InputEvent::Type::PointerUp, p);
+}
 
 void ScriptedInput::Tap(Vec2 p) {
     Press(p);
     QueuePointer(InputEvent::Type::PointerUp, p);
 }
 
-void ScriptedInput::KeyDown(Key key) { QueueKey(InputEvent::Type::KeyDown, key); }
+void ScriptedInput::KeyDown(Key key) {
+    QueueKey(InputEvent::Type::KeyDown, key);
+}
 
-void ScriptedInput::KeyUp(Key key) { QueueKey(InputEvent::Type::KeyUp, key); }
+void ScriptedInput::KeyUp(Key key) {
+    QueueKey(InputEvent::Type::KeyUp, key);
+}
 
 void ScriptedInput::KeyPress(Key key) {
     KeyDown(key);
     KeyUp(key);
 }
 
-void ScriptedInput::MouseButtonDown(MouseButton button) { QueueButton(InputEvent::Type::MouseButtonDown, button); }
+void ScriptedInput::MouseButtonDown(MouseButton button) {
+    QueueButton(InputEvent::Type::MouseButtonDown, button);
+}
 
-void ScriptedInput::MouseButtonUp(MouseButton button) { QueueButton(InputEvent::Type::MouseButtonUp, button); }
+void ScriptedInput::MouseButtonUp(MouseButton button) {
+    QueueButton(InputEvent::Type::MouseButtonUp, button);
+}
 
 void ScriptedInput::Scroll(float steps) {
     InputEvent e;

@@ -1,5 +1,5 @@
-// ScriptedInput: presses, moves, releases and keys made by code — tests and the game's bot. They are queued as
-// the same InputEvents the window produces, so the game handles them exactly like a finger or a keyboard.
+// ScriptedInput: presses, moves, releases and keys made by code — tests and the game's bot. They are queued
+// as the same InputEvents the window produces, so the game handles them exactly like a finger or a keyboard.
 // A scripted pointer behaves like a touch: it points at the screen only while pressed.
 #pragma once
 
@@ -9,7 +9,7 @@
 namespace bf {
 
 class ScriptedInput {
-public:
+  public:
     static void Press(Vec2 screenPoint);
     static void MoveTo(Vec2 screenPoint);
     static void Release();  // where the pointer is

@@ -1,5 +1,5 @@
-// SdlInput: the window library's events, unpacked into WindowEvents for Input. The host's event handler passes
-// every SDL event here; events that are not input are ignored.
+// SdlInput: the window library's events, unpacked into WindowEvents for Input. The host's event handler
+// passes every SDL event here; events that are not input are ignored.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@ union SDL_Event;
 namespace bf {
 
 class SdlInput {
-public:
+  public:
     // True when the event was an input event (and was queued).
     static bool Handle(const SDL_Event& event);
     static std::optional<WindowEvent> Unpack(const SDL_Event& event);

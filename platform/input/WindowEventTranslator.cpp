@@ -53,7 +53,9 @@ std::optional<InputEvent> WindowEventTranslator::Translate(const WindowEvent& e)
                 return std::nullopt;
             }
             if (e.type == W::FingerUp) m_finger.reset();
-            out.type = e.type == W::FingerDown ? T::PointerDown : e.type == W::FingerUp ? T::PointerUp : T::PointerMove;
+            out.type = e.type == W::FingerDown ? T::PointerDown
+                       : e.type == W::FingerUp ? T::PointerUp
+                                               : T::PointerMove;
             out.source = PointerSource::Touch;
             out.finger = e.finger;
             out.position = WindowToScreen({e.x * m_eventSpace.x, e.y * m_eventSpace.y});

@@ -13,7 +13,7 @@
 namespace bf {
 
 class WindowEventTranslator {
-public:
+  public:
     // The event space is what the window reports coordinates in: the window size in points, or the logical
     // size itself when the renderer already rescales events. The screen is the logical drawing size.
     void SetLayout(Vec2 eventSpaceSize, Vec2 screenSize);
@@ -26,7 +26,7 @@ public:
     // The game's event, or nothing when the window event does not concern the game.
     std::optional<InputEvent> Translate(const WindowEvent& event);
 
-private:
+  private:
     Vec2 m_eventSpace{540, 960};
     Vec2 m_screen{540, 960};
     std::optional<std::int64_t> m_finger;  // the finger that drives the pointer

@@ -16,7 +16,7 @@ namespace bf {
 namespace {
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine = std::make_unique<Engine>();
         Input::Install(*engine);
@@ -221,20 +221,22 @@ TEST(WindowEventTranslatorTest, LetterBoxMapsWindowPointsOntoTheScreen) {
         Vec2 window, screen, in, out;
     };
     const Case cases[] = {
-        {{540, 960}, {540, 960}, {0, 0}, {0, 960}},             // same size: only the flip
-        {{540, 960}, {1080, 1920}, {270, 480}, {540, 960}},     // window at half the screen's density
-        {{1000, 960}, {540, 960}, {230, 960}, {0, 0}},          // bars left and right, 230 px each
+        {{540, 960}, {540, 960}, {0, 0}, {0, 960}},          // same size: only the flip
+        {{540, 960}, {1080, 1920}, {270, 480}, {540, 960}},  // window at half the screen's density
+        {{1000, 960}, {540, 960}, {230, 960}, {0, 0}},       // bars left and right, 230 px each
         {{1000, 960}, {540, 960}, {770, 0}, {540, 960}},
-        {{1000, 960}, {540, 960}, {100, 480}, {-130, 480}},     // in a bar: off the screen
-        {{540, 1200}, {540, 960}, {270, 120}, {270, 960}},      // bars top and bottom, 120 px each
-        {{1080, 2400}, {540, 960}, {540, 1200}, {270, 480}},    // letter-boxed and scaled
+        {{1000, 960}, {540, 960}, {100, 480}, {-130, 480}},   // in a bar: off the screen
+        {{540, 1200}, {540, 960}, {270, 120}, {270, 960}},    // bars top and bottom, 120 px each
+        {{1080, 2400}, {540, 960}, {540, 1200}, {270, 480}},  // letter-boxed and scaled
     };
     for (const auto& c : cases) {
         WindowEventTranslator t;
         t.SetLayout(c.window, c.screen);
         const Vec2 p = t.WindowToScreen(c.in);
-        EXPECT_NEAR(p.x, c.out.x, 1e-3f) << c.window.x << "x" << c.window.y << " at " << c.in.x << "," << c.in.y;
-        EXPECT_NEAR(p.y, c.out.y, 1e-3f) << c.window.x << "x" << c.window.y << " at " << c.in.x << "," << c.in.y;
+        EXPECT_NEAR(p.x, c.out.x, 1e-3f)
+            << c.window.x << "x" << c.window.y << " at " << c.in.x << "," << c.in.y;
+        EXPECT_NEAR(p.y, c.out.y, 1e-3f)
+            << c.window.x << "x" << c.window.y << " at " << c.in.x << "," << c.in.y;
     }
 }
 
@@ -251,7 +253,8 @@ TEST(WindowEventTranslatorTest, OnlyTheFirstFingerAndNoSynthesisedEventsPass) {
     EXPECT_EQ(move->type, InputEvent::Type::PointerMove);
     EXPECT_NEAR(move->position.y, 70, 1e-3f);
     EXPECT_TRUE(t.Translate(Finger(T::FingerUp, 0.2f, 0.3f, 1)));
-    EXPECT_FALSE(t.Translate(Finger(T::FingerUp, 0.6f, 0.6f, 2))) << "the second finger never became the pointer";
+    EXPECT_FALSE(t.Translate(Finger(T::FingerUp, 0.6f, 0.6f, 2)))
+        << "the second finger never became the pointer";
     EXPECT_TRUE(t.Translate(Finger(T::FingerDown, 0.5f, 0.5f, 3))) << "a new first finger";
 
     WindowEvent repeat{.type = T::KeyDown, .key = Key::A, .repeat = true};
