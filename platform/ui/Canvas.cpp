@@ -1,0 +1,142 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace bf {
+
+namespace {
+
+// Enabled canvases in the order they were enabled; dead handles are dropped when read.
+std::vector<Ref<Canvas>>& Registry() {
+    static std::vector<Ref<Canvas>> canvases;
+    return canvases;
+}
+
+void CollectTree(Transform& t, float alpha, bool blocks, std::vector<CanvasItem>& out) {
+    GameObject& go = t.GetGameObject();
+    if (!go.ActiveSelf()) return;
+    for (auto& c : go.Components()) {
+        if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->Enabled()) {
+            alpha *= group->Alpha();
+            blocks = blocks && group->BlocksRaycasts();
+        }
+    }
+    for (auto& c : go.Components()) {
+        if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->Enabled()) {
+            out.push_back({graphic, alpha, blocks});
+        }
+    }
+    for (auto* child : t.Children()) CollectTree(*child, alpha, blocks, out);
+}
+
+void SyncTree(Transform& t) {
+    if (!t.GetGameObject().ActiveSelf()) return;
+    if (auto* rect = t.GetGameObject().GetComponent<RectTransform>()) rect->Sync();
+    for (auto* child : t.Children()) SyncTree(*child);
+}
+
+}  // namespace
+
+Canvas& Canvas::Create(Scene& scene, std::string name) {
+    GameObject& go = scene.CreateObject(std::move(name));
+    go.AddComponent<RectTransform>();
+    return go.AddComponent<Canvas>();
+}
+
+Vec2 Canvas::ScreenSizeNow() {
+    const Vec2 size = Screen::Size();
+    return size.x > 0 && size.y > 0 ? size : kReferenceResolution;
+}
+
+float Canvas::ScaleFactorFor(Vec2 screen, CanvasScaleMode mode) {
+    if (screen.x <= 0 || screen.y <= 0) return 1;
+    const float byWidth = screen.x / kReferenceResolution.x;
+    const float byHeight = screen.y / kReferenceResolution.y;
+    switch (mode) {
+        case CanvasScaleMode::MatchWidth:
+            return byWidth;
+        case CanvasScaleMode::MatchHeight:
+            return byHeight;
+        case CanvasScaleMode::Fit:
+            break;
+    }
+    return std::min(byWidth, byHeight);
+}
+
+float Canvas::ScaleFactor() const {
+    return ScaleFactorFor(ScreenSizeNow(), m_scaleMode);
+}
+
+Vec2 Canvas::Size() const {
+    return ScreenSizeNow() / ScaleFactor();
+}
+
+RectTransform& Canvas::GetRectTransform() {
+    if (!m_rect) {
+        m_rect = GetGameObject().GetComponent<RectTransform>();
+        if (!m_rect) m_rect = &GetGameObject().AddComponent<RectTransform>();
+        m_rect->m_rootOf = this;
+        m_rect->m_pivot = {0.5f, 0.5f};
+    }
+    return *m_rect;
+}
+
+void Canvas::ApplyScreen() {
+    GetRectTransform();
+    const Vec2 screen = ScreenSizeNow();
+    const float scale = ScaleFactor();
+    Transform& t = GetTransform();
+    t.SetLocalPosition({screen.x / 2, screen.y / 2, 0});
+    t.SetLocalEulerAngles({});
+    t.SetLocalScale({scale, scale, 1});
+}
+
+void Canvas::UpdateLayout() {
+    ApplyScreen();
+    for (auto* child : GetTransform().Children()) SyncTree(*child);
+}
+
+void Canvas::Collect(std::vector<CanvasItem>& out) {
+    if (!GetGameObject().ActiveInHierarchy()) return;
+    CollectTree(GetTransform(), 1, true, out);
+}
+
+std::vector<Canvas*> Canvas::Roots() {
+    auto& registry = Registry();
+    std::erase_if(registry, [](const Ref<Canvas>& c) { return !c; });
+    std::vector<Canvas*> out;
+    for (auto& ref : registry) {
+        Canvas* c = ref.Get();
+        if (c->IsActiveAndEnabled() && !c->IsPendingDestroy() && c->GetTransform().Parent() == nullptr) {
+            out.push_back(c);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->m_sortingOrder < b->m_sortingOrder; });
+    return out;
+}
+
+void Canvas::OnCreate() {
+    ApplyScreen();
+}
+
+void Canvas::OnEnable() {
+    auto& registry = Registry();
+    const Ref<Canvas> self(this);
+    if (std::find(registry.begin(), registry.end(), self) == registry.end()) registry.push_back(self);
+}
+
+void Canvas::OnDisable() {
+    const Ref<Canvas> self(this);
+    std::erase(Registry(), self);
+}
+
+}  // namespace bf

@@ -1,0 +1,270 @@
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerHandlers.h"
+#include "platform/ui/TouchArea.h"
+
+namespace bf {
+
+namespace {
+
+struct State {
+    Engine* engine = nullptr;
+    float dragThreshold = 10;
+    PointerEventData data;
+    std::vector<Ref<GameObject>> hovered;  // the hovered object and its ancestors, innermost first
+};
+
+std::weak_ptr<State> g_state;
+
+bool Live(const Component& c) {
+    return c.IsActiveAndEnabled() && !c.IsPendingDestroy();
+}
+
+// --- Dispatch
+// ------------------------------------------------------------------------------------------------
+
+template <class H>
+bool Handles(const GameObject& go) {
+    if (!go.ActiveInHierarchy()) return false;
+    for (auto& c : go.Components()) {
+        if (dynamic_cast<H*>(c.get()) && Live(*c)) return true;
+    }
+    return false;
+}
+
+// Calls every live handler of the object. Handlers are gathered first: one may add components or switch
+// others off while it runs (destruction is deferred, so the gathered pointers stay valid for the frame).
+template <class H, class Call>
+void Execute(GameObject* go, Call&& call) {
+    if (!go || !go->ActiveInHierarchy()) return;
+    std::vector<Component*> targets;
+    for (auto& c : go->Components()) {
+        if (dynamic_cast<H*>(c.get()) && Live(*c)) targets.push_back(c.get());
+    }
+    for (Component* c : targets) {
+        if (Live(*c)) call(*dynamic_cast<H*>(c));
+    }
+}
+
+template <class H>
+GameObject* FindHandler(GameObject* go) {
+    for (Transform* t = go ? &go->GetTransform() : nullptr; t; t = t->Parent()) {
+        if (Handles<H>(t->GetGameObject())) return &t->GetGameObject();
+    }
+    return nullptr;
+}
+
+GameObject* FindDragHandler(GameObject* go) {
+    for (Transform* t = go ? &go->GetTransform() : nullptr; t; t = t->Parent()) {
+        const GameObject& o = t->GetGameObject();
+        if (Handles<IBeginDragHandler>(o) || Handles<IDragHandler>(o) || Handles<IEndDragHandler>(o)) {
+            return &t->GetGameObject();
+        }
+    }
+    return nullptr;
+}
+
+template <class H, class Call>
+GameObject* ExecuteHierarchy(GameObject* go, Call&& call) {
+    GameObject* target = FindHandler<H>(go);
+    Execute<H>(target, call);
+    return target;
+}
+
+// --- Routing
+// -------------------------------------------------------------------------------------------------
+
+void UpdateHover(State& s, GameObject* target) {
+    std::vector<Ref<GameObject>> chain;
+    for (Transform* t = target ? &target->GetTransform() : nullptr; t; t = t->Parent()) {
+        chain.emplace_back(&t->GetGameObject());
+    }
+    if (chain == s.hovered) return;
+    auto& d = s.data;
+    const auto old = std::exchange(s.hovered, chain);
+    d.pointerEnter = target;
+    auto contains = [](const std::vector<Ref<GameObject>>& v, const Ref<GameObject>& r) {
+        return std::find(v.begin(), v.end(), r) != v.end();
+    };
+    for (auto& ref : old) {
+        if (!contains(chain, ref))
+            Execute<IPointerExitHandler>(ref.Get(), [&](auto& h) { h.OnPointerExit(d); });
+    }
+    for (auto& ref : chain) {
+        if (!contains(old, ref))
+            Execute<IPointerEnterHandler>(ref.Get(), [&](auto& h) { h.OnPointerEnter(d); });
+    }
+}
+
+void Press(State& s, GameObject* hit) {
+    auto& d = s.data;
+    d.pressPosition = Input::PointerPressPosition();
+    d.eligibleForClick = true;
+    d.dragging = false;
+    d.rawPointerPress = hit;
+    d.pointerPress.Reset();
+    d.pointerDrag.Reset();
+    GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](auto& h) { h.OnPointerDown(d); });
+    if (!pressed) pressed = FindHandler<IPointerClickHandler>(hit);
+    d.pointerPress = pressed;
+    d.pointerDrag = FindDragHandler(hit);
+}
+
+void Drag(State& s) {
+    auto& d = s.data;
+    GameObject* dragged = d.pointerDrag.Get();
+    if (!dragged) return;
+    if (!d.dragging) {
+        if (Distance(d.position, d.pressPosition) < s.dragThreshold) return;
+        d.dragging = true;
+        d.eligibleForClick = false;
+        GameObject* pressed = d.pointerPress.Get();
+        if (pressed && pressed != dragged) {
+            // The press became someone else's drag: let the pressed control go now.
+            Execute<IPointerUpHandler>(pressed, [&](auto& h) { h.OnPointerUp(d); });
+            d.pointerPress.Reset();
+        }
+        Execute<IBeginDragHandler>(dragged, [&](auto& h) { h.OnBeginDrag(d); });
+        Execute<IDragHandler>(dragged, [&](auto& h) { h.OnDrag(d); });
+        return;
+    }
+    if (d.delta != Vec2{}) Execute<IDragHandler>(dragged, [&](auto& h) { h.OnDrag(d); });
+}
+
+void Release(State& s, GameObject* hit) {
+    auto& d = s.data;
+    GameObject* pressed = d.pointerPress.Get();
+    Execute<IPointerUpHandler>(pressed, [&](auto& h) { h.OnPointerUp(d); });
+    if (pressed && d.eligibleForClick && FindHandler<IPointerClickHandler>(hit) == pressed) {
+        Execute<IPointerClickHandler>(pressed, [&](auto& h) { h.OnPointerClick(d); });
+    }
+    if (d.dragging) {
+        ExecuteHierarchy<IDropHandler>(hit, [&](auto& h) { h.OnDrop(d); });
+        Execute<IEndDragHandler>(d.pointerDrag.Get(), [&](auto& h) { h.OnEndDrag(d); });
+    }
+    d.pointerPress.Reset();
+    d.rawPointerPress.Reset();
+    d.pointerDrag.Reset();
+    d.dragging = false;
+    d.eligibleForClick = false;
+}
+
+void Process(State& s) {
+    // Keep the window mapping current for the events the host pumps before the next frame.
+    const Vec2 window = Screen::WindowSize();
+    const Vec2 screen = Screen::Size();
+    if (window.x > 0 && window.y > 0 && screen.x > 0 && screen.y > 0) Input::SetWindowLayout(window, screen);
+
+    // Game code reads UI world positions during the frame: they must match this frame's screen.
+    for (Canvas* canvas : Canvas::Roots()) canvas->UpdateLayout();
+
+    auto& d = s.data;
+    const bool down = Input::PointerDown();
+    const bool up = Input::PointerUp();
+    const bool held = Input::PointerHeld();
+    d.position = Input::PointerPosition();
+    d.delta = Input::PointerDelta();
+    d.source = Input::PointerSourceNow();
+    d.scrollDelta = Input::ScrollDelta();
+    Camera* camera = Camera::Main();
+    d.worldPosition = camera ? camera->ScreenToWorld({d.position.x, d.position.y, 0}) : Vec3{};
+    d.worldPosition.z = 0;
+
+    const bool tracking = Input::PointerPresent() || down || up;
+    GameObject* hit = tracking ? EventSystem::Raycast(d.position) : nullptr;
+    d.pointerCurrentRaycast = hit;
+
+    if (down) {
+        const Vec2 pressAt = Input::PointerPressPosition();
+        GameObject* pressHit = pressAt == d.position ? hit : EventSystem::Raycast(pressAt);
+        UpdateHover(s, pressHit);
+        Press(s, pressHit);
+    }
+    if (tracking) UpdateHover(s, hit);
+    if (held || up) Drag(s);
+    if (up) Release(s, hit);
+    if (d.scrollDelta != 0 && hit) ExecuteHierarchy<IScrollHandler>(hit, [&](auto& h) { h.OnScroll(d); });
+    if (!Input::PointerPresent()) UpdateHover(s, nullptr);
+}
+
+}  // namespace
+
+void EventSystem::Install(Engine& engine) {
+    Input::Install(engine);
+    if (auto s = g_state.lock(); s && s->engine == &engine) return;
+    auto state = std::make_shared<State>();
+    state->engine = &engine;
+    g_state = state;
+    engine.AddHook(FramePhase::Input, [state] { Process(*state); });
+}
+
+bool EventSystem::IsInstalled() {
+    return !g_state.expired();
+}
+
+float EventSystem::DragThreshold() {
+    auto s = g_state.lock();
+    return s ? s->dragThreshold : 10.0f;
+}
+
+void EventSystem::SetDragThreshold(float pixels) {
+    if (auto s = g_state.lock()) s->dragThreshold = std::max(0.0f, pixels);
+}
+
+GameObject* EventSystem::Raycast(Vec2 screenPoint) {
+    if (GameObject* ui = RaycastUi(screenPoint)) return ui;
+    TouchArea* area = RaycastWorld(screenPoint);
+    return area ? &area->GetGameObject() : nullptr;
+}
+
+GameObject* EventSystem::RaycastUi(Vec2 screenPoint) {
+    auto canvases = Canvas::Roots();
+    std::vector<CanvasItem> items;
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        items.clear();
+        (*it)->UpdateLayout();
+        (*it)->Collect(items);
+        for (auto item = items.rbegin(); item != items.rend(); ++item) {
+            if (item->blocksRaycasts && item->graphic->RaycastTarget() &&
+                item->graphic->HitTest(screenPoint)) {
+                return &item->graphic->GetGameObject();
+            }
+        }
+    }
+    return nullptr;
+}
+
+TouchArea* EventSystem::RaycastWorld(Vec2 screenPoint) {
+    Camera* camera = Camera::Main();
+    if (!camera) return nullptr;
+    const Vec2 world = camera->ScreenToWorld({screenPoint.x, screenPoint.y, 0}).xy();
+    TouchArea* best = nullptr;
+    for (TouchArea* area : TouchArea::All()) {
+        if (area->ContainsWorldPoint(world) && (!best || area->Order() >= best->Order())) best = area;
+    }
+    return best;
+}
+
+bool EventSystem::IsPointerOverUi() {
+    return Input::PointerPresent() && RaycastUi(Input::PointerPosition()) != nullptr;
+}
+
+const PointerEventData& EventSystem::Pointer() {
+    static const PointerEventData kNone;
+    auto s = g_state.lock();
+    return s ? s->data : kNone;
+}
+
+}  // namespace bf

@@ -1,0 +1,43 @@
+// Image: a sprite (or a plain colour rectangle when it has none) stretched over the element's rectangle. A
+// fill amount below 1 shows only that part of the width, from the fill origin; with preserve-aspect the
+// sprite keeps its proportions, centred in the rectangle.
+#pragma once
+
+#include "platform/render/Graphics.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Graphic.h"
+
+namespace bf {
+
+class Image : public Graphic {
+  public:
+    Image() : Graphic(true) {}
+
+    const Sprite& GetSprite() const { return m_sprite; }
+    void SetSprite(Sprite sprite) { m_sprite = std::move(sprite); }
+
+    float FillAmount() const { return m_fillAmount; }
+    void SetFillAmount(float amount) { m_fillAmount = Clamp01(amount); }
+    FillOrigin GetFillOrigin() const { return m_fillOrigin; }
+    void SetFillOrigin(FillOrigin origin) { m_fillOrigin = origin; }
+
+    bool PreserveAspect() const { return m_preserveAspect; }
+    void SetPreserveAspect(bool preserve) { m_preserveAspect = preserve; }
+    // Nine-slice drawing for sprites with borders.
+    bool Sliced() const { return m_sliced; }
+    void SetSliced(bool sliced) { m_sliced = sliced; }
+
+    // The rectangle takes the sprite's own size (fixed anchors, size in canvas units at 100 pixels per unit).
+    void SetNativeSize();
+
+    void Draw(Graphics& graphics, float groupAlpha) override;
+
+  private:
+    Sprite m_sprite;
+    float m_fillAmount = 1;
+    FillOrigin m_fillOrigin = FillOrigin::Left;
+    bool m_preserveAspect = false;
+    bool m_sliced = false;
+};
+
+}  // namespace bf

@@ -1,0 +1,46 @@
+#include "platform/ui/UiSystem.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Graphics.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+
+namespace bf {
+
+namespace {
+
+struct State {
+    Engine* engine = nullptr;
+    Subscription layer;
+};
+
+std::weak_ptr<State> g_state;
+
+}  // namespace
+
+void UiSystem::Install(Engine& engine) {
+    EventSystem::Install(engine);
+    if (auto s = g_state.lock(); s && s->engine == &engine) return;
+    auto state = std::make_shared<State>();
+    state->engine = &engine;
+    state->layer = Graphics::AddLayer(Graphics::kUiLayer, [](Graphics& g) { UiSystem::Draw(g); });
+    g_state = state;
+    // The hook only carries the state, so the layer is removed when the engine drops its hooks.
+    engine.AddHook(FramePhase::Render, [state] {});
+}
+
+void UiSystem::Draw(Graphics& graphics) {
+    std::vector<CanvasItem> items;
+    for (Canvas* canvas : Canvas::Roots()) {
+        items.clear();
+        canvas->UpdateLayout();
+        canvas->Collect(items);
+        for (const CanvasItem& item : items) item.graphic->Draw(graphics, item.alpha);
+    }
+}
+
+}  // namespace bf
