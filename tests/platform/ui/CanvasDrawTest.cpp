@@ -1,0 +1,61 @@
+// Drawing on an off-screen surface: canvases are drawn in hierarchy order, scaled to the screen, with group
+// opacity and fill amount applied.
+#include "UiFixture.h"
+
+#include "platform/render/Graphics.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace bf::test {
+namespace {
+
+class CanvasDrawTest : public UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        graphics = Graphics::CreateOffscreen(108, 192);
+        ASSERT_NE(graphics, nullptr);
+        SetScreen(108, 192);  // canvas scale 0.1: ten canvas units per pixel
+    }
+    void TearDown() override {
+        graphics.reset();
+        UiFixture::TearDown();
+    }
+    Bitmap Draw() {
+        graphics->BeginFrame(Color::Black());
+        graphics->DrawLayers();
+        return graphics->ReadPixels();
+    }
+    Image& Fill(const std::string& name, Rect r, Color c, RectTransform* parent = nullptr) {
+        Image& image = *Box(name, r, parent).GetGameObject().GetComponent<Image>();
+        image.SetColor(c);
+        return image;
+    }
+
+    std::unique_ptr<Graphics> graphics;
+};
+
+TEST_F(CanvasDrawTest, LaterSiblingsDrawOverEarlierOnesWithGroupOpacity) {
+    Fill("red", {0, 0, 1080, 960}, Color{1, 0, 0});
+    Image& green = Fill("green", {0, 0, 540, 1920}, Color{0, 1, 0});
+    RectTransform& faded = Element("faded", {540, 960, 540, 960});
+    Add<CanvasGroup>(faded).SetAlpha(0.5f);
+    Fill("white", {0, 0, 540, 960}, Color::White(), &faded);
+    Image& bar = Fill("bar", {540, 0, 540, 480}, Color{0, 0, 1});
+    bar.SetFillAmount(0.5f);
+
+    Bitmap px = Draw();
+    EXPECT_EQ(px.At(20, 20), (Rgba8{0, 255, 0, 255})) << "green over red";
+    EXPECT_EQ(px.At(70, 20), (Rgba8{0, 0, 255, 255})) << "left half of the filled bar";
+    EXPECT_EQ(px.At(100, 20), (Rgba8{255, 0, 0, 255})) << "the bar's unfilled part shows the red below";
+    EXPECT_EQ(px.At(100, 70), (Rgba8{255, 0, 0, 255}));
+    const Rgba8 grey = px.At(80, 150);
+    EXPECT_NEAR(grey.r, 128, 2) << "white at half opacity over black";
+    EXPECT_EQ(px.At(20, 150), (Rgba8{0, 255, 0, 255}));
+
+    green.GetTransform().SetAsFirstSibling();
+    px = Draw();
+    EXPECT_EQ(px.At(20, 20), (Rgba8{255, 0, 0, 255})) << "red now over green";
+}
+
+}  // namespace
+}  // namespace bf::test
