@@ -88,7 +88,7 @@ void SegmentTween::Startup() {
     m_start = m_get();
 }
 
-void SegmentTween::Render(double) {
+void SegmentTween::Render() {
     const CyclePoint point = Locate(m_position);
     const double t = point.backwards ? CycleDuration() - point.time : point.time;
     auto it = std::upper_bound(m_segments.begin(), m_segments.end(), t,

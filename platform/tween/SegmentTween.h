@@ -39,7 +39,7 @@ class SegmentTween final : public TweenNode {
 
   private:
     void Startup() override;
-    void Render(double previous) override;
+    void Render() override;
 
     Getter m_get;
     Setter m_set;

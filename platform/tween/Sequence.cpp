@@ -11,6 +11,7 @@
 namespace bf {
 
 namespace {
+// Negative and NaN times are taken as 0.
 double Seconds(float s) {
     return s > 0 ? s : 0.0;
 }

@@ -17,6 +17,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "platform/tween/Tween.h"
 

@@ -86,7 +86,7 @@ void SequenceNode::RewindItems() {
     }
 }
 
-void SequenceNode::Render(double) {
+void SequenceNode::Render() {
     const CyclePoint target = Locate(m_position);
     const double duration = CycleDuration();
     const bool yoyo = m_loopType == LoopType::Yoyo;

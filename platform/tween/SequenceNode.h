@@ -42,7 +42,7 @@ class SequenceNode final : public TweenNode {
         bool fired = false;  // callbacks: already run in this pass
     };
 
-    void Render(double previous) override;
+    void Render() override;
     void AddItem(Item item);
     // Brings every reached item to timeline time `time` (forwards in order, backwards in reverse order).
     void SeekTimeline(double time);

@@ -1,9 +1,9 @@
 #include "platform/tween/Tween.h"
 
-#include <random>
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/tween/SegmentTween.h"
 #include "platform/tween/SequenceNode.h"
 #include "platform/tween/TweenNode.h"
@@ -14,17 +14,10 @@ namespace bf {
 
 namespace {
 
-std::function<float()>& ShakeRandom() {
-    static std::function<float()> random = [] {
-        static std::mt19937 generator(0x5eedu);
-        return std::uniform_real_distribution<float>(0.0f, 1.0f)(generator);
-    };
-    return random;
-}
-
+// Negative and NaN times are taken as 0.
 double Seconds(float s) {
     return s > 0 ? s : 0.0;
-}  // negative and NaN times are 0
+}
 
 bool CheckAccessors(bool ok) {
     if (!ok) Log::Error("A tween needs both a getter and a setter; none was made");
@@ -75,8 +68,9 @@ Tween Tween::Punch(Getter<Vec3> get, Setter<Vec3> set, Vec3 punch, float duratio
 Tween Tween::Shake(Getter<Vec3> get, Setter<Vec3> set, float duration, Vec3 strength, int vibrato,
                    std::function<float()> random01) {
     if (!CheckAccessors(get && set)) return {};
-    auto node = detail::SegmentTween::Shake(std::move(get), std::move(set), Seconds(duration), strength,
-                                            vibrato, random01 ? random01 : ShakeRandom());
+    auto node = detail::SegmentTween::Shake(
+        std::move(get), std::move(set), Seconds(duration), strength, vibrato,
+        random01 ? random01 : [] { return Random::Value(); });
     Tweens::Add(node);
     return Tween(std::move(node));
 }
@@ -88,10 +82,6 @@ Tween Tween::DelayedCall(float seconds, std::function<void()> callback, bool rea
     node->m_onComplete = std::move(callback);
     Tweens::Add(node);
     return Tween(std::move(node));
-}
-
-void Tween::SetShakeRandom(std::function<float()> random01) {
-    if (random01) ShakeRandom() = std::move(random01);
 }
 
 // ---- Settings

@@ -61,15 +61,11 @@ class Tween {
     static Tween Punch(Getter<Vec3> get, Setter<Vec3> set, Vec3 punch, float duration, int vibrato = 10,
                        float elasticity = 1);
     // Random swings of falling size around the start value; ends where it started. random01 draws from
-    // [0, 1]; without one the shared shake source is used.
+    // [0, 1]; without one the engine's seedable Random is used, so seeded runs repeat.
     static Tween Shake(Getter<Vec3> get, Setter<Vec3> set, float duration, Vec3 strength, int vibrato = 10,
                        std::function<float()> random01 = {});
     // Runs callback after seconds of game time (or real time).
     static Tween DelayedCall(float seconds, std::function<void()> callback, bool realtime = false);
-
-    // The source of shakes made without their own: a seeded generator by default. Games with one seedable
-    // generator route it here so that runs repeat.
-    static void SetShakeRandom(std::function<float()> random01);
 
     // ---- Settings
     Tween& SetEase(Ease ease);

@@ -30,7 +30,7 @@ void TweenNode::Advance(double dt) {
         Kill();
         return;
     }
-    dt = std::max(0.0, dt);
+    if (!std::isfinite(dt) || dt < 0) dt = 0;  // a broken frame time must not poison the playhead
     if (m_delayElapsed < m_delay) {
         m_delayElapsed += dt;
         if (m_delayElapsed < m_delay - kEpsilon) return;
@@ -80,9 +80,8 @@ void TweenNode::Kill() {
 void TweenNode::Rewind() {
     m_completed = false;
     if (!m_started) return;
-    const double previous = m_position;
     m_position = 0;
-    Render(previous);
+    Render();
 }
 
 TweenNode::CyclePoint TweenNode::Locate(double position) const {
@@ -111,9 +110,8 @@ void TweenNode::Goto(double position) {
     }
     const bool atEnd = !IsInfinite() && position >= TotalDuration() - kEpsilon;
     if (atEnd) position = TotalDuration();
-    const double previous = m_position;
     m_position = std::max(0.0, position);
-    Render(previous);
+    Render();
     if (m_killed) return;
     InvokeCallback(m_onUpdate);
     if (m_killed) return;

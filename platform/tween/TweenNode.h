@@ -85,8 +85,8 @@ class TweenNode {
 
     // Reads the start values, once, when the node first moves.
     virtual void Startup() {}
-    // Shows the value at m_position; `previous` is where the playhead was.
-    virtual void Render(double previous) { (void)previous; }
+    // Shows the value at m_position.
+    virtual void Render() {}
     double m_duration;
 
   private:

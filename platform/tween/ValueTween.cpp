@@ -99,7 +99,7 @@ void ValueTween<T>::Startup() {
 }
 
 template <class T>
-void ValueTween<T>::Render(double) {
+void ValueTween<T>::Render() {
     const CyclePoint point = Locate(m_position);
     const double duration = CycleDuration();
     float x = duration > kEpsilon ? static_cast<float>(point.time / duration) : 1.0f;

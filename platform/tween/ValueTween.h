@@ -25,7 +25,7 @@ class ValueTween final : public TweenNode {
 
   private:
     void Startup() override;
-    void Render(double previous) override;
+    void Render() override;
 
     Getter m_get;
     Setter m_set;

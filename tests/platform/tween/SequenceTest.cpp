@@ -151,6 +151,33 @@ TEST_F(SequenceTest, LoopsReplayTheTimelineAndDelayOnce) {
     EXPECT_EQ(yoyo.value, 0.0f);
 }
 
+TEST_F(SequenceTest, ANestedSequencePlaysOnItsParentsTimeAndRewindsWithIt) {
+    Channel a;
+    int innerDone = 0, outerDone = 0;
+    Sequence inner =
+        Sequence::Create().Append(a.To(1, 0.25f)).Append(a.To(2, 0.25f)).OnComplete([&] { ++innerDone; });
+    Sequence::Create()
+        .AppendInterval(0.25f)
+        .Append(inner)  // 0.25 .. 0.75
+        .SetLoops(2)
+        .OnComplete([&] { ++outerDone; });
+    Step(30);
+    EXPECT_NEAR(a.value, 1.0f, 1e-3f);
+    Step(15);  // the first cycle ended (the inner sequence with it) and the second has begun
+    EXPECT_EQ(innerDone, 1);
+    EXPECT_EQ(a.value, 0.0f) << "rewound to the start";
+    Step(7);  // still before the inner sequence
+    EXPECT_EQ(a.value, 0.0f);
+    Step(23);
+    EXPECT_NEAR(a.value, 1.0f, 1e-3f);
+    Step(15);
+    EXPECT_EQ(a.value, 2.0f);
+    EXPECT_EQ(innerDone, 2);
+    EXPECT_EQ(outerDone, 1);
+    EXPECT_EQ(a.reads, 2) << "start values are read once, then rewound to";
+    EXPECT_FALSE(inner.IsActive());
+}
+
 TEST_F(SequenceTest, ItsTweensBelongToIt) {
     Channel a, b;
     int target = 0, key = 0;
