@@ -10,6 +10,7 @@ namespace {
 struct ScreenCase {
     int w, h;
 };
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
 
 class CameraConversion : public ::testing::TestWithParam<ScreenCase> {
 protected:
