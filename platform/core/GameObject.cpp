@@ -65,17 +65,41 @@ Engine* GameObject::OwningEngine() const {
     return m_scene->m_engine;
 }
 
+namespace {
+
+// A snapshot of what a walk visits, on the stack for the usual handful: SetActive runs for every pooled copy
+// handed out, so the walk should not allocate.
+template <class T>
+class Snapshot {
+  public:
+    template <class Source, class Map>
+    Snapshot(const Source& source, Map map) : m_size(source.size()) {
+        T* out = m_size <= kInline ? m_inline : (m_heap.resize(m_size), m_heap.data());
+        for (std::size_t i = 0; i < m_size; ++i) out[i] = map(source[i]);
+        m_data = out;
+    }
+    const T* begin() const { return m_data; }
+    const T* end() const { return m_data + m_size; }
+
+  private:
+    static constexpr std::size_t kInline = 8;
+    std::size_t m_size;
+    T m_inline[kInline];
+    std::vector<T> m_heap;
+    T* m_data = nullptr;
+};
+
+}  // namespace
+
 void GameObject::PropagateActivate() {
     if (!ActiveInHierarchy()) return;
     // Components added by these callbacks run their own OnCreate when attached.
-    std::vector<ObjectId> components;
-    components.reserve(m_components.size());
-    for (auto& c : m_components) components.push_back(c->Id());
+    const Snapshot<ObjectId> components(m_components, [](const auto& c) { return c->Id(); });
     for (ObjectId id : components) {
         auto* c = static_cast<Component*>(Object::Resolve(id));
         if (c && c->m_gameObject == this) c->Activate();
     }
-    const std::vector<Transform*> children = m_transform.Children();
+    const Snapshot<Transform*> children(m_transform.Children(), [](Transform* t) { return t; });
     for (Transform* child : children) {
         if (child->Parent() == &m_transform) child->GetGameObject().PropagateActivate();
     }
@@ -83,14 +107,12 @@ void GameObject::PropagateActivate() {
 
 void GameObject::PropagateDeactivate() {
     if (ActiveInHierarchy()) return;  // a callback switched it back on, and that walk has run already
-    std::vector<ObjectId> components;
-    components.reserve(m_components.size());
-    for (auto& c : m_components) components.push_back(c->Id());
+    const Snapshot<ObjectId> components(m_components, [](const auto& c) { return c->Id(); });
     for (ObjectId id : components) {
         auto* c = static_cast<Component*>(Object::Resolve(id));
         if (c && c->m_gameObject == this) c->Deactivate();
     }
-    const std::vector<Transform*> children = m_transform.Children();
+    const Snapshot<Transform*> children(m_transform.Children(), [](Transform* t) { return t; });
     for (Transform* child : children) {
         // A child switched off itself was inactive already; nothing below it is enabled.
         if (child->Parent() == &m_transform && child->GetGameObject().m_activeSelf) {
