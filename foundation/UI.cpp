@@ -1,0 +1,8 @@
+#include "foundation/UI.h"
+
+namespace bf {
+
+// Out of line so the class's vtable lives in one object file.
+UI::~UI() = default;
+
+}  // namespace bf
