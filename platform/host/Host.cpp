@@ -68,6 +68,8 @@ Host::Host(HostOptions options) : m_options(std::move(options)), m_impl(std::mak
             Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
             return;
         }
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(impl.renderer, &info) == 0) Log::Info(std::string("Renderer: ") + info.name);
         impl.graphics = GraphicsBackend::CreateForRenderer(impl.renderer, w, h);
         UpdateLayout();
     }

@@ -14,6 +14,11 @@ struct FaceCache {
     std::map<std::pair<FontWeight, int>, TTF_Font*> faces;
     bool initialised = false;
     bool reported[2] = {false, false};
+
+    ~FaceCache() {
+        for (auto& [key, face] : faces) TTF_CloseFont(face);
+        if (initialised) TTF_Quit();
+    }
 };
 FaceCache& Cache() {
     static FaceCache cache;

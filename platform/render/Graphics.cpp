@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/GraphicsBackend.h"
+#include "platform/render/NineSlice.h"
 
 namespace bf {
 
@@ -56,6 +57,7 @@ Graphics* g_current = nullptr;
 
 constexpr std::uint64_t kTextKeepFrames = 120;     // two seconds unused and a text texture goes
 constexpr std::uint64_t kUploadKeepFrames = 600;   // textures are larger and more likely to come back
+constexpr int kPrescaleArea = 128 * 128;          // destination pixels from which a stretched copy is cached
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 }  // namespace
@@ -66,6 +68,11 @@ struct Graphics::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr;  // the off-screen target, when we own one
     bool ownsRenderer = false;
+    bool software = false;  // stretching and blending cost real time: take the fast paths below
+    // Backend pixel format of textures and of the off-screen target. The software blitters have their fast
+    // paths for ARGB8888, so software drawing converts to it once per upload.
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;
+    std::vector<std::uint8_t> scratch;
     int width = 0, height = 0;
     std::vector<Rect> clips;
     bool clipEmpty = false;  // an empty intersection: SDL would read a zero-size clip as "no clip"
@@ -106,8 +113,7 @@ struct Graphics::Impl {
             u.texture = nullptr;
         }
         if (!u.texture) {
-            u.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->Width(),
-                                          texture->Height());
+            u.texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, texture->Width(), texture->Height());
             if (!u.texture) {
                 if (!uploadFailureReported) Log::Error(std::string("Cannot create a texture: ") + SDL_GetError());
                 uploadFailureReported = true;
@@ -117,7 +123,15 @@ struct Graphics::Impl {
             SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
         }
-        SDL_UpdateTexture(u.texture, nullptr, texture->Pixels().Data().data(), texture->Width() * 4);
+        const std::uint8_t* pixels = texture->Pixels().Data().data();
+        const int pitch = texture->Width() * 4;
+        if (format != SDL_PIXELFORMAT_RGBA32) {
+            scratch.resize(texture->Pixels().Data().size());
+            SDL_ConvertPixels(texture->Width(), texture->Height(), SDL_PIXELFORMAT_RGBA32, pixels, pitch, format,
+                              scratch.data(), pitch);
+            pixels = scratch.data();
+        }
+        SDL_UpdateTexture(u.texture, nullptr, pixels, pitch);
         u.version = texture->Version();
         u.source = texture;
         ++stats.textureUploads;
@@ -135,17 +149,20 @@ struct Graphics::Impl {
     }
 
     void SetColor(Color c, bool additive) {
-        SDL_SetRenderDrawBlendMode(renderer, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        const bool opaque = !additive && Byte(c.a) == 255;
+        SDL_SetRenderDrawBlendMode(renderer, additive ? SDL_BLENDMODE_ADD : opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
     }
 
     // One textured quad. src is in texture pixels with SDL's top-left origin; dst in screen pixels bottom-left.
+    // An opaque texture drawn opaque and unrotated is a plain copy; the software backend then skips blending.
     void Copy(SDL_Texture* texture, SDL_Rect src, Rect dst, float rotation, Vec2 pivotPixels, bool flipX,
-              bool flipY, Color tint, bool additive) {
+              bool flipY, Color tint, bool additive, bool opaque = false) {
         if (clipEmpty || !texture || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || tint.a <= 0) return;
         SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
         SDL_SetTextureAlphaMod(texture, Byte(tint.a));
-        SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        const bool copy = opaque && !additive && Byte(tint.a) == 255 && rotation == 0;
+        SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD : copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const SDL_FRect d = ToSdl(dst);
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
         if (rotation == 0) {
@@ -214,7 +231,7 @@ struct Graphics::Impl {
         const int skip = TTF_FontLineSkip(face);
         const int h = static_cast<int>(lines.size() - 1) * skip + TTF_FontHeight(face);
         if (w <= 0 || h <= 0) return nullptr;
-        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
         if (!canvas) return nullptr;
         SDL_FillRect(canvas, nullptr, 0);
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -257,13 +274,15 @@ std::unique_ptr<Graphics> Graphics::CreateOffscreen(int width, int height) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    impl->format = SDL_PIXELFORMAT_ARGB8888;
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, impl->format);
     if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
     if (!impl->renderer) {
         Log::Error(std::string("Cannot create the software renderer: ") + SDL_GetError());
         return nullptr;
     }
     impl->ownsRenderer = true;
+    impl->software = true;
     impl->width = width;
     impl->height = height;
     return std::make_unique<Graphics>(std::move(impl));
@@ -272,6 +291,9 @@ std::unique_ptr<Graphics> Graphics::CreateOffscreen(int width, int height) {
 std::unique_ptr<Graphics> GraphicsBackend::CreateForRenderer(SDL_Renderer* renderer, int width, int height) {
     auto impl = std::make_unique<Graphics::Impl>();
     impl->renderer = renderer;
+    SDL_RendererInfo info{};
+    impl->software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (impl->software) impl->format = SDL_PIXELFORMAT_ARGB8888;
     impl->width = width;
     impl->height = height;
     return std::make_unique<Graphics>(std::move(impl));
@@ -380,10 +402,23 @@ void Graphics::DrawSprite(const Sprite& sprite, Rect dest, const SpriteDraw& how
     if (!sprite) return;
     auto& impl = *m_impl;
     auto texture = sprite.texture->Variant(how.effect);
+    Rect region = sprite.PixelRect();
+    if (impl.software && how.rotation == 0) {
+        // Stretching a large sprite every frame dominates a software frame; a cached copy at the drawn size is
+        // blitted 1:1 instead. Small sprites (particles, whose size changes every frame) stretch as before.
+        const int w = static_cast<int>(std::lround(dest.w)), h = static_cast<int>(std::lround(dest.h));
+        const bool stretched = w != static_cast<int>(std::lround(region.w)) || h != static_cast<int>(std::lround(region.h));
+        if (stretched && w * h >= kPrescaleArea) {
+            texture = texture->Scaled(region, w, h);
+            region = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+            dest = {std::round(dest.x), std::round(dest.y), static_cast<float>(w), static_cast<float>(h)};
+        }
+    }
     SDL_Texture* t = impl.Get(texture);
     if (!t) return;
-    impl.Copy(t, Impl::SourceRect(*texture, sprite.PixelRect()), dest, how.rotation,
-              {how.pivot.x * dest.w, how.pivot.y * dest.h}, how.flipX, how.flipY, how.tint, how.additive);
+    impl.Copy(t, Impl::SourceRect(*texture, region), dest, how.rotation,
+              {how.pivot.x * dest.w, how.pivot.y * dest.h}, how.flipX, how.flipY, how.tint, how.additive,
+              texture->Opaque());
 }
 
 void Graphics::DrawSpriteFilled(const Sprite& sprite, Rect dest, float amount, FillOrigin origin,
@@ -419,32 +454,27 @@ void Graphics::DrawSpriteSliced(const Sprite& sprite, Rect dest, const SpriteDra
     }
     auto& impl = *m_impl;
     auto texture = sprite.texture->Variant(how.effect);
+    const Rect r = sprite.PixelRect();
+    if (impl.software) {
+        // One cached composition at the drawn size instead of nine stretched, blended pieces per frame.
+        const int w = static_cast<int>(std::lround(dest.w)), h = static_cast<int>(std::lround(dest.h));
+        if (w <= 0 || h <= 0) return;
+        auto composed = texture->Sliced(r, sprite.borderLeft, sprite.borderBottom, sprite.borderRight, sprite.borderTop,
+                                        w, h, borderScale);
+        SDL_Texture* t = impl.Get(composed);
+        if (!t) return;
+        impl.Copy(t, {0, 0, w, h}, {std::round(dest.x), std::round(dest.y), static_cast<float>(w), static_cast<float>(h)},
+                  0, {}, false, false, how.tint, how.additive, composed->Opaque());
+        return;
+    }
     SDL_Texture* t = impl.Get(texture);
     if (!t) return;
-    const Rect r = sprite.PixelRect();
-    const float sl = std::round(sprite.borderLeft), sr = std::round(sprite.borderRight);
-    const float sb = std::round(sprite.borderBottom), st = std::round(sprite.borderTop);
-    float dl = sl * borderScale, dr = sr * borderScale, db = sb * borderScale, dt = st * borderScale;
-    // A destination smaller than its borders shrinks them instead of folding over.
-    if (dl + dr > dest.w && dl + dr > 0) {
-        const float k = dest.w / (dl + dr);
-        dl *= k;
-        dr *= k;
-    }
-    if (db + dt > dest.h && db + dt > 0) {
-        const float k = dest.h / (db + dt);
-        db *= k;
-        dt *= k;
-    }
-    const float sx[4] = {r.x, r.x + sl, r.x + r.w - sr, r.x + r.w};
-    const float sy[4] = {r.y, r.y + sb, r.y + r.h - st, r.y + r.h};
-    const float dx[4] = {dest.x, dest.x + dl, dest.x + dest.w - dr, dest.x + dest.w};
-    const float dy[4] = {dest.y, dest.y + db, dest.y + dest.h - dt, dest.y + dest.h};
+    const NineSlice cells =
+        NineSlice::Make(r, sprite.borderLeft, sprite.borderBottom, sprite.borderRight, sprite.borderTop, dest, borderScale);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            const Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
-            const Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-            impl.Copy(t, Impl::SourceRect(*texture, src), dst, 0, {}, false, false, how.tint, how.additive);
+            impl.Copy(t, Impl::SourceRect(*texture, cells.Source(col, row)), cells.Dest(col, row), 0, {}, false, false,
+                      how.tint, how.additive);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/render/Texture.h"
 
+#include "platform/render/NineSlice.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -84,6 +86,53 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h;
 }
+// Bilinear resampling of a region (texture pixels, origin bottom-left) into a rectangle of dst (pixels, origin
+// bottom-left). Premultiplied, so transparent neighbours do not darken the edges.
+void Resample(const Bitmap& source, Rect region, Bitmap& target, int dx, int dy, int dw, int dh) {
+    if (dw <= 0 || dh <= 0 || region.w <= 0 || region.h <= 0) return;
+    const auto& src = source.Data();
+    auto& dst = target.Data();
+    const int sw = source.Width(), sh = source.Height();
+    const int tw = target.Width(), th = target.Height();
+    // Sample rows counted from the top, as the data is stored. Samples stay inside the region, so neither an
+    // atlas neighbour nor the next nine-slice cell bleeds in.
+    const float top = static_cast<float>(sh) - (region.y + region.h);
+    const float minX = std::max(0.0f, std::floor(region.x)), maxX = std::min(sw - 1.0f, std::ceil(region.x + region.w) - 1);
+    const float minY = std::max(0.0f, std::floor(top)), maxY = std::min(sh - 1.0f, std::ceil(top + region.h) - 1);
+    for (int y = 0; y < dh; ++y) {
+        const int row = th - 1 - (dy + dh - 1 - y);  // target row from the top
+        if (row < 0 || row >= th) continue;
+        const float fy = std::clamp(top + (y + 0.5f) * region.h / dh - 0.5f, minY, std::max(minY, maxY));
+        const int y0 = static_cast<int>(fy), y1 = std::min<int>(y0 + 1, static_cast<int>(std::max(minY, maxY)));
+        const float ty = fy - y0;
+        for (int x = 0; x < dw; ++x) {
+            const int col = dx + x;
+            if (col < 0 || col >= tw) continue;
+            const float fx = std::clamp(region.x + (x + 0.5f) * region.w / dw - 0.5f, minX, std::max(minX, maxX));
+            const int x0 = static_cast<int>(fx), x1 = std::min<int>(x0 + 1, static_cast<int>(std::max(minX, maxX)));
+            const float tx = fx - x0;
+            const auto at = [sw](int px, int py) { return (static_cast<std::size_t>(py) * sw + px) * 4; };
+            const std::size_t a = at(x0, y0), b = at(x1, y0), c = at(x0, y1), d = at(x1, y1);
+            const std::size_t o = (static_cast<std::size_t>(row) * tw + col) * 4;
+            const float wa = (1 - tx) * (1 - ty), wb = tx * (1 - ty), wc = (1 - tx) * ty, wd = tx * ty;
+            const float pa = src[a + 3] * wa, pb = src[b + 3] * wb, pc = src[c + 3] * wc, pd = src[d + 3] * wd;
+            const float alpha = pa + pb + pc + pd;
+            for (int k = 0; k < 3; ++k) {
+                const float v =
+                    alpha > 0 ? (src[a + k] * pa + src[b + k] * pb + src[c + k] * pc + src[d + k] * pd) / alpha : 0.0f;
+                dst[o + k] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+            }
+            dst[o + 3] = static_cast<std::uint8_t>(std::clamp(std::lround(alpha), 0L, 255L));
+        }
+    }
+}
+
+std::uint64_t SizeKey(std::uint64_t tag, std::initializer_list<std::uint64_t> values) {
+    std::uint64_t key = tag;
+    for (std::uint64_t v : values) key = Mix(key, v);
+    // Bit 62 marks resampled copies, apart from effect keys (low bits only) and shine keys (bit 63).
+    return (key | (1ull << 62)) & ~(1ull << 63);
+}
 }  // namespace
 
 std::shared_ptr<Texture> Texture::FromImage(std::span<const std::uint8_t> bytes, std::string* error) {
@@ -153,6 +202,18 @@ void Texture::Update(Bitmap bitmap) {
     ++m_version;
     m_variants.clear();
     m_lru.clear();
+    m_variantBytes = 0;
+    m_opaque = -1;
+}
+
+bool Texture::Opaque() const {
+    if (m_opaque < 0) {
+        const auto& d = m_bitmap.Data();
+        bool opaque = true;
+        for (std::size_t i = 3; i < d.size() && opaque; i += 4) opaque = d[i] == 255;
+        m_opaque = opaque ? 1 : 0;
+    }
+    return m_opaque == 1;
 }
 
 std::shared_ptr<const Texture> Texture::CachedVariant(std::uint64_t key, const std::function<Bitmap()>& make) const {
@@ -160,11 +221,15 @@ std::shared_ptr<const Texture> Texture::CachedVariant(std::uint64_t key, const s
         m_lru.splice(m_lru.begin(), m_lru, it->second.second);
         return it->second.first;
     }
-    if (m_variants.size() >= kMaxVariants) {
-        m_variants.erase(m_lru.back());
+    auto texture = std::make_shared<const Texture>(make());
+    const std::size_t bytes = texture->Pixels().Data().size();
+    while (!m_lru.empty() && (m_variants.size() >= kMaxVariants || m_variantBytes + bytes > kMaxVariantBytes)) {
+        auto oldest = m_variants.find(m_lru.back());
+        m_variantBytes -= oldest->second.first->Pixels().Data().size();
+        m_variants.erase(oldest);
         m_lru.pop_back();
     }
-    auto texture = std::make_shared<const Texture>(make());
+    m_variantBytes += bytes;
     m_lru.push_front(key);
     m_variants.emplace(key, std::make_pair(texture, m_lru.begin()));
     return texture;
@@ -176,6 +241,43 @@ std::shared_ptr<const Texture> Texture::Variant(const SpriteEffect& effect) cons
         Bitmap copy = m_bitmap;
         effect.Apply(copy);
         return copy;
+    });
+}
+
+std::shared_ptr<const Texture> Texture::Scaled(Rect region, int width, int height) const {
+    if (region.w <= 0 || region.h <= 0) region = {0, 0, static_cast<float>(Width()), static_cast<float>(Height())};
+    width = std::clamp(width, 1, kMaxSide);
+    height = std::clamp(height, 1, kMaxSide);
+    return CachedVariant(SizeKey(1, {std::uint64_t(region.x), std::uint64_t(region.y), std::uint64_t(region.w),
+                                     std::uint64_t(region.h), std::uint64_t(width), std::uint64_t(height)}),
+                         [&] {
+                             Bitmap out(width, height);
+                             Resample(m_bitmap, region, out, 0, 0, width, height);
+                             return out;
+                         });
+}
+
+std::shared_ptr<const Texture> Texture::Sliced(Rect region, float left, float bottom, float right, float top,
+                                               int width, int height, float borderScale) const {
+    if (region.w <= 0 || region.h <= 0) region = {0, 0, static_cast<float>(Width()), static_cast<float>(Height())};
+    width = std::clamp(width, 1, kMaxSide);
+    height = std::clamp(height, 1, kMaxSide);
+    const auto q = [](float v) { return static_cast<std::uint64_t>(std::lround(v * 16)); };
+    const std::uint64_t key = SizeKey(2, {std::uint64_t(region.x), std::uint64_t(region.y), std::uint64_t(region.w),
+                                          std::uint64_t(region.h), q(left), q(bottom), q(right), q(top),
+                                          std::uint64_t(width), std::uint64_t(height), q(borderScale)});
+    return CachedVariant(key, [&] {
+        Bitmap out(width, height);
+        const NineSlice cells = NineSlice::Make(region, left, bottom, right, top,
+                                                {0, 0, static_cast<float>(width), static_cast<float>(height)}, borderScale);
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const int x0 = static_cast<int>(std::lround(cells.dx[col])), x1 = static_cast<int>(std::lround(cells.dx[col + 1]));
+                const int y0 = static_cast<int>(std::lround(cells.dy[row])), y1 = static_cast<int>(std::lround(cells.dy[row + 1]));
+                Resample(m_bitmap, cells.Source(col, row), out, x0, y0, x1 - x0, y1 - y0);
+            }
+        }
+        return out;
     });
 }
 

@@ -46,8 +46,19 @@ public:
     // (0: left edge, 1: right edge) of the given pixel region, `width` a fraction of the region width.
     // Drawn additively over the sprite. Positions are quantised to 1/64.
     std::shared_ptr<const Texture> ShineMask(Rect region, float position, float width) const;
+    // The pixel region resampled (bilinear) to width x height: software drawing blits a large sprite 1:1 from
+    // this instead of stretching it every frame.
+    std::shared_ptr<const Texture> Scaled(Rect region, int width, int height) const;
+    // The region drawn nine-sliced at width x height (borders in pixels, scaled by borderScale), likewise.
+    std::shared_ptr<const Texture> Sliced(Rect region, float left, float bottom, float right, float top, int width,
+                                          int height, float borderScale) const;
     std::size_t VariantCount() const { return m_variants.size(); }
+    // Bounds of the variant cache: entries, and bytes of pixels held.
     static constexpr std::size_t kMaxVariants = 48;
+    static constexpr std::size_t kMaxVariantBytes = 64u << 20;
+
+    // Every pixel fully opaque (then it can be copied without blending).
+    bool Opaque() const;
 
     // Unique per texture; the version changes with every Update. Graphics keys its uploads by both.
     std::uint64_t Id() const { return m_id; }
@@ -63,6 +74,8 @@ private:
     mutable std::unordered_map<std::uint64_t, std::pair<std::shared_ptr<const Texture>, std::list<std::uint64_t>::iterator>>
         m_variants;
     mutable std::list<std::uint64_t> m_lru;
+    mutable std::size_t m_variantBytes = 0;
+    mutable int m_opaque = -1;  // unknown until asked
 };
 
 }  // namespace bf

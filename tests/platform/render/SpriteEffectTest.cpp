@@ -105,3 +105,33 @@ TEST(TextureVariant, ShineMaskFollowsAlphaInsideTheBand) {
 
 }  // namespace
 }  // namespace bf
+
+namespace bf {
+namespace {
+
+TEST(TextureVariant, ScaledCopiesStayInTheirRegionAndKeepEdgeColour) {
+    // Left half: an opaque red pixel beside a transparent one; right half: a green "atlas neighbour".
+    Bitmap b(4, 1);
+    b.Set(0, 0, {255, 0, 0, 255});
+    b.Set(1, 0, {0, 0, 0, 0});
+    b.Set(2, 0, {0, 255, 0, 255});
+    b.Set(3, 0, {0, 255, 0, 255});
+    auto texture = Texture::FromBitmap(b);
+    EXPECT_FALSE(texture->Opaque());
+    auto scaled = texture->Scaled({0, 0, 2, 1}, 8, 2);
+    EXPECT_EQ(scaled, texture->Scaled({0, 0, 2, 1}, 8, 2));
+    ASSERT_EQ(scaled->Width(), 8);
+    for (int x = 0; x < 8; ++x) {
+        const Rgba8 p = scaled->Pixels().At(x, 1);
+        EXPECT_EQ(p.g, 0) << x;  // nothing from the neighbour region
+        if (p.a > 0) {
+            EXPECT_EQ(p.r, 255) << x;  // the fade to transparent stays red, not darker
+        }
+    }
+    EXPECT_EQ(scaled->Pixels().At(0, 0).a, 255);
+    EXPECT_EQ(scaled->Pixels().At(7, 0).a, 0);
+    EXPECT_TRUE(Texture::FromBitmap(Bitmap(2, 2, {1, 2, 3, 255}))->Opaque());
+}
+
+}  // namespace
+}  // namespace bf

@@ -1,0 +1,65 @@
+// Cost of the drawing primitives on the software backend at the default 540 x 960 screen, the case headless
+// runs pay for every frame.
+#include <benchmark/benchmark.h>
+
+#include "platform/render/Graphics.h"
+#include "platform/render/Texture.h"
+
+namespace {
+
+using namespace bf;
+
+struct Fixture {
+    std::unique_ptr<Graphics> graphics = Graphics::CreateOffscreen(540, 960);
+    Sprite Make(int w, int h, Rgba8 colour) {
+        return Sprite::FromTexture(Texture::FromBitmap(Bitmap(w, h, colour)));
+    }
+};
+
+void BM_FillScreen(benchmark::State& state) {
+    Fixture f;
+    for (auto _ : state) f.graphics->FillRect({0, 0, 540, 960}, Color(0.1f, 0.2f, 0.3f, 0.5f));
+}
+BENCHMARK(BM_FillScreen);
+
+// range(0): texture side as a fraction of the screen, in percent (100: no scaling).
+void BM_SpriteFullScreen(benchmark::State& state) {
+    Fixture f;
+    const int pct = static_cast<int>(state.range(0));
+    const Sprite sprite = f.Make(540 * pct / 100, 960 * pct / 100, {40, 30, 90, 255});
+    for (auto _ : state) f.graphics->DrawSprite(sprite, {0, 0, 540, 960});
+}
+BENCHMARK(BM_SpriteFullScreen)->Arg(100)->Arg(50)->Arg(25);
+
+void BM_AdditiveLane(benchmark::State& state) {
+    Fixture f;
+    const Sprite lane = f.Make(48, 64, {255, 255, 255, 120});
+    for (auto _ : state) f.graphics->DrawSprite(lane, {100, 0, 27, 960}, {.tint = Color(0, 1, 1, 0.5f), .additive = true});
+}
+BENCHMARK(BM_AdditiveLane);
+
+void BM_SmallSprites(benchmark::State& state) {
+    Fixture f;
+    const Sprite dot = f.Make(32, 32, {255, 255, 255, 200});
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            f.graphics->DrawSprite(dot, {static_cast<float>(i * 5), static_cast<float>(i * 9), 8, 8},
+                                   {.additive = true});
+        }
+    }
+}
+BENCHMARK(BM_SmallSprites);
+
+void BM_CachedText(benchmark::State& state) {
+    Fixture f;
+    const TextStyle style{.weight = FontWeight::Bold, .size = 48};
+    for (auto _ : state) {
+        f.graphics->DrawText("BEATFALL", {0, 800, 540, 100}, style);
+        f.graphics->EndFrame();
+    }
+}
+BENCHMARK(BM_CachedText);
+
+}  // namespace
+
+BENCHMARK_MAIN();
