@@ -1,0 +1,198 @@
+// Game: the match controller. It runs a match from the moment a song's audio and chart are loaded until the
+// player is back in the menu: the per-mode settings, the running/ending/endless flags, points, combo, stars
+// and health, the flow between the in-match HUD and the results screen, the feedback effects and vibrations,
+// and the tutorial run. It drives the beat map builder and the gun every frame and hears the beats, the
+// reward points, the screens and the rewarded advertisements through their events.
+//
+// The fields are public on purpose: the scene wires the references, and the song list, mode selection, shop,
+// HUD and beat map builder read or set the ones their flows name (m_currentSong, mode, gun, tile, notes,
+// m_isInGame). The definitions are split by concern: Game.cpp (match flow), Game.Scoring.cpp (hits, misses,
+// health, revive), Game.Feedback.cpp (effects, vibrations, colour points), Game.Tutorial.cpp (tutorial run).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/Song.h"
+#include "foundation/Mode.h"
+#include "foundation/Singleton.h"
+#include "match/Note.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
+
+namespace bf {
+
+class AutomaticGunScriptKestrel;
+class Gun;
+class GunBeat;
+class GunBG;
+class GunFinish;
+class GunMainGame;
+class GunMapLoader;
+class PointReward;
+struct ShopGunItem;
+struct ShopTileItem;
+class SongLoader;
+class SoundMusic;
+class Tutorial;
+class VidoraAds;
+
+class Game : public Singleton<Game> {
+  public:
+    static constexpr std::string_view kClassName = "Game";
+
+    // ---- scoring constants ----
+    static constexpr float kPerfectDistance = 0.35f;
+    static constexpr int kGreatPointsNormal = 1;
+    static constexpr int kGreatPointsHeld = 3;
+
+    // ---- developer switches and test content (off in normal play) ----
+    bool isTestingTutorial = false;
+    bool isTestEndlessMode = false;
+    bool isTesting = false;
+    ClipPtr clipTesting;
+    std::string textAsset;  // a chart document
+    bool isunlockAll = false;
+
+    // ---- the song being played ----
+    Song m_currentSong;
+    Mode mode = Mode::Normal;
+    ClipPtr m_clip;
+    SongLoader* songLoader = nullptr;  // scene
+    std::vector<Note> notes;           // kept for replays and endless loops
+    ShopGunItem* gun = nullptr;        // the chosen gun skin (set by the shop)
+    ShopTileItem* tile = nullptr;      // the chosen tile: icon is the beat sprite, effect the hit effect
+
+    // ---- match state ----
+    bool m_isInGame = false;
+    bool m_isRunning = false;
+    bool m_isDone = false;
+    bool m_isReceivePreReward = false;
+    bool m_isReceiveReward = false;
+    bool m_isEnding = false;
+    bool m_isEndless = false;
+
+    // ---- scene references ----
+    bf::VidoraAds* m_vidoraAds = nullptr;
+    GunMapLoader* m_mapLoader = nullptr;
+    bf::Gun* m_gun = nullptr;
+    bf::GunBG* m_bg = nullptr;
+    Tutorial* m_tutorial = nullptr;
+    AutomaticGunScriptKestrel* m_handGun = nullptr;
+
+    // ---- numbers of the match ----
+    float m_timeBetween = 0.6f;
+    float m_currentTime = 0;
+    SoundMusic* m_source = nullptr;  // taken at start
+    int m_pointInMatch = 0;
+    int m_beatInMatch = 0;
+    int m_healthInMatch = 0;
+    int m_starInMatch = 0;
+    int m_healthBasedOnMode = 0;
+    bool m_isImmortal = false;
+    float m_time = 0;
+    float m_timeImmortal = 3;
+    int m_combo = 0;
+    float m_beatColor = 0;
+    GunMainGame* m_gunMainGame = nullptr;  // taken at start
+    GunFinish* m_gunFinish = nullptr;      // taken at start
+
+    // Raised after a revive: every beat that has passed the gun line removes itself.
+    static inline Event<> onRemoveAllMissedBeat;
+
+    // ---- read-only properties ----
+    bf::Gun* Gun() const { return m_gun; }
+    bf::Gun* GunTarget() const { return m_gun; }
+    bf::VidoraAds* VidoraAds() const { return m_vidoraAds; }
+    bool IsRunning() const { return m_isRunning; }
+    bool IsInGame() const { return m_isInGame; }
+    bool IsDone() const { return m_isDone; }
+    int HealthInMatch() const { return m_healthInMatch; }
+    int PointInMatch() const { return m_pointInMatch; }
+    int StarInMatch() const { return m_starInMatch; }
+    bf::GunBG* GunBG() const { return m_bg; }
+    GunMainGame* MainGame() const { return m_gunMainGame; }
+    float BeatColor() const { return m_beatColor; }
+    // ---- read and write ----
+    bool IsReceiveReward() const { return m_isReceiveReward; }
+    void SetIsReceiveReward(bool value) { m_isReceiveReward = value; }
+    bool IsReceivePreReward() const { return m_isReceivePreReward; }
+    void SetIsReceivePreReward(bool value) { m_isReceivePreReward = value; }
+
+    // ---- match flow (Game.cpp) ----
+    void StartLoadSong();
+    void OnSongLoaded(ClipPtr clip, std::vector<Note> loaded);
+    void StartGame();
+    void ResetAll();
+    void OnTouchToStart();
+    void PlayEndless();
+    void OnStop();
+    void OnCaculatePointAndStart();
+    void OnEnd();
+    void OnReplay();
+    void OnBackToMainMenu();
+    void OnClaimPointAndBackToMenu();
+    void OnPointRewardEnter(PointReward& point);
+    void OnPointRewardMissed(PointReward& point);
+    // Developer control: erases every persisted preference.
+    void ClearCache();
+
+    // ---- hits, misses, health and revive (Game.Scoring.cpp) ----
+    void OnBeatEnter(GunBeat& beat);
+    void OnBeatMiss(GunBeat& beat);
+    void OnSpecialBeatEnter(GunBeat& beat);
+    void OnSpecialBeatExit();
+    void HandleStar(GunBeat& beat);
+    void UpdateGameSlider();
+    void OnContinue();
+    void OnAdsGameOverSucess();
+    void OnAdsGameOverFail();
+    void OnTouchToRevive();
+    void OnShowAdsForMoreMoney();
+
+    // ---- feedback (Game.Feedback.cpp) ----
+    void EnableEffectSpecial(Vec2 position, float time);
+    void EnableEffectBeatCollision(Vec2 position);
+    void EnableEffectBrokenGlass(Vec2 position);
+    void EnableEffectGetCoin(Vec2 position);
+    void VibrateNormal();
+    void VibrateLoop();
+    void VibratePattern();
+    void VibrateHardcore();
+    void CancelVibrate();
+    void DetectChangeColor();
+
+    // ---- tutorial run (Game.Tutorial.cpp) ----
+    Routine CheckTutorial();
+    void StartTutorial();
+    void OnTouchTutorial();
+    // Profile.Tutorial is 0, or the developer switch is on.
+    bool IsTutorialRun() const;
+
+  protected:
+    void OnSingletonCreate() override;
+    void OnSingletonDestroy() override;
+    void OnStart() override;
+    void OnUpdate() override;
+
+  private:
+    // The last beat of the map was dealt with without ending the match.
+    void OnLastBeatDone();
+    void ApplyModeSettings();
+    void BuildMap();
+    void PlaceGunAtIcon();
+    void SetBeatHolderActive(bool active);
+    void FinishAfterReward();
+    void ShowFinishAfterReward();
+    bool IsLastBeat(const GunBeat& beat) const;
+    bool BehavesEndless() const;
+    void SubscribeMatchEvents();
+
+    Subscription m_songLoadedSubscription;
+    std::vector<Subscription> m_subscriptions;  // made once at start, kept for the component's life
+};
+
+}  // namespace bf

@@ -1,0 +1,28 @@
+// Shop: the gun and tile shop screen. This version holds the skins and the current selection only (the first
+// item of each list), so a match can be dressed; browsing and unlocking come with the shop screen itself.
+#pragma once
+
+#include <vector>
+
+#include "foundation/UIBase.h"
+#include "menus/ShopGunItem.h"
+#include "menus/ShopTileItem.h"
+
+namespace bf {
+
+class Shop : public UIBase {
+  public:
+    std::vector<ShopGunItem> guns;    // scene
+    std::vector<ShopTileItem> tiles;  // scene
+
+    // The selected skin (the profile's selection when it is in range, else the first), or nullptr when the
+    // scene gave none.
+    ShopGunItem* GetGunSelected();
+    ShopTileItem* GetTileSelected();
+
+    void Show() override {}
+    void Hide() override {}
+    void Back() override {}
+};
+
+}  // namespace bf
