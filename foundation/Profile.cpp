@@ -1,0 +1,210 @@
+#include "foundation/Profile.h"
+
+#include <cmath>
+
+#include "platform/core/Math.h"
+#include "platform/store/Prefs.h"
+
+namespace bf {
+namespace {
+
+std::string Key(std::string_view prefix, std::string_view id) {
+    std::string key(prefix);
+    key += id;
+    return key;
+}
+
+std::string Key(std::string_view prefix, int index) {
+    return Key(prefix, std::to_string(index));
+}
+
+// prefix + idSong + "_" + mode name
+std::string SongModeKey(std::string_view prefix, std::string_view idSong, std::string_view mode) {
+    std::string key = Key(prefix, idSong);
+    key += '_';
+    key += mode;
+    return key;
+}
+
+// The star key alone puts the mode name first and has no prefix.
+std::string StarKey(std::string_view idSong, Mode mode) {
+    return ModeName(mode) + "_" + std::string(idSong);
+}
+
+bool GetBool(const std::string& key, bool defaultValue) {
+    return Prefs::GetInt(key, defaultValue ? 1 : 0) > 0;
+}
+void SetBool(const std::string& key, bool value) {
+    Prefs::SetInt(key, value ? 1 : 0);
+}
+
+void SetMax(const std::string& key, int value) {
+    if (value > Prefs::GetInt(key, 0)) Prefs::SetInt(key, value);
+}
+
+float Volume(float value) {
+    return std::isnan(value) ? 0.0f : Clamp01(value);
+}
+
+}  // namespace
+
+int Profile::TotalPoint() {
+    return Prefs::GetInt(totalPoint, 0);
+}
+void Profile::SetTotalPoint(int value) {
+    Prefs::SetInt(totalPoint, value);
+    onUpdatePoint();
+}
+
+int Profile::GiftPoint() {
+    return Prefs::GetInt(giftPoint, 0);
+}
+void Profile::SetGiftPoint(int value) {
+    Prefs::SetInt(giftPoint, value);
+    onUpdateGiftPoint();
+}
+
+bool Profile::GetGunUnlocked(int index) {
+    return index == 0 || GetBool(Key("GunUnlock_", index), false);
+}
+void Profile::SetGunUnlocked(int index, bool value) {
+    SetBool(Key("GunUnlock_", index), value);
+}
+bool Profile::GetTileUnlocked(int index) {
+    return index == 0 || GetBool(Key("TileUnlock_", index), false);
+}
+void Profile::SetTileUnlocked(int index, bool value) {
+    SetBool(Key("TileUnlock_", index), value);
+}
+
+int Profile::GetCurrentGunSelected() {
+    return Prefs::GetInt("GunSelected_", 0);
+}
+void Profile::SetCurrentGunSelected(int index) {
+    Prefs::SetInt("GunSelected_", index);
+}
+int Profile::GetCurrentTileSelected() {
+    return Prefs::GetInt("TileSelected_", 0);
+}
+void Profile::SetCurrentTileSelected(int index) {
+    Prefs::SetInt("TileSelected_", index);
+}
+
+bool Profile::GetFavorite(std::string_view idSong) {
+    return GetBool(Key("IsFavorite_", idSong), false);
+}
+void Profile::SetFavorite(std::string_view idSong, bool value) {
+    SetBool(Key("IsFavorite_", idSong), value);
+}
+
+int Profile::GetAudioVersion(std::string_view idSong) {
+    return Prefs::GetInt(Key("AudioVerson_", idSong), -1);
+}
+void Profile::SetAudioVersion(std::string_view idSong, int value) {
+    Prefs::SetInt(Key("AudioVerson_", idSong), value);
+}
+int Profile::GetJsonVersion(std::string_view idSong) {
+    return Prefs::GetInt(Key("JsonVerson_", idSong), -1);
+}
+void Profile::SetJsonVersion(std::string_view idSong, int value) {
+    Prefs::SetInt(Key("JsonVerson_", idSong), value);
+}
+
+int Profile::GetStarMode(std::string_view idSong, Mode mode) {
+    return Prefs::GetInt(StarKey(idSong, mode), 0);
+}
+void Profile::SetStarMode(std::string_view idSong, Mode mode, int value) {
+    SetMax(StarKey(idSong, mode), value);
+}
+
+bool Profile::GetCompletedMode(std::string_view idSong, Mode mode) {
+    return GetBool(SongModeKey("CompletedMode_", idSong, ModeName(mode)), false);
+}
+void Profile::SetCompletedMode(std::string_view idSong, Mode mode) {
+    SetBool(SongModeKey("CompletedMode_", idSong, ModeName(mode)), true);
+}
+
+int Profile::GetBestEndlessScore(std::string_view idSong, Mode mode) {
+    return Prefs::GetInt(SongModeKey("BestEndlessScore_", idSong, ModeName(mode)), 0);
+}
+void Profile::SetBestEndlessScore(std::string_view idSong, Mode mode, int value) {
+    SetMax(SongModeKey("BestEndlessScore_", idSong, ModeName(mode)), value);
+}
+
+bool Profile::GetSongUnlocked(std::string_view key, std::string_view mode) {
+    return GetBool(SongModeKey("SongUnlocked_", key, mode), false);
+}
+void Profile::SetSongUnlocked(std::string_view key, std::string_view mode, bool value) {
+    SetBool(SongModeKey("SongUnlocked_", key, mode), value);
+}
+bool Profile::GetSongUnlocked(std::string_view key, Mode mode) {
+    return GetSongUnlocked(key, ModeName(mode));
+}
+void Profile::SetSongUnlocked(std::string_view key, Mode mode, bool value) {
+    SetSongUnlocked(key, ModeName(mode), value);
+}
+
+float Profile::Sensitive() {
+    return Prefs::GetFloat(sensitive, 1.6f);
+}
+void Profile::SetSensitive(float value) {
+    Prefs::SetFloat(sensitive, value);
+}
+float Profile::Vibration() {
+    return Prefs::GetFloat("VibrationSetting", 10.0f);
+}
+void Profile::SetVibration(float value) {
+    Prefs::SetFloat("VibrationSetting", value);
+}
+float Profile::Latency() {
+    return Prefs::GetFloat("LatencySetting", 0.0f);
+}
+void Profile::SetLatency(float value) {
+    Prefs::SetFloat("LatencySetting", value);
+}
+bool Profile::IsSound() {
+    return GetBool("SoundSetting", true);
+}
+void Profile::SetIsSound(bool value) {
+    SetBool("SoundSetting", value);
+}
+
+float Profile::SoundVolume() {
+    return Prefs::GetFloat(m_keySoundVolume, 1.0f);
+}
+void Profile::SetSoundVolume(float value) {
+    Prefs::SetFloat(m_keySoundVolume, Volume(value));
+}
+float Profile::MusicVolume() {
+    return Prefs::GetFloat(m_keyMusicVolume, 1.0f);
+}
+void Profile::SetMusicVolume(float value) {
+    Prefs::SetFloat(m_keyMusicVolume, Volume(value));
+}
+
+int Profile::CurrentIndexSong() {
+    return Prefs::GetInt("CurrentIndexSong", 0);
+}
+void Profile::SetCurrentIndexSong(int value) {
+    Prefs::SetInt("CurrentIndexSong", value);
+}
+int Profile::RateUsIndex() {
+    return Prefs::GetInt("RateUs", 0);
+}
+void Profile::SetRateUsIndex(int value) {
+    Prefs::SetInt("RateUs", value);
+}
+int Profile::Tutorial() {
+    return Prefs::GetInt("Tutorial", 0);
+}
+void Profile::SetTutorial(int value) {
+    Prefs::SetInt("Tutorial", value);
+}
+
+void Profile::DeleteAll() {
+    Prefs::DeleteAll();
+    onUpdatePoint();
+    onUpdateGiftPoint();
+}
+
+}  // namespace bf

@@ -1,0 +1,109 @@
+// Profile: everything the game remembers about the player between runs, as typed operations over the
+// preference store. This is the one place where preference keys are spelled. Nothing is cached: every getter
+// reads the store and every setter writes it at once. Booleans are stored as 1/0 and read as "greater than
+// 0".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "foundation/Mode.h"
+#include "platform/core/Event.h"
+
+namespace bf {
+
+class Profile {
+  public:
+    Profile() = delete;
+
+    // ---- shared constants ----
+    static constexpr int m_targetFrameRate = 60;
+    static constexpr std::string_view m_adsType = "video";
+    // Object pool template names.
+    static constexpr std::string_view m_poolGunBeat = "GunBeat";
+    static constexpr std::string_view m_poolPointReward = "PointReward";
+    static constexpr std::string_view m_poolPointPreReward = "PointPreReward";
+    static constexpr std::string_view m_poolEffect = "Effect";
+    static constexpr std::string_view m_poolHitCombo = "Hit - Combo";
+    static constexpr std::string_view m_poolBrokenGlass = "BrokenGlass";
+    static constexpr std::string_view m_poolGetCoin = "GetCoin";
+    static constexpr std::string_view sensitive = "sensitive";
+    static constexpr std::string_view totalPoint = "gunKeyPoint";
+    static constexpr std::string_view giftPoint = "gunKeyGiftPoint";
+    // The sound players read and write their volumes under these keys.
+    static constexpr std::string_view m_keySoundVolume = "SoundVolume";
+    static constexpr std::string_view m_keyMusicVolume = "MusicVolume";
+
+    // Fired after every write of the balance, also when the value is unchanged.
+    static inline Event<> onUpdatePoint;
+    static inline Event<> onUpdateGiftPoint;
+
+    // ---- balances ----
+    static int TotalPoint();
+    static void SetTotalPoint(int value);
+    static int GiftPoint();
+    static void SetGiftPoint(int value);
+
+    // ---- skins (index 0 is always owned) ----
+    static bool GetGunUnlocked(int index);
+    static void SetGunUnlocked(int index, bool value);
+    static bool GetTileUnlocked(int index);
+    static void SetTileUnlocked(int index, bool value);
+    static int GetCurrentGunSelected();
+    static void SetCurrentGunSelected(int index);
+    static int GetCurrentTileSelected();
+    static void SetCurrentTileSelected(int index);
+
+    // ---- per song (idSong is the catalogue key) ----
+    static bool GetFavorite(std::string_view idSong);
+    static void SetFavorite(std::string_view idSong, bool value);
+    // -1: never downloaded.
+    static int GetAudioVersion(std::string_view idSong);
+    static void SetAudioVersion(std::string_view idSong, int value);
+    static int GetJsonVersion(std::string_view idSong);
+    static void SetJsonVersion(std::string_view idSong, int value);
+    // Keeps the best: a value not above the stored one is not written.
+    static int GetStarMode(std::string_view idSong, Mode mode);
+    static void SetStarMode(std::string_view idSong, Mode mode, int value);
+    static bool GetCompletedMode(std::string_view idSong, Mode mode);
+    static void SetCompletedMode(std::string_view idSong, Mode mode);
+    // Keeps the best, like the stars.
+    static int GetBestEndlessScore(std::string_view idSong, Mode mode);
+    static void SetBestEndlessScore(std::string_view idSong, Mode mode, int value);
+    // `mode` is a mode name ("Hard"); the Mode overloads spell it from the value.
+    static bool GetSongUnlocked(std::string_view key, std::string_view mode);
+    static void SetSongUnlocked(std::string_view key, std::string_view mode, bool value);
+    static bool GetSongUnlocked(std::string_view key, Mode mode);
+    static void SetSongUnlocked(std::string_view key, Mode mode, bool value);
+
+    // ---- settings ----
+    static float Sensitive();
+    static void SetSensitive(float value);
+    // Milliseconds; 0 or less switches vibration off.
+    static float Vibration();
+    static void SetVibration(float value);
+    // Seconds added to every note time.
+    static float Latency();
+    static void SetLatency(float value);
+    static bool IsSound();
+    static void SetIsSound(bool value);
+    // Clamped to 0..1 when written (NaN stores 0).
+    static float SoundVolume();
+    static void SetSoundVolume(float value);
+    static float MusicVolume();
+    static void SetMusicVolume(float value);
+
+    // ---- progress markers ----
+    static int CurrentIndexSong();
+    static void SetCurrentIndexSong(int value);
+    static int RateUsIndex();
+    static void SetRateUsIndex(int value);
+    // Times the tutorial was completed; 0: not done yet.
+    static int Tutorial();
+    static void SetTutorial(int value);
+
+    // Debug erase: empties the whole store, so every value reads its default again. Both balance events fire.
+    static void DeleteAll();
+};
+
+}  // namespace bf
