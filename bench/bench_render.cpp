@@ -34,7 +34,8 @@ BENCHMARK(BM_SpriteFullScreen)->Arg(100)->Arg(50)->Arg(25);
 void BM_AdditiveLane(benchmark::State& state) {
     Fixture f;
     const Sprite lane = f.Make(48, 64, {255, 255, 255, 120});
-    for (auto _ : state) f.graphics->DrawSprite(lane, {100, 0, 27, 960}, {.tint = Color(0, 1, 1, 0.5f), .additive = true});
+    for (auto _ : state)
+        f.graphics->DrawSprite(lane, {100, 0, 27, 960}, {.tint = Color(0, 1, 1, 0.5f), .additive = true});
 }
 BENCHMARK(BM_AdditiveLane);
 

@@ -80,8 +80,8 @@ void BeatSpawner::OnHit(DemoBeat& beat) {
     if (!m_gun) return;
     Transform* gun = m_gun;
     Tweens::Complete(gun);
-    Tween::Punch([gun] { return gun->LocalScale(); }, [gun](Vec3 v) { gun->SetLocalScale(v); }, {0.18f, 0.18f, 0},
-                 0.3f, 6, 0.6f)
+    Tween::Punch([gun] { return gun->LocalScale(); }, [gun](Vec3 v) { gun->SetLocalScale(v); },
+                 {0.18f, 0.18f, 0}, 0.3f, 6, 0.6f)
         .SetTarget(gun);
 }
 

@@ -14,7 +14,7 @@ class DemoBeat;
 class Transform;
 
 class BeatSpawner : public Component {
-public:
+  public:
     static constexpr float kInterval = 0.5f;
     static constexpr float kFallSeconds = 1.6f;  // from the top of the view to the gun line
     static constexpr std::array<float, 4> kLanes{-3, -1, 1, 3};
@@ -24,10 +24,10 @@ public:
     void ShiftHue(float degrees);
     float Hue() const { return m_hue; }
 
-protected:
+  protected:
     void OnStart() override;
 
-private:
+  private:
     Routine SpawnLoop();
     void Spawn();
     void OnHit(DemoBeat& beat);

@@ -7,7 +7,7 @@
 namespace bf {
 
 class DemoArt {
-public:
+  public:
     static const Sprite& Background();  // 10 world units wide
     static const Sprite& Lane();        // a soft vertical light, white (tinted per lane)
     static const Sprite& Beat();        // a magenta orb with a halo, 1 unit across

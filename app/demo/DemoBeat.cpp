@@ -16,7 +16,9 @@ void DemoBeat::Setup(float speed, float gunLineY, float bottomY, Transform* gun)
     m_gun = gun;
 }
 
-void DemoBeat::OnCreate() { m_renderer = GetComponent<SpriteRenderer>(); }
+void DemoBeat::OnCreate() {
+    m_renderer = GetComponent<SpriteRenderer>();
+}
 
 void DemoBeat::OnUpdate() {
     Transform& t = GetTransform();

@@ -11,7 +11,7 @@ class SpriteRenderer;
 class Transform;
 
 class DemoBeat : public Component {
-public:
+  public:
     static inline Event<DemoBeat&> onBeatHit;
     static inline Event<DemoBeat&> onBeatMiss;
 
@@ -21,11 +21,11 @@ public:
     // Crossed the gun line already (hit or missed).
     bool Resolved() const { return m_resolved; }
 
-protected:
+  protected:
     void OnCreate() override;
     void OnUpdate() override;
 
-private:
+  private:
     SpriteRenderer* m_renderer = nullptr;
     Transform* m_gun = nullptr;
     float m_speed = 5;

@@ -20,7 +20,8 @@
 namespace bf {
 
 namespace {
-Text& AddLabel(RectTransform& parent, const char* name, std::string text, float size, bool bold, Color color) {
+Text& AddLabel(RectTransform& parent, const char* name, std::string text, float size, bool bold,
+               Color color) {
     RectTransform& rect = RectTransform::Create(name, parent);
     rect.SetAnchors({0, 0}, {1, 1});
     rect.SetSizeDelta({0, 0});
@@ -97,7 +98,8 @@ void DemoHud::Build() {
 }
 
 void DemoHud::Refresh() {
-    if (m_score) m_score->SetText("HITS " + std::to_string(m_hits) + "     MISSES " + std::to_string(m_misses));
+    if (m_score)
+        m_score->SetText("HITS " + std::to_string(m_hits) + "     MISSES " + std::to_string(m_misses));
 }
 
 void DemoHud::OnShiftColour() {
@@ -106,13 +108,14 @@ void DemoHud::OnShiftColour() {
         SpriteRenderer* bg = m_background;
         const float target = bg->HueShift() + 60;  // the effect takes it modulo 360
         Tweens::Kill(bg, true);
-        Tween::Float([bg] { return bg->HueShift(); }, [bg](float h) { bg->SetHueShift(h); }, target, 0.4f).SetTarget(bg);
+        Tween::Float([bg] { return bg->HueShift(); }, [bg](float h) { bg->SetHueShift(h); }, target, 0.4f)
+            .SetTarget(bg);
     }
     if (m_panel) {
         Transform* t = &m_panel->GetTransform();
         Tweens::Complete(t);
-        Tween::Punch([t] { return t->LocalScale(); }, [t](Vec3 s) { t->SetLocalScale(s); }, {0.06f, 0.06f, 0}, 0.35f,
-                     8, 0.8f)
+        Tween::Punch([t] { return t->LocalScale(); }, [t](Vec3 s) { t->SetLocalScale(s); }, {0.06f, 0.06f, 0},
+                     0.35f, 8, 0.8f)
             .SetTarget(t);
     }
 }

@@ -13,7 +13,7 @@ class SpriteRenderer;
 class Text;
 
 class DemoHud : public Component {
-public:
+  public:
     void Setup(BeatSpawner* spawner, SpriteRenderer* background) {
         m_spawner = spawner;
         m_background = background;
@@ -21,10 +21,10 @@ public:
     int Hits() const { return m_hits; }
     int Misses() const { return m_misses; }
 
-protected:
+  protected:
     void OnStart() override;
 
-private:
+  private:
     void Build();
     void Refresh();
     void OnShiftColour();

@@ -45,7 +45,8 @@ void DemoScene::Build(Scene& scene) {
 
     const Vec2 bgSize = DemoArt::Background().WorldSize();
     const float cover = std::max(kViewWidth / bgSize.x, 2 * halfHeight / bgSize.y);
-    auto& background = AddSprite(scene, "Background", DemoArt::Background(), -100, {0, 0, 0}, {cover, cover, 1});
+    auto& background =
+        AddSprite(scene, "Background", DemoArt::Background(), -100, {0, 0, 0}, {cover, cover, 1});
     // The background's floor horizon sits on the gun line.
     background.GetTransform().SetPosition({0, gunLineY - bgSize.y * cover * (192.0f / 480.0f - 0.5f), 0});
 
@@ -70,7 +71,8 @@ void DemoScene::Build(Scene& scene) {
         s.colorEnd = Color::Hex(0xc8d0ff, 0);
     }
 
-    const Color laneColours[] = {Color::Hex(0x27e8ff), Color::Hex(0x9b6bff), Color::Hex(0xff4fd8), Color::Hex(0x5dffb0)};
+    const Color laneColours[] = {Color::Hex(0x27e8ff), Color::Hex(0x9b6bff), Color::Hex(0xff4fd8),
+                                 Color::Hex(0x5dffb0)};
     const float laneHeight = DemoArt::Lane().WorldSize().y;
     for (std::size_t i = 0; i < BeatSpawner::kLanes.size(); ++i) {
         auto& lane = AddSprite(scene, "Lane", DemoArt::Lane(), -50, {BeatSpawner::kLanes[i], 0, 0},

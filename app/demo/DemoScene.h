@@ -7,7 +7,7 @@ namespace bf {
 class Scene;
 
 class DemoScene {
-public:
+  public:
     static void Build(Scene& scene);
 };
 

@@ -5,7 +5,9 @@
 
 namespace bf {
 
-void DestroyAfter::OnStart() { StartRoutine(Wait(m_seconds)); }
+void DestroyAfter::OnStart() {
+    StartRoutine(Wait(m_seconds));
+}
 
 Routine DestroyAfter::Wait(float seconds) {
     co_await Seconds{seconds};

@@ -6,13 +6,13 @@
 namespace bf {
 
 class DestroyAfter : public Component {
-public:
+  public:
     explicit DestroyAfter(float seconds) : m_seconds(seconds) {}
 
-protected:
+  protected:
     void OnStart() override;
 
-private:
+  private:
     Routine Wait(float seconds);
     float m_seconds;
 };

@@ -11,7 +11,9 @@
 
 namespace bf {
 
-void GunDrag::OnBeginDrag(const PointerEventData&) { m_touched = true; }
+void GunDrag::OnBeginDrag(const PointerEventData&) {
+    m_touched = true;
+}
 
 void GunDrag::OnDrag(const PointerEventData& data) {
     Camera* camera = Camera::Main();

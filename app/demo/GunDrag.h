@@ -11,7 +11,7 @@ namespace bf {
 class Transform;
 
 class GunDrag : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
-public:
+  public:
     void Setup(Transform* gun, float limitX) {
         m_gun = gun;
         m_limitX = limitX;
@@ -21,10 +21,10 @@ public:
     void OnDrag(const PointerEventData& data) override;
     void OnEndDrag(const PointerEventData& data) override;
 
-protected:
+  protected:
     void OnUpdate() override;
 
-private:
+  private:
     static constexpr float kAutoSpeed = 14;  // world units per second
 
     Transform* m_gun = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -53,13 +54,14 @@ Host::Host(HostOptions options) : m_options(std::move(options)), m_impl(std::mak
             return;
         }
         impl.videoStarted = true;
-        impl.window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                       SDL_WINDOW_RESIZABLE);
+        impl.window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
         if (!impl.window) {
             Log::Error(std::string("Cannot open the window: ") + SDL_GetError());
             return;
         }
-        impl.renderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        impl.renderer =
+            SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!impl.renderer) {
             // No GPU (a virtual display): the software renderer draws the same picture, slower.
             impl.renderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_SOFTWARE);
@@ -74,10 +76,14 @@ Host::Host(HostOptions options) : m_options(std::move(options)), m_impl(std::mak
         UpdateLayout();
     }
     if (impl.graphics) impl.worldLayer = WorldRenderer::Install();
+    // Headless runs have no sound device: the null device renders exactly the frame time, so song time and
+    // game time agree sample for sample.
+    AudioSystem::Init(m_options.headless ? AudioBackend::Null : AudioBackend::Sdl);
 }
 
 Host::~Host() {
     auto& impl = *m_impl;
+    AudioSystem::Shutdown();
     impl.worldLayer.Reset();
     impl.graphics.reset();  // its textures belong to the renderer
     if (impl.renderer) SDL_DestroyRenderer(impl.renderer);
@@ -86,9 +92,15 @@ Host::~Host() {
     if (g_current == this) g_current = nullptr;
 }
 
-bool Host::Ok() const { return m_impl->graphics != nullptr; }
-Host* Host::Current() { return g_current; }
-Graphics& Host::GetGraphics() { return *m_impl->graphics; }
+bool Host::Ok() const {
+    return m_impl->graphics != nullptr;
+}
+Host* Host::Current() {
+    return g_current;
+}
+Graphics& Host::GetGraphics() {
+    return *m_impl->graphics;
+}
 
 void Host::RequestQuit(int exitCode) {
     if (!g_current) return;
@@ -137,7 +149,8 @@ void Host::RenderFrame() {
     const int frameNumber = m_frames + 1;
     if (frameNumber == m_options.ScreenshotFrame()) {
         if (g.SavePng(m_options.screenshotPath)) {
-            Log::Info("Screenshot of frame " + std::to_string(frameNumber) + " saved to " + m_options.screenshotPath);
+            Log::Info("Screenshot of frame " + std::to_string(frameNumber) + " saved to " +
+                      m_options.screenshotPath);
         } else {
             m_impl->exitCode = 1;
         }
@@ -162,7 +175,7 @@ int Host::Run(Engine& engine) {
     engine.AddHook(FramePhase::Render, [alive = std::weak_ptr<Host*>(impl.alive)] {
         if (auto host = alive.lock()) (*host)->RenderFrame();
     });
-    // The audio layer adds itself to FramePhase::Audio; the host has nothing of its own to do there.
+    engine.AddHook(FramePhase::Audio, [] { AudioSystem::Update(Time::UnscaledDeltaTime()); });
 
     // The first frame counts as one nominal frame rather than the time spent building the scene.
     impl.lastCounter = SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency() / Time::kTargetFrameRate;
@@ -173,7 +186,8 @@ int Host::Run(Engine& engine) {
             PumpEvents();
             if (impl.quit) break;
             const Uint64 now = SDL_GetPerformanceCounter();
-            dt = static_cast<float>(static_cast<double>(now - impl.lastCounter) / SDL_GetPerformanceFrequency());
+            dt = static_cast<float>(static_cast<double>(now - impl.lastCounter) /
+                                    SDL_GetPerformanceFrequency());
             dt = std::clamp(dt, 0.0f, kMaxFrameTime);
             impl.lastCounter = now;
         }

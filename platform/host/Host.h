@@ -22,7 +22,7 @@ class Engine;
 class Graphics;
 
 class Host {
-public:
+  public:
     explicit Host(HostOptions options);
     ~Host();
     Host(const Host&) = delete;
@@ -50,7 +50,7 @@ public:
     // The window (event space) or the letter-boxed screen inside it changed size.
     static inline Event<Vec2, Vec2> onLayoutChanged;
 
-private:
+  private:
     struct Impl;
     void PumpEvents();
     void UpdateLayout();

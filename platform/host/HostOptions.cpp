@@ -36,7 +36,8 @@ bool HostOptions::FromArgs(std::vector<std::string>& args, HostOptions& out, std
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool takesValue = a == "--size" || a == "--frames" || a == "--screenshot" || a == "--screenshot-frame";
+        const bool takesValue =
+            a == "--size" || a == "--frames" || a == "--screenshot" || a == "--screenshot-frame";
         if (a == "--headless") {
             out.headless = true;
             continue;
@@ -48,9 +49,11 @@ bool HostOptions::FromArgs(std::vector<std::string>& args, HostOptions& out, std
         if (i + 1 >= args.size()) return fail(a + " needs a value");
         const std::string& v = args[++i];
         if (a == "--size") {
-            if (!ParseSize(v, out.width, out.height)) return fail("--size expects WxH (1..8192 each), got \"" + v + "\"");
+            if (!ParseSize(v, out.width, out.height))
+                return fail("--size expects WxH (1..8192 each), got \"" + v + "\"");
         } else if (a == "--frames") {
-            if (!ParseInt(v, 0, out.frames)) return fail("--frames expects a whole number >= 0, got \"" + v + "\"");
+            if (!ParseInt(v, 0, out.frames))
+                return fail("--frames expects a whole number >= 0, got \"" + v + "\"");
         } else if (a == "--screenshot") {
             if (v.empty()) return fail("--screenshot needs a file name");
             out.screenshotPath = v;

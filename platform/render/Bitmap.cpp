@@ -6,13 +6,16 @@
 namespace bf {
 
 namespace {
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f));
+}
 
 // Distance from p to the segment ab.
 float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     const Vec2 ab = b - a;
     const float len2 = ab.x * ab.x + ab.y * ab.y;
-    const float t = len2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+    const float t =
+        len2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
     return Distance(p, a + ab * t);
 }
 
@@ -21,16 +24,22 @@ struct PixelBox {
 };
 PixelBox Clip(float minX, float minY, float maxX, float maxY, int w, int h) {
     return {std::max(0, static_cast<int>(std::floor(minX))), std::max(0, static_cast<int>(std::floor(minY))),
-            std::min(w, static_cast<int>(std::ceil(maxX)) + 1), std::min(h, static_cast<int>(std::ceil(maxY)) + 1)};
+            std::min(w, static_cast<int>(std::ceil(maxX)) + 1),
+            std::min(h, static_cast<int>(std::ceil(maxY)) + 1)};
 }
 }  // namespace
 
-Rgba8 Rgba8::From(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+Rgba8 Rgba8::From(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
-Color Rgba8::ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+Color Rgba8::ToColor() const {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
 
 Bitmap::Bitmap(int width, int height, Rgba8 fill)
-    : m_width(std::max(0, width)), m_height(std::max(0, height)),
+    : m_width(std::max(0, width)),
+      m_height(std::max(0, height)),
       m_data(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4) {
     for (std::size_t i = 0; i < m_data.size(); i += 4) {
         m_data[i] = fill.r;
@@ -94,8 +103,8 @@ void Bitmap::FillRect(Rect r, Color color) {
 }
 
 void Bitmap::FillCircle(Vec2 c, float radius, Color color) {
-    const PixelBox box = Clip(c.x - radius - 1, c.y - radius - 1, c.x + radius + 1, c.y + radius + 1, m_width,
-                              m_height);
+    const PixelBox box =
+        Clip(c.x - radius - 1, c.y - radius - 1, c.x + radius + 1, c.y + radius + 1, m_width, m_height);
     for (int y = box.y0; y < box.y1; ++y) {
         for (int x = box.x0; x < box.x1; ++x) {
             const float d = Distance({x + 0.5f, y + 0.5f}, c);
@@ -136,8 +145,8 @@ void Bitmap::FillRoundedRect(Rect r, float radius, Color color) {
 
 void Bitmap::DrawLine(Vec2 a, Vec2 b, float thickness, Color color) {
     const float h = thickness / 2;
-    const PixelBox box = Clip(std::min(a.x, b.x) - h - 1, std::min(a.y, b.y) - h - 1, std::max(a.x, b.x) + h + 1,
-                              std::max(a.y, b.y) + h + 1, m_width, m_height);
+    const PixelBox box = Clip(std::min(a.x, b.x) - h - 1, std::min(a.y, b.y) - h - 1,
+                              std::max(a.x, b.x) + h + 1, std::max(a.y, b.y) + h + 1, m_width, m_height);
     for (int y = box.y0; y < box.y1; ++y) {
         for (int x = box.x0; x < box.x1; ++x) {
             Coverage(x, y, h - SegmentDistance({x + 0.5f, y + 0.5f}, a, b) + 0.5f, color);

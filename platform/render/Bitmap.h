@@ -1,6 +1,6 @@
-// Bitmap: an RGBA pixel buffer on the CPU, for art drawn by code (glows, lanes, icons) and for effect variants.
-// Pixel (x, y) counts from the bottom-left like every other coordinate; rows are stored top row first, the
-// layout of image files and of the drawing backend, so Data() can be handed over as it is.
+// Bitmap: an RGBA pixel buffer on the CPU, for art drawn by code (glows, lanes, icons) and for effect
+// variants. Pixel (x, y) counts from the bottom-left like every other coordinate; rows are stored top row
+// first, the layout of image files and of the drawing backend, so Data() can be handed over as it is.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ struct Rgba8 {
 };
 
 class Bitmap {
-public:
+  public:
     Bitmap() = default;
     Bitmap(int width, int height, Rgba8 fill = {});
 
@@ -45,7 +45,7 @@ public:
     const std::vector<std::uint8_t>& Data() const { return m_data; }
     std::vector<std::uint8_t>& Data() { return m_data; }
 
-private:
+  private:
     std::size_t Offset(int x, int y) const;
     void Coverage(int x, int y, float coverage, Color color);
 

@@ -17,7 +17,9 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
-float Camera::Aspect() const { return Screen::Aspect(); }
+float Camera::Aspect() const {
+    return Screen::Aspect();
+}
 
 Vec3 Camera::ScreenToWorld(Vec3 screen) const {
     return ScreenToWorld(screen, GetTransform().Position(), m_orthographicSize, Screen::Size());

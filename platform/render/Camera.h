@@ -10,7 +10,7 @@
 namespace bf {
 
 class Camera : public Component {
-public:
+  public:
     static Camera* Main();
 
     float OrthographicSize() const { return m_orthographicSize; }
@@ -32,7 +32,7 @@ public:
     static Vec3 ScreenToWorld(Vec3 screen, Vec3 cameraPosition, float halfHeight, Vec2 screenSize);
     static Vec3 WorldToScreen(Vec3 world, Vec3 cameraPosition, float halfHeight, Vec2 screenSize);
 
-private:
+  private:
     float m_orthographicSize = 5;
     Color m_backgroundColor = Color::Hex(0x05060d);
 };

@@ -27,7 +27,8 @@ FaceCache& Cache() {
 }  // namespace
 
 std::string Font::Path(FontWeight weight) {
-    return std::string(BF_CONTENT_DIR) + (weight == FontWeight::Bold ? "/fonts/Roboto-Bold.ttf" : "/fonts/Roboto-Regular.ttf");
+    return std::string(BF_CONTENT_DIR) +
+           (weight == FontWeight::Bold ? "/fonts/Roboto-Bold.ttf" : "/fonts/Roboto-Regular.ttf");
 }
 
 int Font::PixelSize(float size) {
@@ -39,7 +40,8 @@ TTF_Font* GraphicsBackend::Face(FontWeight weight, int pixelSize) {
     FaceCache& cache = Cache();
     if (!cache.initialised) {
         if (TTF_Init() != 0) {
-            if (!cache.reported[0]) Log::Error(std::string("Cannot start the font renderer: ") + TTF_GetError());
+            if (!cache.reported[0])
+                Log::Error(std::string("Cannot start the font renderer: ") + TTF_GetError());
             cache.reported[0] = cache.reported[1] = true;
             return nullptr;
         }
@@ -77,7 +79,8 @@ float Font::LineHeight(FontWeight weight, float size) {
     return face ? static_cast<float>(TTF_FontLineSkip(face)) : 0.0f;
 }
 
-std::vector<std::string> Font::BreakLines(std::string_view text, FontWeight weight, float size, float wrapWidth) {
+std::vector<std::string> Font::BreakLines(std::string_view text, FontWeight weight, float size,
+                                          float wrapWidth) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= text.size()) {

@@ -25,7 +25,7 @@ struct TextStyle {
 };
 
 class Font {
-public:
+  public:
     // Size in pixels of the text as it would be drawn; wrapWidth > 0 wraps at that width.
     static Vec2 Measure(std::string_view text, FontWeight weight, float size, float wrapWidth = 0);
     static Vec2 Measure(std::string_view text, const TextStyle& style, float wrapWidth = 0) {

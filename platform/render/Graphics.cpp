@@ -15,7 +15,8 @@
 
 namespace bf {
 
-// ---- Layer registry ------------------------------------------------------------------------------------------
+// ---- Layer registry
+// ------------------------------------------------------------------------------------------
 
 namespace {
 struct LayerRegistry final : detail::EventStateBase {
@@ -43,7 +44,8 @@ struct LayerRegistry final : detail::EventStateBase {
     }
     void Tidy() {
         std::erase_if(entries, [](const Entry& e) { return e.id == 0; });
-        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.order < b.order; });
         dirty = false;
     }
 };
@@ -55,14 +57,17 @@ std::shared_ptr<LayerRegistry>& Layers() {
 
 Graphics* g_current = nullptr;
 
-constexpr std::uint64_t kTextKeepFrames = 120;     // two seconds unused and a text texture goes
-constexpr std::uint64_t kUploadKeepFrames = 600;   // textures are larger and more likely to come back
+constexpr std::uint64_t kTextKeepFrames = 120;    // two seconds unused and a text texture goes
+constexpr std::uint64_t kUploadKeepFrames = 600;  // textures are larger and more likely to come back
 constexpr int kPrescaleArea = 128 * 128;          // destination pixels from which a stretched copy is cached
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
 }  // namespace
 
-// ---- Backend state ------------------------------------------------------------------------------------------
+// ---- Backend state
+// ------------------------------------------------------------------------------------------
 
 struct Graphics::Impl {
     SDL_Renderer* renderer = nullptr;
@@ -108,14 +113,17 @@ struct Graphics::Impl {
         Upload& u = uploads[texture->Id()];
         u.lastUsed = frame;
         if (u.texture && u.version == texture->Version()) return u.texture;
-        if (u.texture && (texture->Width() != TextureWidth(u.texture) || texture->Height() != TextureHeight(u.texture))) {
+        if (u.texture &&
+            (texture->Width() != TextureWidth(u.texture) || texture->Height() != TextureHeight(u.texture))) {
             SDL_DestroyTexture(u.texture);
             u.texture = nullptr;
         }
         if (!u.texture) {
-            u.texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, texture->Width(), texture->Height());
+            u.texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, texture->Width(),
+                                          texture->Height());
             if (!u.texture) {
-                if (!uploadFailureReported) Log::Error(std::string("Cannot create a texture: ") + SDL_GetError());
+                if (!uploadFailureReported)
+                    Log::Error(std::string("Cannot create a texture: ") + SDL_GetError());
                 uploadFailureReported = true;
                 uploads.erase(texture->Id());
                 return nullptr;
@@ -127,8 +135,8 @@ struct Graphics::Impl {
         const int pitch = texture->Width() * 4;
         if (format != SDL_PIXELFORMAT_RGBA32) {
             scratch.resize(texture->Pixels().Data().size());
-            SDL_ConvertPixels(texture->Width(), texture->Height(), SDL_PIXELFORMAT_RGBA32, pixels, pitch, format,
-                              scratch.data(), pitch);
+            SDL_ConvertPixels(texture->Width(), texture->Height(), SDL_PIXELFORMAT_RGBA32, pixels, pitch,
+                              format, scratch.data(), pitch);
             pixels = scratch.data();
         }
         SDL_UpdateTexture(u.texture, nullptr, pixels, pitch);
@@ -150,19 +158,25 @@ struct Graphics::Impl {
 
     void SetColor(Color c, bool additive) {
         const bool opaque = !additive && Byte(c.a) == 255;
-        SDL_SetRenderDrawBlendMode(renderer, additive ? SDL_BLENDMODE_ADD : opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(renderer, additive ? SDL_BLENDMODE_ADD
+                                             : opaque ? SDL_BLENDMODE_NONE
+                                                      : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
     }
 
-    // One textured quad. src is in texture pixels with SDL's top-left origin; dst in screen pixels bottom-left.
-    // An opaque texture drawn opaque and unrotated is a plain copy; the software backend then skips blending.
+    // One textured quad. src is in texture pixels with SDL's top-left origin; dst in screen pixels
+    // bottom-left. An opaque texture drawn opaque and unrotated is a plain copy; the software backend then
+    // skips blending.
     void Copy(SDL_Texture* texture, SDL_Rect src, Rect dst, float rotation, Vec2 pivotPixels, bool flipX,
               bool flipY, Color tint, bool additive, bool opaque = false) {
-        if (clipEmpty || !texture || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || tint.a <= 0) return;
+        if (clipEmpty || !texture || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || tint.a <= 0)
+            return;
         SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
         SDL_SetTextureAlphaMod(texture, Byte(tint.a));
         const bool copy = opaque && !additive && Byte(tint.a) == 255 && rotation == 0;
-        SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD : copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD
+                                         : copy   ? SDL_BLENDMODE_NONE
+                                                  : SDL_BLENDMODE_BLEND);
         const SDL_FRect d = ToSdl(dst);
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
         if (rotation == 0) {
@@ -170,7 +184,8 @@ struct Graphics::Impl {
         } else {
             // SDL turns clockwise about a centre measured from the top-left of the destination.
             const SDL_FPoint centre{pivotPixels.x, dst.h - pivotPixels.y};
-            SDL_RenderCopyExF(renderer, texture, &src, &d, -rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyExF(renderer, texture, &src, &d, -rotation, &centre,
+                              static_cast<SDL_RendererFlip>(flip));
         }
         ++stats.drawCalls;
     }
@@ -221,11 +236,13 @@ struct Graphics::Impl {
         }
         TTF_Font* face = GraphicsBackend::Face(style.weight, px);
         if (!face) return nullptr;
-        const auto lines = Font::BreakLines(text, style.weight, static_cast<float>(px), static_cast<float>(wrap));
+        const auto lines =
+            Font::BreakLines(text, style.weight, static_cast<float>(px), static_cast<float>(wrap));
         std::vector<int> widths;
         int w = 0;
         for (const auto& line : lines) {
-            widths.push_back(static_cast<int>(std::ceil(Font::LineWidth(line, style.weight, static_cast<float>(px)))));
+            widths.push_back(
+                static_cast<int>(std::ceil(Font::LineWidth(line, style.weight, static_cast<float>(px)))));
             w = std::max(w, widths.back());
         }
         const int skip = TTF_FontLineSkip(face);
@@ -258,19 +275,25 @@ struct Graphics::Impl {
     }
 };
 
-// ---- Construction -------------------------------------------------------------------------------------------
+// ---- Construction
+// -------------------------------------------------------------------------------------------
 
-Graphics::Graphics(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) { g_current = this; }
+Graphics::Graphics(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {
+    g_current = this;
+}
 
 Graphics::~Graphics() {
     if (g_current == this) g_current = nullptr;
 }
 
-Graphics* Graphics::Current() { return g_current; }
+Graphics* Graphics::Current() {
+    return g_current;
+}
 
 std::unique_ptr<Graphics> Graphics::CreateOffscreen(int width, int height) {
     if (width <= 0 || height <= 0 || width > Texture::kMaxSide || height > Texture::kMaxSide) {
-        Log::Error("Cannot create an off-screen surface of " + std::to_string(width) + "x" + std::to_string(height));
+        Log::Error("Cannot create an off-screen surface of " + std::to_string(width) + "x" +
+                   std::to_string(height));
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -308,13 +331,22 @@ void GraphicsBackend::SetViewport(Graphics& graphics, int x, int y, int width, i
     impl.ApplyClip();
 }
 
-SDL_Renderer* GraphicsBackend::Renderer(Graphics& graphics) { return graphics.GetImpl().renderer; }
+SDL_Renderer* GraphicsBackend::Renderer(Graphics& graphics) {
+    return graphics.GetImpl().renderer;
+}
 
-int Graphics::Width() const { return m_impl->width; }
-int Graphics::Height() const { return m_impl->height; }
-const GraphicsStats& Graphics::Stats() const { return m_impl->stats; }
+int Graphics::Width() const {
+    return m_impl->width;
+}
+int Graphics::Height() const {
+    return m_impl->height;
+}
+const GraphicsStats& Graphics::Stats() const {
+    return m_impl->stats;
+}
 
-// ---- Frame --------------------------------------------------------------------------------------------------
+// ---- Frame
+// --------------------------------------------------------------------------------------------------
 
 void Graphics::BeginFrame(Color clear) {
     auto& impl = *m_impl;
@@ -367,9 +399,12 @@ void Graphics::EndFrame() {
     });
 }
 
-void Graphics::Present() { SDL_RenderPresent(m_impl->renderer); }
+void Graphics::Present() {
+    SDL_RenderPresent(m_impl->renderer);
+}
 
-// ---- Primitives ---------------------------------------------------------------------------------------------
+// ---- Primitives
+// ---------------------------------------------------------------------------------------------
 
 void Graphics::FillRect(Rect rect, Color color, bool additive) {
     auto& impl = *m_impl;
@@ -404,10 +439,12 @@ void Graphics::DrawSprite(const Sprite& sprite, Rect dest, const SpriteDraw& how
     auto texture = sprite.texture->Variant(how.effect);
     Rect region = sprite.PixelRect();
     if (impl.software && how.rotation == 0) {
-        // Stretching a large sprite every frame dominates a software frame; a cached copy at the drawn size is
-        // blitted 1:1 instead. Small sprites (particles, whose size changes every frame) stretch as before.
+        // Stretching a large sprite every frame dominates a software frame; a cached copy at the drawn size
+        // is blitted 1:1 instead. Small sprites (particles, whose size changes every frame) stretch as
+        // before.
         const int w = static_cast<int>(std::lround(dest.w)), h = static_cast<int>(std::lround(dest.h));
-        const bool stretched = w != static_cast<int>(std::lround(region.w)) || h != static_cast<int>(std::lround(region.h));
+        const bool stretched =
+            w != static_cast<int>(std::lround(region.w)) || h != static_cast<int>(std::lround(region.h));
         if (stretched && w * h >= kPrescaleArea) {
             texture = texture->Scaled(region, w, h);
             region = {0, 0, static_cast<float>(w), static_cast<float>(h)};
@@ -459,22 +496,23 @@ void Graphics::DrawSpriteSliced(const Sprite& sprite, Rect dest, const SpriteDra
         // One cached composition at the drawn size instead of nine stretched, blended pieces per frame.
         const int w = static_cast<int>(std::lround(dest.w)), h = static_cast<int>(std::lround(dest.h));
         if (w <= 0 || h <= 0) return;
-        auto composed = texture->Sliced(r, sprite.borderLeft, sprite.borderBottom, sprite.borderRight, sprite.borderTop,
-                                        w, h, borderScale);
+        auto composed = texture->Sliced(r, sprite.borderLeft, sprite.borderBottom, sprite.borderRight,
+                                        sprite.borderTop, w, h, borderScale);
         SDL_Texture* t = impl.Get(composed);
         if (!t) return;
-        impl.Copy(t, {0, 0, w, h}, {std::round(dest.x), std::round(dest.y), static_cast<float>(w), static_cast<float>(h)},
-                  0, {}, false, false, how.tint, how.additive, composed->Opaque());
+        impl.Copy(t, {0, 0, w, h},
+                  {std::round(dest.x), std::round(dest.y), static_cast<float>(w), static_cast<float>(h)}, 0,
+                  {}, false, false, how.tint, how.additive, composed->Opaque());
         return;
     }
     SDL_Texture* t = impl.Get(texture);
     if (!t) return;
-    const NineSlice cells =
-        NineSlice::Make(r, sprite.borderLeft, sprite.borderBottom, sprite.borderRight, sprite.borderTop, dest, borderScale);
+    const NineSlice cells = NineSlice::Make(r, sprite.borderLeft, sprite.borderBottom, sprite.borderRight,
+                                            sprite.borderTop, dest, borderScale);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            impl.Copy(t, Impl::SourceRect(*texture, cells.Source(col, row)), cells.Dest(col, row), 0, {}, false, false,
-                      how.tint, how.additive);
+            impl.Copy(t, Impl::SourceRect(*texture, cells.Source(col, row)), cells.Dest(col, row), 0, {},
+                      false, false, how.tint, how.additive);
         }
     }
 }
@@ -489,8 +527,8 @@ void Graphics::DrawShine(const Sprite& sprite, Rect dest, float position, float 
     if (!t) return;
     Color tint = color;
     tint.a *= how.tint.a;
-    impl.Copy(t, Impl::SourceRect(*mask, region), dest, how.rotation, {how.pivot.x * dest.w, how.pivot.y * dest.h},
-              how.flipX, how.flipY, tint, true);
+    impl.Copy(t, Impl::SourceRect(*mask, region), dest, how.rotation,
+              {how.pivot.x * dest.w, how.pivot.y * dest.h}, how.flipX, how.flipY, tint, true);
 }
 
 void Graphics::DrawText(std::string_view text, Rect box, const TextStyle& style) {
@@ -514,7 +552,8 @@ void Graphics::PushClip(Rect rect) {
     auto& impl = *m_impl;
     const Rect outer = CurrentClip();
     const float x0 = std::max(rect.x, outer.x), y0 = std::max(rect.y, outer.y);
-    const float x1 = std::min(rect.x + rect.w, outer.x + outer.w), y1 = std::min(rect.y + rect.h, outer.y + outer.h);
+    const float x1 = std::min(rect.x + rect.w, outer.x + outer.w),
+                y1 = std::min(rect.y + rect.h, outer.y + outer.h);
     impl.clips.push_back({x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)});
     impl.ApplyClip();
 }
@@ -526,14 +565,18 @@ void Graphics::PopClip() {
     impl.ApplyClip();
 }
 
-bool Graphics::HasClip() const { return !m_impl->clips.empty(); }
+bool Graphics::HasClip() const {
+    return !m_impl->clips.empty();
+}
 
 Rect Graphics::CurrentClip() const {
-    if (m_impl->clips.empty()) return {0, 0, static_cast<float>(m_impl->width), static_cast<float>(m_impl->height)};
+    if (m_impl->clips.empty())
+        return {0, 0, static_cast<float>(m_impl->width), static_cast<float>(m_impl->height)};
     return m_impl->clips.back();
 }
 
-// ---- Read-back ----------------------------------------------------------------------------------------------
+// ---- Read-back
+// ----------------------------------------------------------------------------------------------
 
 Bitmap Graphics::ReadPixels() const {
     Bitmap out(m_impl->width, m_impl->height);
@@ -548,8 +591,9 @@ Bitmap Graphics::ReadPixels() const {
 bool Graphics::SavePng(const std::string& path) const {
     Bitmap pixels = ReadPixels();
     if (pixels.Empty()) return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.Data().data(), pixels.Width(), pixels.Height(),
-                                                              32, pixels.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.Data().data(), pixels.Width(), pixels.Height(), 32,
+                                           pixels.Width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         Log::Error(std::string("Cannot save ") + path + ": " + SDL_GetError());
         return false;

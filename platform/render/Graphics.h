@@ -1,6 +1,7 @@
 // Graphics: the drawing primitives every layer above uses — sprites, rectangles, text, clipping — in screen
-// pixels with the origin at the bottom-left, y up. It wraps the drawing backend (hardware in a window, software
-// on an off-screen surface in headless runs), so both run the same code and headless runs can save pictures.
+// pixels with the origin at the bottom-left, y up. It wraps the drawing backend (hardware in a window,
+// software on an off-screen surface in headless runs), so both run the same code and headless runs can save
+// pictures.
 //
 // A frame is drawn as an ordered list of layers: the world (order 0, WorldRenderer) and whatever other
 // libraries register (the UI canvas, editor panels). Layers are registered globally, before or after a
@@ -33,7 +34,7 @@ struct SpriteDraw {
     Vec2 pivot{0.5f, 0.5f};       // rotation centre, 0..1 of the destination from its bottom-left
     bool additive = false;        // add to what is below instead of blending over it
     bool flipX = false, flipY = false;
-    SpriteEffect effect;          // hue/brightness/greyscale, through the texture's cached variants
+    SpriteEffect effect;  // hue/brightness/greyscale, through the texture's cached variants
 };
 
 enum class FillOrigin { Left, Right };
@@ -45,7 +46,7 @@ struct GraphicsStats {
 };
 
 class Graphics {
-public:
+  public:
     // An off-screen surface of the given size with the software backend: headless runs and tests.
     // nullptr (with a log line) if the backend cannot be created.
     static std::unique_ptr<Graphics> CreateOffscreen(int width, int height);
@@ -109,7 +110,7 @@ public:
     Impl& GetImpl() { return *m_impl; }
     explicit Graphics(std::unique_ptr<Impl> impl);
 
-private:
+  private:
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -13,7 +13,7 @@
 namespace bf {
 
 class GraphicsBackend {
-public:
+  public:
     // Draws with a renderer the caller owns (and destroys after the Graphics).
     static std::unique_ptr<Graphics> CreateForRenderer(SDL_Renderer* renderer, int width, int height);
     // The letter-boxed screen inside the window: drawing goes to this rectangle (window pixels, top-left).

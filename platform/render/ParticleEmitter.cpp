@@ -29,7 +29,9 @@ void ParticleEmitter::OnUpdate() {
     Simulate(m_settings.useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
 }
 
-void ParticleEmitter::OnDisable() { Stop(true); }
+void ParticleEmitter::OnDisable() {
+    Stop(true);
+}
 
 void ParticleEmitter::Play() {
     m_playing = true;

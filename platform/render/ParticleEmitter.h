@@ -1,8 +1,8 @@
 // ParticleEmitter: a small particle system for hit sparks, glows and trails. Particles are born at the
-// emitter (within emitRadius), fly in a direction within the spread at a random speed, fall under gravity, slow
-// by drag, and go from their start size and colour to their end ones over their lifetime. Emission is a burst
-// on Play() and/or a rate while playing. Every random draw goes through core Random, so seeded runs repeat.
-// Particles live in world space: moving the emitter does not drag the ones already out.
+// emitter (within emitRadius), fly in a direction within the spread at a random speed, fall under gravity,
+// slow by drag, and go from their start size and colour to their end ones over their lifetime. Emission is a
+// burst on Play() and/or a rate while playing. Every random draw goes through core Random, so seeded runs
+// repeat. Particles live in world space: moving the emitter does not drag the ones already out.
 #pragma once
 
 #include <vector>
@@ -14,20 +14,20 @@
 namespace bf {
 
 class ParticleEmitter : public Renderable {
-public:
+  public:
     struct Settings {
-        int burst = 10;           // emitted at once by Play()
-        float rate = 0;           // per second while playing
-        float duration = 1;       // seconds of rate emission per play
-        bool loop = false;        // emit by rate until Stop()
+        int burst = 10;      // emitted at once by Play()
+        float rate = 0;      // per second while playing
+        float duration = 1;  // seconds of rate emission per play
+        bool loop = false;   // emit by rate until Stop()
         bool playOnStart = false;
         float lifetimeMin = 0.4f, lifetimeMax = 0.8f;
         float speedMin = 1, speedMax = 3;  // world units per second
-        float direction = 90;     // degrees counter-clockwise from +x, added to the emitter's rotation
-        float spread = 360;       // full cone width in degrees
+        float direction = 90;  // degrees counter-clockwise from +x, added to the emitter's rotation
+        float spread = 360;    // full cone width in degrees
         float emitRadius = 0;
         Vec2 gravity{0, 0};
-        float drag = 0;           // fraction of speed lost per second
+        float drag = 0;                       // fraction of speed lost per second
         float sizeStart = 0.2f, sizeEnd = 0;  // world units
         Color colorStart = Color::White();
         Color colorEnd = Color::White().WithAlpha(0);
@@ -43,8 +43,8 @@ public:
     // Without a sprite particles are a soft round dot.
     void SetSprite(Sprite sprite) { m_sprite = std::move(sprite); }
 
-    void Play();                       // the burst, then rate emission for the duration (or until Stop)
-    void Stop(bool clear = false);     // ends emission; live particles finish unless cleared
+    void Play();                    // the burst, then rate emission for the duration (or until Stop)
+    void Stop(bool clear = false);  // ends emission; live particles finish unless cleared
     void Emit(int count);
     bool IsPlaying() const { return m_playing; }
     // Playing or still showing particles.
@@ -66,12 +66,12 @@ public:
     };
     const std::vector<Particle>& Particles() const { return m_particles; }
 
-protected:
+  protected:
     void OnStart() override;
     void OnUpdate() override;
     void OnDisable() override;
 
-private:
+  private:
     static const Sprite& DefaultSprite();
 
     Settings m_settings;

@@ -10,13 +10,13 @@ class Camera;
 class Graphics;
 
 class Renderable : public Component {
-public:
+  public:
     int SortingOrder() const { return m_sortingOrder; }
     void SetSortingOrder(int order) { m_sortingOrder = order; }
 
     virtual void Draw(Graphics& graphics, const Camera& camera) = 0;
 
-private:
+  private:
     int m_sortingOrder = 0;
 };
 

@@ -1,6 +1,7 @@
 // Screen: the size of the drawing surface in pixels (origin bottom-left, y up) and of the space in which the
-// window reports its events. The host sets both; everything else only reads them. In a letter-boxed window the
-// screen is the portrait rectangle inside the bars, drawn at the window's own pixel density so type stays sharp.
+// window reports its events. The host sets both; everything else only reads them. In a letter-boxed window
+// the screen is the portrait rectangle inside the bars, drawn at the window's own pixel density so type stays
+// sharp.
 #pragma once
 
 #include "platform/core/Math.h"
@@ -8,7 +9,7 @@
 namespace bf {
 
 class Screen {
-public:
+  public:
     static int Width();
     static int Height();
     static Vec2 Size() { return {static_cast<float>(Width()), static_cast<float>(Height())}; }

@@ -2,7 +2,8 @@
 
 namespace bf {
 
-Sprite Sprite::FromTexture(std::shared_ptr<const Texture> texture, std::string name, float pixelsPerUnit, Vec2 pivot) {
+Sprite Sprite::FromTexture(std::shared_ptr<const Texture> texture, std::string name, float pixelsPerUnit,
+                           Vec2 pivot) {
     Sprite s;
     s.texture = std::move(texture);
     s.name = std::move(name);

@@ -10,8 +10,12 @@ int QuantisedHue(float degrees) {
     const long h = std::lround(degrees) % 360;
     return static_cast<int>(h < 0 ? h + 360 : h);
 }
-int QuantisedBrightness(float b) { return static_cast<int>(std::clamp(std::lround(b * 100), 0L, 10000L)); }
-std::uint8_t Channel(float v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+int QuantisedBrightness(float b) {
+    return static_cast<int>(std::clamp(std::lround(b * 100), 0L, 10000L));
+}
+std::uint8_t Channel(float v) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
 
 // Hue rotation about the grey axis with luminance weights, as the usual colour-matrix filter does it.
 struct HueMatrix {
@@ -45,7 +49,8 @@ Rgba8 ApplyQuantised(Rgba8 p, int brightness, bool greyscale, const HueMatrix* m
         b *= k;
     }
     if (greyscale) {
-        const float y = 0.299f * std::min(r, 255.0f) + 0.587f * std::min(g, 255.0f) + 0.114f * std::min(b, 255.0f);
+        const float y =
+            0.299f * std::min(r, 255.0f) + 0.587f * std::min(g, 255.0f) + 0.114f * std::min(b, 255.0f);
         r = g = b = y;
     }
     return {Channel(r), Channel(g), Channel(b), p.a};
@@ -75,8 +80,8 @@ void SpriteEffect::Apply(Bitmap& bitmap) const {
     auto& d = bitmap.Data();
     for (std::size_t i = 0; i + 3 < d.size(); i += 4) {
         if (d[i + 3] == 0) continue;  // invisible either way; keeps big transparent margins cheap
-        const Rgba8 out = ApplyQuantised({d[i], d[i + 1], d[i + 2], d[i + 3]}, bright, greyscale,
-                                         hue ? &matrix : nullptr);
+        const Rgba8 out =
+            ApplyQuantised({d[i], d[i + 1], d[i + 2], d[i + 3]}, bright, greyscale, hue ? &matrix : nullptr);
         d[i] = out.r;
         d[i + 1] = out.g;
         d[i + 2] = out.b;

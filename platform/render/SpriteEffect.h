@@ -1,7 +1,7 @@
 // SpriteEffect: the per-pixel effects the drawing backend cannot do itself — a hue shift with brightness, and
-// greyscale. They are applied on the CPU to a copy of the texture; Texture::Variant caches the copies per key.
-// Keys are quantised (whole degrees, hundredths of brightness) so a tween of the hue makes a bounded number
-// of variants instead of one per frame.
+// greyscale. They are applied on the CPU to a copy of the texture; Texture::Variant caches the copies per
+// key. Keys are quantised (whole degrees, hundredths of brightness) so a tween of the hue makes a bounded
+// number of variants instead of one per frame.
 #pragma once
 
 #include <cstdint>

@@ -43,7 +43,8 @@ void SpriteRenderer::Draw(Graphics& graphics, const Camera& camera) {
     how.flipX = (scale.x < 0) != m_flipX;
     how.flipY = (scale.y < 0) != m_flipY;
     // The pivot is a point of the sprite, so it mirrors with it.
-    how.pivot = {how.flipX ? 1 - m_sprite.pivot.x : m_sprite.pivot.x, how.flipY ? 1 - m_sprite.pivot.y : m_sprite.pivot.y};
+    how.pivot = {how.flipX ? 1 - m_sprite.pivot.x : m_sprite.pivot.x,
+                 how.flipY ? 1 - m_sprite.pivot.y : m_sprite.pivot.y};
     how.rotation = t.EulerAngles().z;
     how.tint = m_color;
     how.additive = m_additive;
@@ -51,8 +52,10 @@ void SpriteRenderer::Draw(Graphics& graphics, const Camera& camera) {
     const Vec3 at = camera.WorldToScreen(t.Position());
     const Rect dest{at.x - how.pivot.x * w, at.y - how.pivot.y * h, w, h};
     // Cheap cull: the rotated quad stays within its pivot-centred circle.
-    const float reach = std::hypot(std::max(how.pivot.x, 1 - how.pivot.x) * w, std::max(how.pivot.y, 1 - how.pivot.y) * h);
-    if (at.x + reach < 0 || at.y + reach < 0 || at.x - reach > graphics.Width() || at.y - reach > graphics.Height()) {
+    const float reach =
+        std::hypot(std::max(how.pivot.x, 1 - how.pivot.x) * w, std::max(how.pivot.y, 1 - how.pivot.y) * h);
+    if (at.x + reach < 0 || at.y + reach < 0 || at.x - reach > graphics.Width() ||
+        at.y - reach > graphics.Height()) {
         return;
     }
     graphics.DrawSprite(m_sprite, dest, how);

@@ -12,7 +12,7 @@
 namespace bf {
 
 class SpriteRenderer : public Renderable {
-public:
+  public:
     const Sprite& GetSprite() const { return m_sprite; }
     void SetSprite(Sprite sprite) { m_sprite = std::move(sprite); }
 
@@ -45,7 +45,7 @@ public:
 
     void Draw(Graphics& graphics, const Camera& camera) override;
 
-private:
+  private:
     Sprite m_sprite;
     Color m_color = Color::White();
     bool m_flipX = false;

@@ -21,8 +21,12 @@ void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
-std::uint32_t BigEndian16(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
-std::uint32_t BigEndian32(const std::uint8_t* p) { return (BigEndian16(p) << 16) | BigEndian16(p + 2); }
+std::uint32_t BigEndian16(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 8) | p[1];
+}
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return (BigEndian16(p) << 16) | BigEndian16(p + 2);
+}
 
 enum class ImageKind { None, Png, Jpeg };
 
@@ -58,7 +62,8 @@ bool HeaderSize(std::span<const std::uint8_t> b, ImageKind kind, std::uint32_t& 
         }
         const std::uint32_t length = BigEndian16(b.data() + i + 2);
         if (length < 2) return false;
-        const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool sof =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (sof) {
             if (i + 9 > b.size()) return false;
             h = BigEndian16(b.data() + i + 5);
@@ -75,9 +80,10 @@ Bitmap FromSurface(SDL_Surface* surface) {
     auto& data = out.Data();
     const auto rowBytes = static_cast<std::size_t>(surface->w) * 4;
     for (int y = 0; y < surface->h; ++y) {
-        std::memcpy(data.data() + static_cast<std::size_t>(y) * rowBytes,
-                    static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch,
-                    rowBytes);
+        std::memcpy(
+            data.data() + static_cast<std::size_t>(y) * rowBytes,
+            static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch,
+            rowBytes);
     }
     return out;
 }
@@ -86,8 +92,8 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h;
 }
-// Bilinear resampling of a region (texture pixels, origin bottom-left) into a rectangle of dst (pixels, origin
-// bottom-left). Premultiplied, so transparent neighbours do not darken the edges.
+// Bilinear resampling of a region (texture pixels, origin bottom-left) into a rectangle of dst (pixels,
+// origin bottom-left). Premultiplied, so transparent neighbours do not darken the edges.
 void Resample(const Bitmap& source, Rect region, Bitmap& target, int dx, int dy, int dw, int dh) {
     if (dw <= 0 || dh <= 0 || region.w <= 0 || region.h <= 0) return;
     const auto& src = source.Data();
@@ -97,29 +103,37 @@ void Resample(const Bitmap& source, Rect region, Bitmap& target, int dx, int dy,
     // Sample rows counted from the top, as the data is stored. Samples stay inside the region, so neither an
     // atlas neighbour nor the next nine-slice cell bleeds in.
     const float top = static_cast<float>(sh) - (region.y + region.h);
-    const float minX = std::max(0.0f, std::floor(region.x)), maxX = std::min(sw - 1.0f, std::ceil(region.x + region.w) - 1);
-    const float minY = std::max(0.0f, std::floor(top)), maxY = std::min(sh - 1.0f, std::ceil(top + region.h) - 1);
+    const float minX = std::max(0.0f, std::floor(region.x)),
+                maxX = std::min(sw - 1.0f, std::ceil(region.x + region.w) - 1);
+    const float minY = std::max(0.0f, std::floor(top)),
+                maxY = std::min(sh - 1.0f, std::ceil(top + region.h) - 1);
     for (int y = 0; y < dh; ++y) {
         const int row = th - 1 - (dy + dh - 1 - y);  // target row from the top
         if (row < 0 || row >= th) continue;
         const float fy = std::clamp(top + (y + 0.5f) * region.h / dh - 0.5f, minY, std::max(minY, maxY));
-        const int y0 = static_cast<int>(fy), y1 = std::min<int>(y0 + 1, static_cast<int>(std::max(minY, maxY)));
+        const int y0 = static_cast<int>(fy),
+                  y1 = std::min<int>(y0 + 1, static_cast<int>(std::max(minY, maxY)));
         const float ty = fy - y0;
         for (int x = 0; x < dw; ++x) {
             const int col = dx + x;
             if (col < 0 || col >= tw) continue;
-            const float fx = std::clamp(region.x + (x + 0.5f) * region.w / dw - 0.5f, minX, std::max(minX, maxX));
-            const int x0 = static_cast<int>(fx), x1 = std::min<int>(x0 + 1, static_cast<int>(std::max(minX, maxX)));
+            const float fx =
+                std::clamp(region.x + (x + 0.5f) * region.w / dw - 0.5f, minX, std::max(minX, maxX));
+            const int x0 = static_cast<int>(fx),
+                      x1 = std::min<int>(x0 + 1, static_cast<int>(std::max(minX, maxX)));
             const float tx = fx - x0;
             const auto at = [sw](int px, int py) { return (static_cast<std::size_t>(py) * sw + px) * 4; };
             const std::size_t a = at(x0, y0), b = at(x1, y0), c = at(x0, y1), d = at(x1, y1);
             const std::size_t o = (static_cast<std::size_t>(row) * tw + col) * 4;
             const float wa = (1 - tx) * (1 - ty), wb = tx * (1 - ty), wc = (1 - tx) * ty, wd = tx * ty;
-            const float pa = src[a + 3] * wa, pb = src[b + 3] * wb, pc = src[c + 3] * wc, pd = src[d + 3] * wd;
+            const float pa = src[a + 3] * wa, pb = src[b + 3] * wb, pc = src[c + 3] * wc,
+                        pd = src[d + 3] * wd;
             const float alpha = pa + pb + pc + pd;
             for (int k = 0; k < 3; ++k) {
                 const float v =
-                    alpha > 0 ? (src[a + k] * pa + src[b + k] * pb + src[c + k] * pc + src[d + k] * pd) / alpha : 0.0f;
+                    alpha > 0
+                        ? (src[a + k] * pa + src[b + k] * pb + src[c + k] * pc + src[d + k] * pd) / alpha
+                        : 0.0f;
                 dst[o + k] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
             }
             dst[o + 3] = static_cast<std::uint8_t>(std::clamp(std::lround(alpha), 0L, 255L));
@@ -179,11 +193,14 @@ std::shared_ptr<Texture> Texture::FromFile(const std::string& path, std::string*
         SetError(error, "cannot open " + path);
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     return FromImage(bytes, error);
 }
 
-std::shared_ptr<Texture> Texture::FromBitmap(Bitmap bitmap) { return std::make_shared<Texture>(std::move(bitmap)); }
+std::shared_ptr<Texture> Texture::FromBitmap(Bitmap bitmap) {
+    return std::make_shared<Texture>(std::move(bitmap));
+}
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::span<const std::uint8_t> rgba) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
@@ -216,14 +233,16 @@ bool Texture::Opaque() const {
     return m_opaque == 1;
 }
 
-std::shared_ptr<const Texture> Texture::CachedVariant(std::uint64_t key, const std::function<Bitmap()>& make) const {
+std::shared_ptr<const Texture> Texture::CachedVariant(std::uint64_t key,
+                                                      const std::function<Bitmap()>& make) const {
     if (auto it = m_variants.find(key); it != m_variants.end()) {
         m_lru.splice(m_lru.begin(), m_lru, it->second.second);
         return it->second.first;
     }
     auto texture = std::make_shared<const Texture>(make());
     const std::size_t bytes = texture->Pixels().Data().size();
-    while (!m_lru.empty() && (m_variants.size() >= kMaxVariants || m_variantBytes + bytes > kMaxVariantBytes)) {
+    while (!m_lru.empty() &&
+           (m_variants.size() >= kMaxVariants || m_variantBytes + bytes > kMaxVariantBytes)) {
         auto oldest = m_variants.find(m_lru.back());
         m_variantBytes -= oldest->second.first->Pixels().Data().size();
         m_variants.erase(oldest);
@@ -245,35 +264,42 @@ std::shared_ptr<const Texture> Texture::Variant(const SpriteEffect& effect) cons
 }
 
 std::shared_ptr<const Texture> Texture::Scaled(Rect region, int width, int height) const {
-    if (region.w <= 0 || region.h <= 0) region = {0, 0, static_cast<float>(Width()), static_cast<float>(Height())};
+    if (region.w <= 0 || region.h <= 0)
+        region = {0, 0, static_cast<float>(Width()), static_cast<float>(Height())};
     width = std::clamp(width, 1, kMaxSide);
     height = std::clamp(height, 1, kMaxSide);
-    return CachedVariant(SizeKey(1, {std::uint64_t(region.x), std::uint64_t(region.y), std::uint64_t(region.w),
-                                     std::uint64_t(region.h), std::uint64_t(width), std::uint64_t(height)}),
-                         [&] {
-                             Bitmap out(width, height);
-                             Resample(m_bitmap, region, out, 0, 0, width, height);
-                             return out;
-                         });
+    return CachedVariant(
+        SizeKey(1, {std::uint64_t(region.x), std::uint64_t(region.y), std::uint64_t(region.w),
+                    std::uint64_t(region.h), std::uint64_t(width), std::uint64_t(height)}),
+        [&] {
+            Bitmap out(width, height);
+            Resample(m_bitmap, region, out, 0, 0, width, height);
+            return out;
+        });
 }
 
 std::shared_ptr<const Texture> Texture::Sliced(Rect region, float left, float bottom, float right, float top,
                                                int width, int height, float borderScale) const {
-    if (region.w <= 0 || region.h <= 0) region = {0, 0, static_cast<float>(Width()), static_cast<float>(Height())};
+    if (region.w <= 0 || region.h <= 0)
+        region = {0, 0, static_cast<float>(Width()), static_cast<float>(Height())};
     width = std::clamp(width, 1, kMaxSide);
     height = std::clamp(height, 1, kMaxSide);
     const auto q = [](float v) { return static_cast<std::uint64_t>(std::lround(v * 16)); };
-    const std::uint64_t key = SizeKey(2, {std::uint64_t(region.x), std::uint64_t(region.y), std::uint64_t(region.w),
-                                          std::uint64_t(region.h), q(left), q(bottom), q(right), q(top),
-                                          std::uint64_t(width), std::uint64_t(height), q(borderScale)});
+    const std::uint64_t key =
+        SizeKey(2, {std::uint64_t(region.x), std::uint64_t(region.y), std::uint64_t(region.w),
+                    std::uint64_t(region.h), q(left), q(bottom), q(right), q(top), std::uint64_t(width),
+                    std::uint64_t(height), q(borderScale)});
     return CachedVariant(key, [&] {
         Bitmap out(width, height);
-        const NineSlice cells = NineSlice::Make(region, left, bottom, right, top,
-                                                {0, 0, static_cast<float>(width), static_cast<float>(height)}, borderScale);
+        const NineSlice cells =
+            NineSlice::Make(region, left, bottom, right, top,
+                            {0, 0, static_cast<float>(width), static_cast<float>(height)}, borderScale);
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
-                const int x0 = static_cast<int>(std::lround(cells.dx[col])), x1 = static_cast<int>(std::lround(cells.dx[col + 1]));
-                const int y0 = static_cast<int>(std::lround(cells.dy[row])), y1 = static_cast<int>(std::lround(cells.dy[row + 1]));
+                const int x0 = static_cast<int>(std::lround(cells.dx[col])),
+                          x1 = static_cast<int>(std::lround(cells.dx[col + 1]));
+                const int y0 = static_cast<int>(std::lround(cells.dy[row])),
+                          y1 = static_cast<int>(std::lround(cells.dy[row + 1]));
                 Resample(m_bitmap, cells.Source(col, row), out, x0, y0, x1 - x0, y1 - y0);
             }
         }
@@ -284,7 +310,8 @@ std::shared_ptr<const Texture> Texture::Sliced(Rect region, float left, float bo
 std::shared_ptr<const Texture> Texture::ShineMask(Rect region, float position, float width) const {
     const int step = static_cast<int>(std::lround(std::clamp(position, -1.0f, 2.0f) * 64));
     const int widthStep = static_cast<int>(std::lround(std::clamp(width, 0.01f, 1.0f) * 64));
-    if (region.w <= 0 || region.h <= 0) region = {0, 0, static_cast<float>(Width()), static_cast<float>(Height())};
+    if (region.w <= 0 || region.h <= 0)
+        region = {0, 0, static_cast<float>(Width()), static_cast<float>(Height())};
     std::uint64_t key = 1ull << 63;  // apart from effect keys, which never set the top bit
     for (std::uint64_t v : {std::uint64_t(step + 256), std::uint64_t(widthStep), std::uint64_t(region.x),
                             std::uint64_t(region.y), std::uint64_t(region.w), std::uint64_t(region.h)}) {
@@ -298,7 +325,8 @@ std::shared_ptr<const Texture> Texture::ShineMask(Rect region, float position, f
                 const Rgba8 src = m_bitmap.At(x, y);
                 if (src.a == 0) continue;
                 // A band leaning right as it rises: u runs across the region, shifted by height.
-                const float u = (x + 0.5f - region.x) / region.w + 0.35f * ((y + 0.5f - region.y) / region.h - 0.5f);
+                const float u =
+                    (x + 0.5f - region.x) / region.w + 0.35f * ((y + 0.5f - region.y) / region.h - 0.5f);
                 const float t = std::abs(u - centre) / half;
                 if (t >= 1) continue;
                 const float strength = 1 - t * t;

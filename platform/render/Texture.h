@@ -1,7 +1,7 @@
-// Texture: an image that can be drawn. Its pixels live on the CPU (so effect variants can be made from them and
-// textures can be built before any window exists); Graphics uploads a copy to the drawing backend on first use
-// and again after Update(). Always held by std::shared_ptr (the factories make one): sprites, variants and
-// caches share it.
+// Texture: an image that can be drawn. Its pixels live on the CPU (so effect variants can be made from them
+// and textures can be built before any window exists); Graphics uploads a copy to the drawing backend on
+// first use and again after Update(). Always held by std::shared_ptr (the factories make one): sprites,
+// variants and caches share it.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,11 @@
 namespace bf {
 
 class Texture : public std::enable_shared_from_this<Texture> {
-public:
+  public:
     // Decodes PNG or JPEG bytes. nullptr (and the reason in *error) for bytes that are no image, or an image
     // larger than kMaxSide on a side.
-    static std::shared_ptr<Texture> FromImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    static std::shared_ptr<Texture> FromImage(std::span<const std::uint8_t> bytes,
+                                              std::string* error = nullptr);
     static std::shared_ptr<Texture> FromFile(const std::string& path, std::string* error = nullptr);
     static std::shared_ptr<Texture> FromBitmap(Bitmap bitmap);
     // RGBA bytes, top row first; nullptr when the buffer is not width * height * 4 bytes.
@@ -50,8 +51,8 @@ public:
     // this instead of stretching it every frame.
     std::shared_ptr<const Texture> Scaled(Rect region, int width, int height) const;
     // The region drawn nine-sliced at width x height (borders in pixels, scaled by borderScale), likewise.
-    std::shared_ptr<const Texture> Sliced(Rect region, float left, float bottom, float right, float top, int width,
-                                          int height, float borderScale) const;
+    std::shared_ptr<const Texture> Sliced(Rect region, float left, float bottom, float right, float top,
+                                          int width, int height, float borderScale) const;
     std::size_t VariantCount() const { return m_variants.size(); }
     // Bounds of the variant cache: entries, and bytes of pixels held.
     static constexpr std::size_t kMaxVariants = 48;
@@ -64,14 +65,16 @@ public:
     std::uint64_t Id() const { return m_id; }
     std::uint64_t Version() const { return m_version; }
 
-private:
-    std::shared_ptr<const Texture> CachedVariant(std::uint64_t key, const std::function<Bitmap()>& make) const;
+  private:
+    std::shared_ptr<const Texture> CachedVariant(std::uint64_t key,
+                                                 const std::function<Bitmap()>& make) const;
 
     Bitmap m_bitmap;
     std::uint64_t m_id;
     std::uint64_t m_version = 1;
     // Variant cache: key -> texture, with an LRU order list of keys.
-    mutable std::unordered_map<std::uint64_t, std::pair<std::shared_ptr<const Texture>, std::list<std::uint64_t>::iterator>>
+    mutable std::unordered_map<std::uint64_t,
+                               std::pair<std::shared_ptr<const Texture>, std::list<std::uint64_t>::iterator>>
         m_variants;
     mutable std::list<std::uint64_t> m_lru;
     mutable std::size_t m_variantBytes = 0;

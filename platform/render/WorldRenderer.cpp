@@ -9,7 +9,9 @@
 
 namespace bf {
 
-Subscription WorldRenderer::Install() { return Graphics::AddLayer(Graphics::kWorldLayer, &WorldRenderer::Draw); }
+Subscription WorldRenderer::Install() {
+    return Graphics::AddLayer(Graphics::kWorldLayer, &WorldRenderer::Draw);
+}
 
 std::vector<Renderable*> WorldRenderer::DrawOrder() {
     std::vector<Renderable*> out;
@@ -21,8 +23,9 @@ std::vector<Renderable*> WorldRenderer::DrawOrder() {
         }
     }
     // Stable: the hierarchy order found above decides between equal orders.
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Renderable* a, const Renderable* b) { return a->SortingOrder() < b->SortingOrder(); });
+    std::stable_sort(out.begin(), out.end(), [](const Renderable* a, const Renderable* b) {
+        return a->SortingOrder() < b->SortingOrder();
+    });
     return out;
 }
 

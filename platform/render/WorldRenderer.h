@@ -13,7 +13,7 @@ class Graphics;
 class Renderable;
 
 class WorldRenderer {
-public:
+  public:
     // Registers the world as the Graphics::kWorldLayer layer for as long as the subscription lives.
     static Subscription Install();
     static void Draw(Graphics& graphics);

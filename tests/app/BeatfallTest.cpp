@@ -16,13 +16,14 @@ namespace {
 namespace fs = std::filesystem;
 
 int RunBeatfall(const std::string& arguments) {
-    const std::string command = std::string(BF_TEST_BINARY_DIR) + "/app/beatfall " + arguments + " 2>/dev/null";
+    const std::string command =
+        std::string(BF_TEST_BINARY_DIR) + "/app/beatfall " + arguments + " 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class BeatfallRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("bf_app_" + std::to_string(::getpid()));
         fs::create_directories(dir);

@@ -18,12 +18,13 @@ namespace bf {
 namespace {
 
 class DemoSceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Screen::SetSize(540, 960);
         Random::Seed(3);
         UiSystem::Install(engine);
-        engine.AddHook(FramePhase::Tweens, [] { Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
+        engine.AddHook(FramePhase::Tweens,
+                       [] { Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
         DemoScene::Build(engine.ActiveScene());
     }
     void TearDown() override { Tweens::KillAll(); }

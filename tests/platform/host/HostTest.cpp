@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -16,12 +17,12 @@ namespace bf {
 namespace {
 
 class FrameRecorder : public Component {
-public:
+  public:
     std::vector<float> deltas;
     std::vector<std::int64_t> frames;
     int quitAfter = -1;
 
-protected:
+  protected:
     void OnUpdate() override {
         deltas.push_back(Time::DeltaTime());
         frames.push_back(Time::FrameCount());
@@ -30,8 +31,9 @@ protected:
 };
 
 TEST(HostOptions, ParsesItsOwnOptionsAndLeavesTheRest) {
-    std::vector<std::string> args{"--seed", "4", "--headless", "--size", "1080x2400", "--frames", "30",
-                                  "--screenshot", "a.png", "--screenshot-frame", "12", "--play", "k"};
+    std::vector<std::string> args{
+        "--seed",       "4",     "--headless",         "--size", "1080x2400", "--frames", "30",
+        "--screenshot", "a.png", "--screenshot-frame", "12",     "--play",    "k"};
     HostOptions o;
     std::string error;
     ASSERT_TRUE(HostOptions::FromArgs(args, o, &error)) << error;
@@ -52,14 +54,15 @@ TEST(HostOptions, ParsesItsOwnOptionsAndLeavesTheRest) {
 
 TEST(HostOptions, RejectsMalformedValues) {
     const std::vector<std::vector<std::string>> bad{
-        {"--size", "540"},  {"--size", "0x960"},   {"--size", "540x9999"}, {"--size", "540x960x2"},
-        {"--size", "ax b"}, {"--frames", "-1"},    {"--frames", "12k"},    {"--frames"},
+        {"--size", "540"},           {"--size", "0x960"},  {"--size", "540x9999"}, {"--size", "540x960x2"},
+        {"--size", "ax b"},          {"--frames", "-1"},   {"--frames", "12k"},    {"--frames"},
         {"--screenshot-frame", "0"}, {"--screenshot", ""},
     };
     for (auto args : bad) {
         HostOptions o;
         std::string error;
-        EXPECT_FALSE(HostOptions::FromArgs(args, o, &error)) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_FALSE(HostOptions::FromArgs(args, o, &error))
+            << args[0] << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_FALSE(error.empty());
     }
 }
@@ -79,6 +82,9 @@ TEST(Host, HeadlessRunsExactlyTheFramesAskedWithFixedTime) {
     EXPECT_EQ(recorder.frames.front(), 1);
     EXPECT_EQ(recorder.frames.back(), 120);
     EXPECT_NEAR(Time::TimeSinceStart(), 2.0, 1e-5);
+    // The null audio device ran in step: one frame's worth of 48 kHz samples per frame, no more, no less.
+    EXPECT_EQ(AudioSystem::Backend(), AudioBackend::Null);
+    EXPECT_EQ(AudioSystem::FramesRendered(), 120 * 48000 / 60);
 }
 
 TEST(Host, TweensAdvanceWithTheHost) {
@@ -110,7 +116,12 @@ TEST(Host, SavesThePictureOfTheRequestedFrame) {
         const float shade = static_cast<float>(Time::FrameCount()) / 255.0f;
         g.FillRect({0, 0, static_cast<float>(g.Width()), static_cast<float>(g.Height())}, Color(shade, 0, 0));
     });
-    Host host({.headless = true, .width = 8, .height = 8, .frames = 20, .screenshotPath = path, .screenshotFrame = 12});
+    Host host({.headless = true,
+               .width = 8,
+               .height = 8,
+               .frames = 20,
+               .screenshotPath = path,
+               .screenshotFrame = 12});
     EXPECT_EQ(host.Run(engine), 0);
     auto picture = Texture::FromFile(path);
     ASSERT_NE(picture, nullptr);
@@ -122,13 +133,18 @@ TEST(Host, AScreenshotThatCannotBeTakenIsAFailure) {
     Log::SetQuiet(true);
     {
         Engine engine;
-        Host host({.headless = true, .width = 8, .height = 8, .frames = 5, .screenshotPath = "/nonexistent/x.png"});
+        Host host(
+            {.headless = true, .width = 8, .height = 8, .frames = 5, .screenshotPath = "/nonexistent/x.png"});
         EXPECT_NE(host.Run(engine), 0);
     }
     {
         const auto path = (std::filesystem::temp_directory_path() / "bf_host_never.png").string();
         Engine engine;
-        Host host({.headless = true, .width = 8, .height = 8, .frames = 5, .screenshotPath = path,
+        Host host({.headless = true,
+                   .width = 8,
+                   .height = 8,
+                   .frames = 5,
+                   .screenshotPath = path,
                    .screenshotFrame = 50});
         EXPECT_NE(host.Run(engine), 0);
         EXPECT_FALSE(std::filesystem::exists(path));

@@ -10,10 +10,12 @@ namespace {
 struct ScreenCase {
     int w, h;
 };
-void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.w << "x" << c.h;
+}
 
 class CameraConversion : public ::testing::TestWithParam<ScreenCase> {
-protected:
+  protected:
     void SetUp() override { Screen::SetSize(GetParam().w, GetParam().h); }
     void TearDown() override { Screen::SetSize(540, 960); }
 };
@@ -54,8 +56,8 @@ TEST_P(CameraConversion, MapsCornersCentreAndBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CameraConversion,
-                         ::testing::Values(ScreenCase{540, 960}, ScreenCase{1080, 1920}, ScreenCase{1080, 2400},
-                                           ScreenCase{1920, 1080}),
+                         ::testing::Values(ScreenCase{540, 960}, ScreenCase{1080, 1920},
+                                           ScreenCase{1080, 2400}, ScreenCase{1920, 1080}),
                          [](const auto& info) {
                              return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });

@@ -12,7 +12,7 @@ namespace bf {
 namespace {
 
 class GraphicsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         graphics = Graphics::CreateOffscreen(64, 32);
         ASSERT_NE(graphics, nullptr);
@@ -23,7 +23,9 @@ protected:
     std::unique_ptr<Graphics> graphics;
 };
 
-Sprite SolidSprite(int w, int h, Rgba8 colour) { return Sprite::FromTexture(Texture::FromBitmap(Bitmap(w, h, colour))); }
+Sprite SolidSprite(int w, int h, Rgba8 colour) {
+    return Sprite::FromTexture(Texture::FromBitmap(Bitmap(w, h, colour)));
+}
 
 TEST_F(GraphicsTest, OriginIsBottomLeftWithYUp) {
     graphics->FillRect({0, 0, 8, 4}, Color(1, 0, 0));
@@ -113,7 +115,8 @@ TEST_F(GraphicsTest, TextIsCachedAcrossFramesColoursAndFades) {
         graphics->EndFrame();
         graphics->BeginFrame();
         graphics->DrawText("Go", {0, 0, 64, 32}, style);
-        graphics->DrawText("Go", {0, 0, 64, 32}, {.weight = FontWeight::Bold, .size = 20, .color = Color(1, 0, 0, 0.5f)});
+        graphics->DrawText("Go", {0, 0, 64, 32},
+                           {.weight = FontWeight::Bold, .size = 20, .color = Color(1, 0, 0, 0.5f)});
     }
     EXPECT_EQ(graphics->Stats().textRenders, 1u);
     graphics->DrawText("Go", {0, 0, 64, 32}, {.weight = FontWeight::Regular, .size = 20});
@@ -225,8 +228,8 @@ TEST_F(GraphicsTest, SlicedKeepsBordersAndShineAddsLight) {
     const Sprite grey = SolidSprite(16, 16, {100, 100, 100, 255});
     graphics->DrawSprite(grey, {30, 0, 16, 16});
     graphics->DrawShine(grey, {30, 0, 16, 16}, 0.5f, 0.3f, Color::White());
-    EXPECT_GT(Pixel(38, 8).r, 180);    // band centre brightened
-    EXPECT_EQ(Pixel(31, 1).r, 100);    // far corner untouched
+    EXPECT_GT(Pixel(38, 8).r, 180);  // band centre brightened
+    EXPECT_EQ(Pixel(31, 1).r, 100);  // far corner untouched
 }
 
 TEST(TextureLoading, RefusesWhatIsNotASaneImage) {
@@ -237,8 +240,9 @@ TEST(TextureLoading, RefusesWhatIsNotASaneImage) {
     EXPECT_EQ(Texture::FromImage({}, &error), nullptr);
 
     // A PNG header that claims 100000 x 100000 pixels is refused before any decoding.
-    std::vector<std::uint8_t> huge{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                   0x00, 0x01, 0x86, 0xA0, 0x00, 0x01, 0x86, 0xA0, 8, 6, 0, 0, 0};
+    std::vector<std::uint8_t> huge{0x89, 'P',  'N',  'G',  0x0D, 0x0A, 0x1A, 0x0A, 0,    0,
+                                   0,    13,   'I',  'H',  'D',  'R',  0x00, 0x01, 0x86, 0xA0,
+                                   0x00, 0x01, 0x86, 0xA0, 8,    6,    0,    0,    0};
     error.clear();
     EXPECT_EQ(Texture::FromImage(huge, &error), nullptr);
     EXPECT_NE(error.find("100000x100000"), std::string::npos);

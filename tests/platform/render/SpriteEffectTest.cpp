@@ -97,10 +97,10 @@ TEST(TextureVariant, ShineMaskFollowsAlphaInsideTheBand) {
     auto texture = Texture::FromBitmap(b);
     auto mask = texture->ShineMask({}, 0.625f, 0.25f);  // centred on x = 40
     EXPECT_EQ(mask, texture->ShineMask({}, 0.626f, 0.25f));
-    EXPECT_EQ(mask->Pixels().At(40, 4).a, 0);       // transparent source stays dark
-    EXPECT_GT(mask->Pixels().At(38, 4).a, 200);     // near the band centre: almost full
-    EXPECT_EQ(mask->Pixels().At(38, 4).r, 255);     // white light, tinted at draw time
-    EXPECT_EQ(mask->Pixels().At(5, 4).a, 0);        // outside the band
+    EXPECT_EQ(mask->Pixels().At(40, 4).a, 0);    // transparent source stays dark
+    EXPECT_GT(mask->Pixels().At(38, 4).a, 200);  // near the band centre: almost full
+    EXPECT_EQ(mask->Pixels().At(38, 4).r, 255);  // white light, tinted at draw time
+    EXPECT_EQ(mask->Pixels().At(5, 4).a, 0);     // outside the band
 }
 
 }  // namespace

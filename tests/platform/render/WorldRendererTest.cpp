@@ -50,7 +50,7 @@ TEST(WorldRenderer, SortsByOrderThenHierarchy) {
 }
 
 class WorldDrawing : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Screen::SetSize(100, 200);
         graphics = Graphics::CreateOffscreen(100, 200);
@@ -109,8 +109,8 @@ TEST_F(WorldDrawing, PivotAndRotationBounds) {
     const Rect turned = r.Bounds();
     EXPECT_NEAR(turned.x, -2, 1e-4);
     EXPECT_NEAR(turned.y, 0, 1e-4);
-    EXPECT_EQ(Draw(40, 110).r, 255);  // world (-1, 1)
-    EXPECT_EQ(Draw(60, 110).r, 0);    // world (1, 1): left of the pivot after the turn
+    EXPECT_EQ(Draw(40, 110).r, 255);             // world (-1, 1)
+    EXPECT_EQ(Draw(60, 110).r, 0);               // world (1, 1): left of the pivot after the turn
     r.GetTransform().SetLocalScale({-1, 1, 1});  // mirrored about the pivot as well
     EXPECT_NEAR(r.Bounds().y, -2, 1e-4);
 }
