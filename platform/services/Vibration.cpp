@@ -1,0 +1,178 @@
+#include "platform/services/Vibration.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/core/Log.h"
+
+namespace bf {
+namespace {
+
+struct Device {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<Vibration::Call> calls;
+    bool probed = false;
+    bool subsystem = false;
+    SDL_Haptic* haptic = nullptr;
+    // Pattern playback: a new generation makes the running pattern thread stop.
+    std::uint64_t generation = 0;
+    std::thread player;
+
+    ~Device() {
+        {
+            std::lock_guard lock(mutex);
+            ++generation;
+            wake.notify_all();
+        }
+        if (player.joinable()) player.join();
+    }
+};
+
+Device& State() {
+    static Device device;
+    return device;
+}
+
+// Opens the first haptic device with a rumble effect, once. Headless machines usually have none, or no
+// haptic subsystem at all; both leave the service recording only.
+void Probe(Device& d) {
+    if (d.probed) return;
+    d.probed = true;
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
+        Log::Info(std::string("Vibration is recorded only: ") + SDL_GetError());
+        return;
+    }
+    d.subsystem = true;
+    for (int i = 0; i < SDL_NumHaptics() && !d.haptic; ++i) {
+        SDL_Haptic* h = SDL_HapticOpen(i);
+        if (h && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
+            d.haptic = h;
+        } else if (h) {
+            SDL_HapticClose(h);
+        }
+    }
+}
+
+std::uint32_t StepMs(std::int64_t ms) {
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(ms, 0, Vibration::kMaxStepMilliseconds));
+}
+
+// Stops whatever plays: the pattern thread ends at its next wait, the motor at once. Lock held.
+void StopLocked(Device& d) {
+    ++d.generation;
+    d.wake.notify_all();
+    if (d.haptic) SDL_HapticRumbleStop(d.haptic);
+}
+
+// Stops and joins the pattern thread. Loops because another caller may start a new one while the lock is
+// released for the join.
+void StopAndJoin(std::unique_lock<std::mutex>& lock, Device& d) {
+    StopLocked(d);
+    while (d.player.joinable()) {
+        std::thread player = std::move(d.player);
+        lock.unlock();
+        player.join();
+        lock.lock();
+        StopLocked(d);
+    }
+}
+
+void PlayPattern(std::vector<std::int64_t> pattern, int repeat, std::uint64_t generation) {
+    Device& d = State();
+    std::unique_lock lock(d.mutex);
+    std::int64_t loopLength = 0;
+    for (std::size_t i = repeat < 0 ? pattern.size() : static_cast<std::size_t>(repeat); i < pattern.size(); ++i)
+        loopLength += StepMs(pattern[i]);
+    // A loop of nothing but zeros would spin: play it once.
+    const bool loops = repeat >= 0 && static_cast<std::size_t>(repeat) < pattern.size() && loopLength > 0;
+    std::size_t i = 0;
+    while (d.generation == generation) {
+        if (i == pattern.size()) {
+            if (!loops) break;
+            i = static_cast<std::size_t>(repeat);
+        }
+        const std::uint32_t ms = StepMs(pattern[i]);
+        const bool pulse = i % 2 == 1;
+        if (pulse && ms > 0 && d.haptic) SDL_HapticRumblePlay(d.haptic, 1.0f, ms);
+        d.wake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return d.generation != generation; });
+        ++i;
+    }
+}
+
+void Record(Device& d, Vibration::Call call) { d.calls.push_back(std::move(call)); }
+
+}  // namespace
+
+void Vibration::Vibrate(std::int64_t milliseconds) {
+    Device& d = State();
+    std::unique_lock lock(d.mutex);
+    Record(d, {.kind = Kind::Pulse, .milliseconds = milliseconds});
+    Probe(d);
+    StopAndJoin(lock, d);
+    if (d.haptic && milliseconds > 0) SDL_HapticRumblePlay(d.haptic, 1.0f, StepMs(milliseconds));
+}
+
+void Vibration::Vibrate(std::vector<std::int64_t> pattern, int repeat) {
+    Device& d = State();
+    std::unique_lock lock(d.mutex);
+    Record(d, {.kind = Kind::Pattern, .pattern = pattern, .repeat = repeat});
+    Probe(d);
+    StopAndJoin(lock, d);
+    if (!d.haptic || pattern.empty()) return;
+    d.player = std::thread(PlayPattern, std::move(pattern), repeat, d.generation);
+}
+
+void Vibration::VibrateDefault() {
+    Device& d = State();
+    std::unique_lock lock(d.mutex);
+    Record(d, {.kind = Kind::Default});
+    Probe(d);
+    StopAndJoin(lock, d);
+    if (d.haptic) SDL_HapticRumblePlay(d.haptic, 1.0f, StepMs(kDefaultMilliseconds));
+}
+
+void Vibration::Cancel() {
+    Device& d = State();
+    std::unique_lock lock(d.mutex);
+    Record(d, {.kind = Kind::Cancel});
+    StopAndJoin(lock, d);
+}
+
+bool Vibration::HasDevice() {
+    Device& d = State();
+    std::lock_guard lock(d.mutex);
+    Probe(d);
+    return d.haptic != nullptr;
+}
+
+std::vector<Vibration::Call> Vibration::Calls() {
+    Device& d = State();
+    std::lock_guard lock(d.mutex);
+    return d.calls;
+}
+
+void Vibration::ClearCalls() {
+    Device& d = State();
+    std::lock_guard lock(d.mutex);
+    d.calls.clear();
+}
+
+void Vibration::Shutdown() {
+    Device& d = State();
+    std::unique_lock lock(d.mutex);
+    StopAndJoin(lock, d);
+    if (d.haptic) SDL_HapticClose(d.haptic);
+    d.haptic = nullptr;
+    if (d.subsystem) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    d.subsystem = false;
+    d.probed = false;
+}
+
+}  // namespace bf

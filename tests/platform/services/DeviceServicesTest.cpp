@@ -1,0 +1,127 @@
+// Vibration and Browser record what they were asked; Browser hands only http, https and store links to the
+// system. The availability check answers on a worker thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/services/Browser.h"
+#include "platform/services/Services.h"
+#include "platform/services/Vibration.h"
+#include "tests/platform/core/EngineFixture.h"
+
+namespace bf {
+namespace {
+
+TEST(VibrationTest, EveryOperationIsRecordedAsAsked) {
+    test::LogCapture quiet;
+    Vibration::ClearCalls();
+    Vibration::Vibrate(10);
+    Vibration::Vibrate({0, 2, 2, 2, 2}, 0);
+    Vibration::Vibrate({0, 5, 5, 5, 5}, -1);
+    Vibration::VibrateDefault();
+    Vibration::Cancel();
+    using K = Vibration::Kind;
+    const std::vector<Vibration::Call> expected = {
+        {.kind = K::Pulse, .milliseconds = 10},
+        {.kind = K::Pattern, .pattern = {0, 2, 2, 2, 2}, .repeat = 0},
+        {.kind = K::Pattern, .pattern = {0, 5, 5, 5, 5}, .repeat = -1},
+        {.kind = K::Default},
+        {.kind = K::Cancel},
+    };
+    EXPECT_EQ(Vibration::Calls(), expected);
+    Vibration::Shutdown();
+}
+
+TEST(VibrationTest, ALoopOfZerosOrAnIndexOutsideThePatternNeverHangs) {
+    test::LogCapture quiet;
+    Vibration::ClearCalls();
+    Vibration::Vibrate({0, 0, 0}, 0);
+    Vibration::Vibrate({0, 5}, 7);
+    Vibration::Vibrate({}, 0);
+    Vibration::Cancel();
+    EXPECT_EQ(Vibration::Calls().size(), 4u);
+    Vibration::Shutdown();
+}
+
+TEST(BrowserTest, OnlyHttpHttpsAndStoreLinksAreOpenedAndEveryRequestIsRecorded) {
+    test::LogCapture log;
+    Browser::SetLaunchEnabled(false);
+    Browser::ClearRequests();
+    struct Case {
+        std::string url;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"https://www.youtube.com/watch?v=1", true},
+        {"http://example.org/a", true},
+        {"HTTPS://EXAMPLE.ORG", true},
+        {Browser::StoreLink("org.beatfall.game"), true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.org/x", false},
+        {"intent://scan/#Intent;end", false},
+        {"example.org/no-scheme", false},
+        {"https://", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/\nx", false},
+        {"", false},
+    };
+    std::vector<Browser::Request> expected;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Browser::OpenUrl(c.url), c.accepted) << c.url;
+        expected.push_back({c.url, c.accepted});
+    }
+    EXPECT_EQ(Browser::Requests(), expected);
+    EXPECT_EQ(Browser::StoreLink("org.beatfall.game"), "market://details?id=org.beatfall.game");
+    EXPECT_EQ(log.Count(), 9u) << "one line per refused link";
+    Browser::ClearRequests();
+}
+
+TEST(BrowserTest, ARefusalNeverEchoesTheLink) {
+    std::vector<std::string> lines;
+    auto previous = Log::SetObserver([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    Log::SetQuiet(true);
+    Browser::SetLaunchEnabled(false);
+    EXPECT_FALSE(Browser::OpenUrl("ftp://user:secret@example.org/"));
+    Log::SetObserver(std::move(previous));
+    Log::SetQuiet(false);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find("secret"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"ftp\""), std::string::npos) << lines[0];
+    Browser::ClearRequests();
+}
+
+TEST(ServicesTest, TheCheckReportsTheConfiguredStatusOnAWorkerThread) {
+    for (DependencyStatus status : {DependencyStatus::Available, DependencyStatus::UnavailableMissing}) {
+        Services::SetSimulatedStatus(status);
+        std::optional<DependencyStatus> seen;
+        std::thread::id thread;
+        Services::CheckAndFixDependenciesAsync([&](DependencyStatus s) {
+            seen = s;
+            thread = std::this_thread::get_id();
+        });
+        Services::WaitForChecks();
+        EXPECT_EQ(seen, status);
+        EXPECT_NE(thread, std::this_thread::get_id());
+    }
+    Services::SetSimulatedStatus(DependencyStatus::Available);
+    EXPECT_EQ(DependencyStatusName(DependencyStatus::UnavailableMissing), "UnavailableMissing");
+}
+
+TEST(ServicesTest, ACheckStartedFromACheckCallbackDoesNotJoinItself) {
+    std::atomic<int> calls = 0;
+    Services::CheckAndFixDependenciesAsync([&](DependencyStatus) {
+        ++calls;
+        Services::CheckAndFixDependenciesAsync([&](DependencyStatus) { ++calls; });
+    });
+    Services::WaitForChecks();  // the outer check, which started the inner one before it returned
+    Services::WaitForChecks();
+    EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
+}  // namespace bf
