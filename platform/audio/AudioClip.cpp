@@ -1,0 +1,54 @@
+#include "platform/audio/AudioClip.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/audio/Resampler.h"
+
+namespace bf {
+
+AudioClip::AudioClip(Token, std::string name, std::vector<std::int16_t> samples)
+    : m_name(std::move(name)), m_samples(std::move(samples)) {
+    if (m_samples.size() % kChannels != 0) m_samples.pop_back();  // a torn last frame is dropped
+}
+
+std::int16_t AudioClip::ToInt16(float sample) {
+    if (!(sample == sample)) return 0;  // NaN
+    const float clamped = sample < -1.0f ? -1.0f : (sample > 1.0f ? 1.0f : sample);
+    return static_cast<std::int16_t>(std::lrint(clamped * 32767.0f));
+}
+
+ClipPtr AudioClip::FromSamples(std::string name, std::vector<std::int16_t> stereo48k) {
+    return std::make_shared<const AudioClip>(Token{}, std::move(name), std::move(stereo48k));
+}
+
+ClipPtr AudioClip::FromPcm(std::string name, const PcmData& pcm) {
+    if (pcm.sampleRate <= 0 || pcm.channels <= 0) throw std::invalid_argument("AudioClip: bad PCM format");
+    const std::vector<float>* source = &pcm.samples;
+    std::vector<float> resampled;
+    if (pcm.sampleRate != kSampleRate) {
+        resampled =
+            Resampler::Convert(pcm.samples.data(), pcm.Frames(), pcm.channels, pcm.sampleRate, kSampleRate);
+        source = &resampled;
+    }
+    const std::size_t frames = source->size() / static_cast<std::size_t>(pcm.channels);
+    std::vector<std::int16_t> out(frames * kChannels);
+    for (std::size_t f = 0; f < frames; ++f) {
+        const float* in = &(*source)[f * pcm.channels];
+        out[f * 2] = ToInt16(in[0]);
+        out[f * 2 + 1] = ToInt16(pcm.channels > 1 ? in[1] : in[0]);
+    }
+    return FromSamples(std::move(name), std::move(out));
+}
+
+PcmData AudioClip::ToPcm() const {
+    PcmData pcm;
+    pcm.sampleRate = kSampleRate;
+    pcm.channels = kChannels;
+    pcm.samples.resize(m_samples.size());
+    for (std::size_t i = 0; i < m_samples.size(); ++i) pcm.samples[i] = m_samples[i] * (1.0f / 32768.0f);
+    return pcm;
+}
+
+}  // namespace bf
