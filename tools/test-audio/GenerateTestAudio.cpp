@@ -1,0 +1,136 @@
+// Writes the build's test audio into the folder given on the command line:
+//   clicks.mp3      3 s, 44.1 kHz stereo VBR, silence with clicks starting exactly at 1.0, 1.5 and 2.0 s
+//   clicks-48k.mp3  the same at 48 kHz CBR (no resampling on import)
+//   tone.mp3        2 s, 48 kHz mono, 440 Hz sine at half scale
+//   damaged.mp3     clicks.mp3 cut off after 40 % and followed by junk: its Info tag promises more audio
+//   garbage.mp3     16 KiB of noise bytes, no MP3 at all
+//   song-3min.mp3   3 minutes, 44.1 kHz stereo VBR, drums, bass and chords: realistic work for the decoder
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/Mp3Encoder.h"
+#include "platform/audio/PcmData.h"
+#include "platform/audio/Synth.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bf::Mp3Encoder;
+using bf::PcmData;
+using bf::Synth;
+
+void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    const fs::path temp = path.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) throw std::runtime_error("cannot write " + temp.string());
+    }
+    fs::rename(temp, path);
+}
+
+PcmData Clicks(int rate) {
+    PcmData pcm = PcmData::Silence(3.0, rate, 2);
+    for (double t : {1.0, 1.5, 2.0}) Synth::AddClick(pcm, t, 0.8f);
+    return pcm;
+}
+
+PcmData Tone() {
+    PcmData pcm = PcmData::Silence(2.0, 48000, 1);
+    Synth::AddTone(pcm, 0.0, 2.0, 440.0, 0.5f, Synth::Wave::Sine, {0.0, 0.0, 1.0, 0.0});
+    return pcm;
+}
+
+std::vector<std::uint8_t> Damaged(std::vector<std::uint8_t> mp3) {
+    mp3.resize(mp3.size() * 2 / 5);
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 2048; ++i) {
+        state = state * 1664525u + 1013904223u;
+        mp3.push_back(static_cast<std::uint8_t>(state >> 24));
+    }
+    return mp3;
+}
+
+std::vector<std::uint8_t> Garbage() {
+    std::vector<std::uint8_t> bytes(16384);
+    std::uint32_t state = 987654321;
+    for (auto& b : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        b = static_cast<std::uint8_t>(state);
+    }
+    return bytes;
+}
+
+// A 120 BPM loop in A minor: kick on every beat, snare on two and four, hats on eighths, a saw bass and
+// triangle chords. Enough spectral detail to give the decoder the work a real song would.
+PcmData Song(double seconds) {
+    constexpr int kRate = 44100;
+    constexpr double kBeat = 0.5;
+    PcmData pcm = PcmData::Silence(seconds, kRate, 2);
+    const double chords[4][3] = {{220.0, 261.63, 329.63},    // Am
+                                 {174.61, 220.0, 261.63},    // F
+                                 {196.0, 246.94, 293.66},    // G
+                                 {164.81, 207.65, 246.94}};  // E
+    const Synth::Envelope drum{0.001, 0.0, 1.0, 0.12};
+    const Synth::Envelope hat{0.0005, 0.0, 1.0, 0.04};
+    const Synth::Envelope pad{0.05, 0.3, 0.6, 0.3};
+    const Synth::Envelope bass{0.005, 0.1, 0.7, 0.05};
+    const int beats = static_cast<int>(seconds / kBeat);
+    for (int b = 0; b < beats; ++b) {
+        const double t = b * kBeat;
+        Synth::AddSweep(pcm, t, 0.18, 150.0, 45.0, 0.7f, drum);
+        if (b % 2 == 1) {
+            Synth::AddNoise(pcm, t, 0.16, 0.3f, drum, 1000u + static_cast<std::uint32_t>(b));
+            Synth::AddTone(pcm, t, 0.1, 190.0, 0.2f, Synth::Wave::Triangle, drum);
+        }
+        for (int h = 0; h < 2; ++h) {
+            Synth::AddNoise(pcm, t + h * kBeat / 2, 0.05, 0.12f, hat,
+                            5000u + static_cast<std::uint32_t>(2 * b + h), 0.9f);
+        }
+        const auto& chord = chords[(b / 8) % 4];
+        Synth::AddTone(pcm, t, kBeat * 0.9, chord[0] / 2.0, 0.25f, Synth::Wave::Saw, bass);
+        if (b % 8 == 0) {
+            for (int n = 0; n < 3; ++n) {
+                Synth::AddTone(pcm, t, kBeat * 8, chord[n], 0.12f, Synth::Wave::Triangle, pad,
+                               -0.6f + 0.6f * n);
+            }
+        }
+    }
+    Synth::Normalize(pcm, 0.9f);
+    return pcm;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    try {
+        const fs::path dir = argv[1];
+        fs::create_directories(dir);
+        Mp3Encoder::Settings vbr;
+        Mp3Encoder::Settings cbr{Mp3Encoder::Mode::Cbr, 192, 2, 3};
+        const auto clicks = Mp3Encoder::Encode(Clicks(44100), vbr);
+        WriteFile(dir / "clicks.mp3", clicks);
+        WriteFile(dir / "clicks-48k.mp3", Mp3Encoder::Encode(Clicks(48000), cbr));
+        WriteFile(dir / "tone.mp3",
+                  Mp3Encoder::Encode(Tone(), Mp3Encoder::Settings{Mp3Encoder::Mode::Cbr, 128, 2, 3}));
+        WriteFile(dir / "damaged.mp3", Damaged(clicks));
+        WriteFile(dir / "garbage.mp3", Garbage());
+        WriteFile(dir / "song-3min.mp3",
+                  Mp3Encoder::Encode(Song(180.0), Mp3Encoder::Settings{Mp3Encoder::Mode::Vbr, 192, 2, 5}));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "test audio: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
