@@ -6,10 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace bf {
 
@@ -67,7 +67,9 @@ public:
 
     // Handlers added during dispatch first run on the next Invoke; handlers removed during it are skipped.
     void Invoke(Args... args) const {
-        auto& s = *m_state;
+        // A handler may destroy the event's owner; the state lives until this dispatch has unwound.
+        const std::shared_ptr<State> keep = m_state;
+        auto& s = *keep;
         const std::size_t count = s.slots.size();
         ++s.depth;
         for (std::size_t i = 0; i < count; ++i) {
@@ -93,7 +95,7 @@ private:
         Handler fn;
     };
     struct State final : detail::EventStateBase {
-        std::vector<Slot> slots;
+        std::deque<Slot> slots;  // a deque: subscribing during dispatch must not move the running handler
         std::uint64_t nextId = 0;
         int depth = 0;
         bool dirty = false;

@@ -81,6 +81,29 @@ TEST(EventTest, SubscriptionEndsWithItsOwnerAndOutlivesTheEventSafely) {
     orphan.Reset();
 }
 
+// A running handler's closure must stay put while it adds subscriptions, and its event may die under it.
+TEST(EventTest, RunningHandlerSurvivesGrowthAndTheEventsDestruction) {
+    Event<> event;
+    std::vector<Subscription> added;
+    const std::string text = "a closure large enough to live outside the function object's small buffer";
+    std::string captured = text;
+    int lateCalls = 0;
+    Subscription grow = event.Subscribe([&, captured] {
+        for (int i = 0; i < 64; ++i) added.push_back(event.Subscribe([&] { ++lateCalls; }));
+        EXPECT_EQ(captured, text);  // still readable after the slots grew
+    });
+    event();
+    EXPECT_EQ(lateCalls, 0);
+
+    auto owned = std::make_unique<Event<>>();
+    int after = 0;
+    Subscription suicide = owned->Subscribe([&] { owned.reset(); });
+    Subscription next = owned->Subscribe([&] { ++after; });
+    owned->Invoke();
+    EXPECT_EQ(owned, nullptr);
+    EXPECT_EQ(after, 1);  // the dispatch in progress finishes over the kept state
+}
+
 TEST(RandomTest, RangesHoldTheirBounds) {
     Random::Seed(7);
     bool seen[3] = {};
