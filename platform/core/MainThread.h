@@ -12,14 +12,14 @@ namespace bf {
 class Engine;
 
 class MainThread {
-public:
+  public:
     // Drains the queue in the engine's input phase, every frame. Call on the main thread; installing twice on
     // the same engine adds nothing. The calling thread becomes the main thread.
     static void Install(Engine& engine);
 
-    // Any thread. Runs fn on the main thread at the next drain; callbacks posted while a drain runs (including
-    // by the callbacks themselves) wait for the following one, so a callback can re-post itself to poll once
-    // per frame.
+    // Any thread. Runs fn on the main thread at the next drain; callbacks posted while a drain runs
+    // (including by the callbacks themselves) wait for the following one, so a callback can re-post itself to
+    // poll once per frame.
     static void Post(std::function<void()> fn);
 
     // Runs the callbacks posted so far, in posting order, and returns how many ran. An exception escaping a

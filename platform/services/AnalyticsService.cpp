@@ -18,10 +18,11 @@
 namespace bf {
 namespace {
 
-// ---- statements ----------------------------------------------------------------------------------------------
+// ---- statements
+// ----------------------------------------------------------------------------------------------
 
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -38,22 +39,24 @@ public:
         return *this;
     }
     Statement& Bind(int index, std::string_view value) {
-        if (Ok()) m_rc = sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()),
-                                           SQLITE_TRANSIENT);
+        if (Ok())
+            m_rc = sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()),
+                                     SQLITE_TRANSIENT);
         return *this;
     }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step() { return Ok() ? sqlite3_step(m_stmt) : m_rc; }
     sqlite3_stmt* Get() const { return m_stmt; }
 
-private:
+  private:
     sqlite3_stmt* m_stmt = nullptr;
     int m_rc = SQLITE_OK;
 };
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+                : std::string();
 }
 
 double Now() {
@@ -65,10 +68,11 @@ bool IsCorruption(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// ---- the queue database --------------------------------------------------------------------------------------
+// ---- the queue database
+// --------------------------------------------------------------------------------------
 
 class Queue {
-public:
+  public:
     Queue() = default;
     Queue(const Queue&) = delete;
     Queue& operator=(const Queue&) = delete;
@@ -104,12 +108,13 @@ public:
         return Run(stmt, what);
     }
     void Fail(int rc, std::string_view what) {
-        Log::Error("Analytics queue: " + std::string(what) + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc)));
+        Log::Error("Analytics queue: " + std::string(what) + ": " +
+                   (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc)));
         // A file damaged under us is looked at again, and replaced, by the next operation.
         if (IsCorruption(rc)) m_reopen = true;
     }
 
-private:
+  private:
     void Open() {
         std::error_code ec;
         std::filesystem::create_directories(m_dir, ec);
@@ -118,7 +123,8 @@ private:
         if (IsCorruption(rc)) {
             const std::string aside = path + ".corrupt";
             std::filesystem::rename(path, aside, ec);
-            Log::Error("Analytics queue " + path + " is damaged; kept as " + aside + ", starting a fresh one");
+            Log::Error("Analytics queue " + path + " is damaged; kept as " + aside +
+                       ", starting a fresh one");
             rc = TryOpen(path);
         }
         if (rc == SQLITE_OK) return;
@@ -131,11 +137,12 @@ private:
         int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(m_db, 2000);
-            rc = sqlite3_exec(m_db,
-                              "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                              "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, time REAL, name TEXT,"
-                              " params TEXT);",
-                              nullptr, nullptr, nullptr);
+            rc =
+                sqlite3_exec(m_db,
+                             "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                             "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, time REAL, name TEXT,"
+                             " params TEXT);",
+                             nullptr, nullptr, nullptr);
         }
         if (rc != SQLITE_OK && m_db) {
             sqlite3_close_v2(m_db);
@@ -151,7 +158,7 @@ private:
 
 // BEGIN ... COMMIT, rolled back unless committed.
 class Transaction {
-public:
+  public:
     explicit Transaction(Queue& queue) : m_queue(queue) { m_open = queue.Exec("BEGIN IMMEDIATE", "begin"); }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -165,7 +172,7 @@ public:
         return m_queue.Exec("COMMIT", "commit");
     }
 
-private:
+  private:
     Queue& m_queue;
     bool m_open = false;
 };
@@ -233,7 +240,8 @@ struct AnalyticsService::Impl {
         insert.Bind(1, Now()).Bind(2, name).Bind(3, std::string_view(params.dump()));
         if (!queue.Run(insert, "queue event")) return false;
         // Newest first: everything past the cap is the oldest.
-        Statement trim(db, "DELETE FROM events WHERE id IN (SELECT id FROM events ORDER BY id DESC LIMIT -1 OFFSET ?)");
+        Statement trim(
+            db, "DELETE FROM events WHERE id IN (SELECT id FROM events ORDER BY id DESC LIMIT -1 OFFSET ?)");
         trim.Bind(1, static_cast<std::int64_t>(maxQueued));
         if (!queue.Run(trim, "trim queue")) return false;
         return tx.Commit();
@@ -345,7 +353,9 @@ bool AnalyticsService::LogEvent(std::string_view name, const nlohmann::json& par
     return true;
 }
 
-bool AnalyticsService::LogAppOpen() { return LogEvent(kAppOpenEvent); }
+bool AnalyticsService::LogAppOpen() {
+    return LogEvent(kAppOpenEvent);
+}
 
 void AnalyticsService::ResetData() {
     std::lock_guard lock(m_impl->mutex);
@@ -358,7 +368,9 @@ void AnalyticsService::ResetData() {
     }
 }
 
-void AnalyticsService::Flush() { StartUpload(m_impl); }
+void AnalyticsService::Flush() {
+    StartUpload(m_impl);
+}
 
 bool AnalyticsService::IsSending() const {
     std::lock_guard lock(m_impl->mutex);
@@ -393,8 +405,8 @@ void AnalyticsService::StartUpload(const std::shared_ptr<Impl>& impl) {
         if (events.empty()) return;
         for (const auto& e : events) upload->ids.push_back(e.id);
         upload->generation = impl->generation;
-        upload->request.emplace(HttpRequest::Post(impl->url, impl->BatchBody(events), "application/json",
-                                                  kUploadTimeoutSeconds));
+        upload->request.emplace(
+            HttpRequest::Post(impl->url, impl->BatchBody(events), "application/json", kUploadTimeoutSeconds));
         impl->sending = true;
     }
     MainThread::Post([weak = std::weak_ptr<Impl>(impl), upload] { Poll(weak, upload); });
@@ -418,7 +430,9 @@ void AnalyticsService::Poll(std::weak_ptr<Impl> weak, std::shared_ptr<Upload> up
             more = impl->Delete(upload->ids) && impl->Count() > 0;
         }
     }
-    if (!delivered) Log::Info("Analytics upload failed: " + (request.Error().empty() ? "HTTP " + std::to_string(status) : request.Error()));
+    if (!delivered)
+        Log::Info("Analytics upload failed: " +
+                  (request.Error().empty() ? "HTTP " + std::to_string(status) : request.Error()));
     if (more) StartUpload(impl);
 }
 

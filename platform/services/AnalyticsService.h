@@ -28,7 +28,7 @@ struct AnalyticsEvent {
 };
 
 class AnalyticsService {
-public:
+  public:
     static constexpr std::size_t kMaxQueued = 10000;
     static constexpr std::size_t kBatchSize = 100;
     static constexpr double kDefaultSessionTimeoutSeconds = 30 * 60;
@@ -79,7 +79,7 @@ public:
     // Closes the database; the next operation reopens it (shutdown, tests).
     void Close();
 
-private:
+  private:
     struct Impl;
     struct Upload;
     static void Poll(std::weak_ptr<Impl> weak, std::shared_ptr<Upload> upload);

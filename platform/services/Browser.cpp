@@ -22,7 +22,9 @@ BrowserState& State() {
     return state;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // The scheme in lower case, or "" when the text does not start with one.
 std::string SchemeOf(std::string_view url) {
@@ -30,8 +32,8 @@ std::string SchemeOf(std::string_view url) {
     if (colon == std::string_view::npos || colon == 0 || colon > 32) return "";
     std::string scheme;
     for (char c : url.substr(0, colon)) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-                        c == '-' || c == '.';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '+' || c == '-' || c == '.';
         if (!ok) return "";
         scheme.push_back(Lower(c));
     }

@@ -10,7 +10,7 @@
 namespace bf {
 
 class Browser {
-public:
+  public:
     struct Request {
         std::string url;
         bool accepted = false;  // passed the scheme check (and was handed to the system when launching is on)

@@ -104,7 +104,9 @@ RemoteConfigService& RemoteConfigService::Default() {
 
 RemoteConfigService::RemoteConfigService() : m_state(std::make_shared<State>()) {}
 
-RemoteConfigService::~RemoteConfigService() { CancelFetches(); }
+RemoteConfigService::~RemoteConfigService() {
+    CancelFetches();
+}
 
 void RemoteConfigService::SetUrl(std::string url) {
     std::lock_guard lock(m_state->mutex);
@@ -242,7 +244,8 @@ ConfigInfo RemoteConfigService::Info() const {
 
 ConfigValue RemoteConfigService::GetValue(std::string_view key) const {
     std::lock_guard lock(m_state->mutex);
-    if (auto it = m_state->active.find(key); it != m_state->active.end()) return {it->second, ValueSource::Remote};
+    if (auto it = m_state->active.find(key); it != m_state->active.end())
+        return {it->second, ValueSource::Remote};
     if (auto it = m_state->defaults.find(key); it != m_state->defaults.end())
         return {it->second, ValueSource::Default};
     return {"", ValueSource::Static};

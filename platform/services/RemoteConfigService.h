@@ -28,7 +28,7 @@ enum class ValueSource { Remote, Default, Static };
 struct ConfigInfo {
     LastFetchStatus lastFetchStatus = LastFetchStatus::Failure;  // no fetch yet counts as "other" failure
     FetchFailureReason lastFetchFailureReason = FetchFailureReason::Other;
-    std::chrono::system_clock::time_point fetchTime{};      // of the last successful fetch
+    std::chrono::system_clock::time_point fetchTime{};         // of the last successful fetch
     std::chrono::system_clock::time_point throttledEndTime{};  // fetches are refused until then
 };
 
@@ -38,7 +38,7 @@ struct ConfigValue {
 };
 
 class RemoteConfigService {
-public:
+  public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
     using FetchCallback = std::function<void(FetchRequestStatus)>;
 
@@ -82,7 +82,7 @@ public:
     // "2024-05-01T12:00:30Z"; the text the completion log lines use for fetch and throttle times.
     static std::string FormatTime(std::chrono::system_clock::time_point time);
 
-private:
+  private:
     struct State;
     struct Flight;
     static void Poll(std::weak_ptr<State> weak, std::shared_ptr<Flight> flight);

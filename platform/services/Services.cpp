@@ -60,9 +60,13 @@ void Services::CheckAndFixDependenciesAsync(CheckCallback callback) {
     });
 }
 
-void Services::SetSimulatedStatus(DependencyStatus status) { State().status.store(status); }
+void Services::SetSimulatedStatus(DependencyStatus status) {
+    State().status.store(status);
+}
 
-DependencyStatus Services::SimulatedStatus() { return State().status.load(); }
+DependencyStatus Services::SimulatedStatus() {
+    return State().status.load();
+}
 
 void Services::WaitForChecks() {
     auto& s = State();

@@ -14,7 +14,7 @@
 namespace bf {
 
 class Services {
-public:
+  public:
     using CheckCallback = std::function<void(DependencyStatus)>;
 
     // Runs the check on a worker thread and calls back there, exactly once.

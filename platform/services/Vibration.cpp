@@ -88,7 +88,8 @@ void PlayPattern(std::vector<std::int64_t> pattern, int repeat, std::uint64_t ge
     Device& d = State();
     std::unique_lock lock(d.mutex);
     std::int64_t loopLength = 0;
-    for (std::size_t i = repeat < 0 ? pattern.size() : static_cast<std::size_t>(repeat); i < pattern.size(); ++i)
+    for (std::size_t i = repeat < 0 ? pattern.size() : static_cast<std::size_t>(repeat); i < pattern.size();
+         ++i)
         loopLength += StepMs(pattern[i]);
     // A loop of nothing but zeros would spin: play it once.
     const bool loops = repeat >= 0 && static_cast<std::size_t>(repeat) < pattern.size() && loopLength > 0;
@@ -106,7 +107,9 @@ void PlayPattern(std::vector<std::int64_t> pattern, int repeat, std::uint64_t ge
     }
 }
 
-void Record(Device& d, Vibration::Call call) { d.calls.push_back(std::move(call)); }
+void Record(Device& d, Vibration::Call call) {
+    d.calls.push_back(std::move(call));
+}
 
 }  // namespace
 

@@ -13,13 +13,13 @@
 namespace bf {
 
 class Vibration {
-public:
+  public:
     enum class Kind { Pulse, Pattern, Default, Cancel };
     struct Call {
         Kind kind = Kind::Pulse;
-        std::int64_t milliseconds = 0;       // Pulse
-        std::vector<std::int64_t> pattern;   // Pattern
-        int repeat = -1;                     // Pattern
+        std::int64_t milliseconds = 0;      // Pulse
+        std::vector<std::int64_t> pattern;  // Pattern
+        int repeat = -1;                    // Pattern
         bool operator==(const Call&) const = default;
     };
 

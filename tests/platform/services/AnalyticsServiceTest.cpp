@@ -30,12 +30,14 @@ std::vector<std::string> Names(const std::vector<AnalyticsEvent>& events) {
 }
 
 class AnalyticsServiceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { MainThread::Drain(); }
     void TearDown() override { server.Release(); }
 
     // Waits until no batch is on its way.
-    bool Settle() { return test::PumpUntil([&] { return !analytics.IsSending(); }); }
+    bool Settle() {
+        return test::PumpUntil([&] { return !analytics.IsSending(); });
+    }
     json LastBatch() { return json::parse(server.LastBody("/collect")); }
 
     test::LogCapture log;

@@ -15,7 +15,7 @@ namespace bf {
 namespace {
 
 class MainThreadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { MainThread::Drain(); }  // leftovers of earlier tests
 };
 
@@ -23,10 +23,11 @@ TEST_F(MainThreadTest, PostsFromWorkersRunOnTheDrainingThreadInPostingOrder) {
     std::vector<int> order;
     std::vector<std::thread::id> ranOn;
     std::thread worker([&] {
-        for (int i = 0; i < 3; ++i) MainThread::Post([&, i] {
-            order.push_back(i);
-            ranOn.push_back(std::this_thread::get_id());
-        });
+        for (int i = 0; i < 3; ++i)
+            MainThread::Post([&, i] {
+                order.push_back(i);
+                ranOn.push_back(std::this_thread::get_id());
+            });
     });
     worker.join();
     EXPECT_TRUE(order.empty()) << "nothing runs before a drain";

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 using SystemTime = std::chrono::system_clock::time_point;
 
 class RemoteConfigServiceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MainThread::Drain();
         service.SetUrl(server.Url("/config/remote.json"));
@@ -43,8 +43,9 @@ protected:
 };
 
 TEST_F(RemoteConfigServiceTest, FetchedEntriesAnswerAsRemoteOnlyAfterActivation) {
-    server.Route("/config/remote.json",
-                 TestHttpServer::Ok(R"({"remoteData": "{\"speedHardMode\":9}", "count": 3})", "application/json"));
+    server.Route(
+        "/config/remote.json",
+        TestHttpServer::Ok(R"({"remoteData": "{\"speedHardMode\":9}", "count": 3})", "application/json"));
     service.SetDefaults({{"remoteData", "{}"}, {"onlyDefault", "d"}});
 
     ASSERT_EQ(FetchAndWait(), FetchRequestStatus::Completed);
