@@ -17,10 +17,13 @@ void NimbusAnalytic::OnSingletonCreate() {
 
 void NimbusAnalytic::OnStart() {
     // The callback runs on a worker thread: it only carries the status over to the main thread, where the
-    // component is looked up again (it may have been destroyed meanwhile).
+    // component is looked up again. One that is gone, or on its way out, starts nothing.
     Services::CheckAndFixDependenciesAsync([self = Ref<NimbusAnalytic>(this)](DependencyStatus status) {
         MainThread::Post([self, status] {
-            if (NimbusAnalytic* analytic = self.Get()) analytic->OnDependenciesChecked(status);
+            NimbusAnalytic* analytic = self.Get();
+            if (!analytic || analytic->IsPendingDestroy() || analytic->GetGameObject().IsPendingDestroy())
+                return;
+            analytic->OnDependenciesChecked(status);
         });
     });
 }

@@ -104,6 +104,7 @@ TEST_F(NimbusAnalyticTest, InTheAuthoringEnvironmentNoEventReachesTheServiceButT
     analytic.EventViewAdsRevive("12");
     Step(3);
     EXPECT_EQ(analytics.QueuedCount(), 0u);
+    EXPECT_FALSE(analytics.IsSending()) << "no upload was even started";
     EXPECT_EQ(server.Hits("/collect"), 0);
     EXPECT_EQ(lines.at(3), "Logging a login event.");
     EXPECT_EQ(completions, 1);
@@ -127,9 +128,8 @@ TEST_F(NimbusAnalyticTest, AComponentGoneBeforeTheCheckAnswersStartsNothing) {
     EXPECT_EQ(analytic.m_dependencyStatus, DependencyStatus::UnavailableOther);
     Step();  // starts: the check is on its way
     Destroy(analytic.GetGameObject());
-    Step();
-    Services::WaitForChecks();
-    Step(3);
+    Services::WaitForChecks();  // the answer is queued while the object is still on its way out
+    Step(4);
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(completions, 0);
 }

@@ -116,6 +116,7 @@ TEST_F(AnalyticsServiceTest, AuthoringAndDisabledCollectionQueueAndSendNothing) 
     EXPECT_FALSE(analytics.LogEvent("play_song_12_Hard", {{"12_Hard", "12_Hard"}}));
     EXPECT_FALSE(analytics.LogAppOpen());
     analytics.Flush();
+    EXPECT_FALSE(analytics.IsSending()) << "no upload was even started";
     MainThread::Drain();
     EXPECT_EQ(server.Hits("/collect"), 0);
     EXPECT_EQ(Names(analytics.QueuedEvents()), std::vector<std::string>{"from_a_device_run"});
