@@ -103,6 +103,21 @@ class Game : public Singleton<Game> {
     // Raised after a revive: every beat that has passed the gun line removes itself.
     static inline Event<> onRemoveAllMissedBeat;
 
+    // ---- what the match did, for the command line's report and tests ----
+    enum class Outcome { None, Finished, Lost, Ended };
+    struct MatchStats {
+        int perfect = 0;
+        int great = 0;
+        int miss = 0;
+        int maxCombo = 0;
+        int coins = 0;          // reward points caught
+        int endlessPasses = 0;  // times the song started over
+    };
+    Outcome m_outcome = Outcome::None;
+    MatchStats m_stats;
+    // Raised when the player leaves the results of a match (to the menu or to a replay), before the reset.
+    static inline Event<Game&> onMatchLeft;
+
     // ---- read-only properties ----
     bf::Gun* Gun() const { return m_gun; }
     bf::Gun* GunTarget() const { return m_gun; }
@@ -116,6 +131,8 @@ class Game : public Singleton<Game> {
     bf::GunBG* GunBG() const { return m_bg; }
     GunMainGame* MainGame() const { return m_gunMainGame; }
     float BeatColor() const { return m_beatColor; }
+    // World position of the player's gun (the origin when the scene has none).
+    Vec3 GunPosition() const;
     // ---- read and write ----
     bool IsReceiveReward() const { return m_isReceiveReward; }
     void SetIsReceiveReward(bool value) { m_isReceiveReward = value; }
@@ -179,18 +196,32 @@ class Game : public Singleton<Game> {
     void OnUpdate() override;
 
   private:
+    static constexpr std::string_view kAdsGameId = "beatfall-desktop";
+
     // The last beat of the map was dealt with without ending the match.
     void OnLastBeatDone();
+    void LoseMatch(GunBeat& beat);
     void ApplyModeSettings();
     void BuildMap();
+    void HideMenus();
     void PlaceGunAtIcon();
     void SetBeatHolderActive(bool active);
+    void SetHandGunShown(bool shown);
     void FinishAfterReward();
     void ShowFinishAfterReward();
+    void ReloadEndlessPass();
+    void RestartEndlessPass();
+    void ReportLeaving();
     bool IsLastBeat(const GunBeat& beat) const;
+    bool IsLastRewardPoint(const PointReward& point) const;
+    int BeatIndex(const GunBeat& beat) const;
+    int BeatCount() const;
     bool BehavesEndless() const;
+    double SongTime() const;
     void SubscribeMatchEvents();
+    static std::vector<Note> ReadChart(std::string_view text);
 
+    int m_passSerial = 0;  // advanced by every reset: endless restarts check it
     Subscription m_songLoadedSubscription;
     std::vector<Subscription> m_subscriptions;  // made once at start, kept for the component's life
 };

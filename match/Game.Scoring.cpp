@@ -1,0 +1,227 @@
+// Game, scoring: what a hit, a hold and a miss do to points, combo, stars, progress and health, when the
+// match is lost, and the revive by rewarded advertisement.
+#include <algorithm>
+
+#include "catalogue/NimbusAnalytic.h"
+#include "foundation/Profile.h"
+#include "foundation/SoundMusic.h"
+#include "match/Game.h"
+#include "match/Gun.h"
+#include "match/GunBG.h"
+#include "match/GunBeat.h"
+#include "match/GunMapLoader.h"
+#include "match/GunMovement.h"
+#include "menus/VidoraAds.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/tween/Tween.h"
+#include "screens/GunFinish.h"
+#include "screens/GunMainGame.h"
+
+namespace bf {
+
+namespace {
+Vec2 Flat(Vec3 v) {
+    return {v.x, v.y};
+}
+}  // namespace
+
+int Game::BeatIndex(const GunBeat& beat) const {
+    return beat.IndexInMap();
+}
+
+int Game::BeatCount() const {
+    return m_mapLoader ? static_cast<int>(m_mapLoader->ListBeatTime().size()) : 0;
+}
+
+bool Game::IsLastBeat(const GunBeat& beat) const {
+    return m_mapLoader && !m_mapLoader->ListBeatTime().empty() && BeatIndex(beat) == BeatCount() - 1;
+}
+
+// ------------------------------------------------------------------------------------------------- hits ----
+
+void Game::OnBeatEnter(GunBeat& beat) {
+    const bool held = beat.IsSpecialBeat();
+    if (!held) VibrateNormal();
+    const float d = Distance(Flat(beat.GetTransform().Position()), Flat(GunPosition()));
+    if (d < kPerfectDistance) {
+        m_combo += 1;
+        ++m_stats.perfect;
+        m_stats.maxCombo = std::max(m_stats.maxCombo, m_combo);
+        if (m_gunMainGame) m_gunMainGame->EnableScore(m_gunMainGame->SpawnScorePerfectText(m_combo));
+    } else {
+        ++m_stats.great;
+        if (m_gunMainGame) m_gunMainGame->EnableScore(m_gunMainGame->SpawnScoreGreatText());
+        m_combo = 0;
+    }
+    if (held) {
+        // Counted when its hold began.
+        m_pointInMatch += m_combo != 0 ? m_combo : kGreatPointsHeld;
+    } else {
+        m_pointInMatch += m_combo != 0 ? m_combo : kGreatPointsNormal;
+        m_beatInMatch += 1;
+    }
+    if (m_gun && m_gun->GunMovement()) m_gun->GunMovement()->GunPunchScale();
+    if (m_bg) m_bg->BackgroundShake();
+    if (m_gunMainGame) m_gunMainGame->MovingLineShake();
+    DetectChangeColor();
+    const Vec3 at = GunPosition();
+    EnableEffectBeatCollision({at.x, at.y});
+    if (m_gunMainGame) m_gunMainGame->OnUpdatePoint(m_pointInMatch);
+    UpdateGameSlider();
+    HandleStar(beat);
+    if (IsLastBeat(beat)) OnLastBeatDone();
+}
+
+void Game::HandleStar(GunBeat& beat) {
+    if (m_isEndless || !m_mapLoader) return;
+    std::vector<int>& points = m_mapLoader->ListSongStarPoint();
+    if (points.empty()) return;
+    if (BeatIndex(beat) >= points.front()) {
+        m_starInMatch += 1;
+        if (m_gunMainGame) m_gunMainGame->OnUpdateStar(m_starInMatch);
+        points.erase(points.begin());
+    }
+}
+
+void Game::UpdateGameSlider() {
+    if (m_isEndless || !m_gunMainGame) return;
+    m_gunMainGame->RunSlider(static_cast<float>(m_beatInMatch), static_cast<float>(BeatCount()));
+}
+
+// ------------------------------------------------------------------------------------------------ holds ----
+
+void Game::OnSpecialBeatEnter(GunBeat& beat) {
+    VibrateLoop();
+    m_beatInMatch += 1;
+    if (m_gun && m_gun->GunMovement()) m_gun->GunMovement()->GunShake(true);
+    if (m_bg) m_bg->BackgroundShake();
+    if (m_gunMainGame) m_gunMainGame->MovingLineShake();
+    DetectChangeColor();
+    const Vec3 at = GunPosition();
+    EnableEffectBeatCollision({at.x, at.y});
+    const Vec3 beatAt = beat.GetTransform().Position();
+    EnableEffectSpecial({beatAt.x, beatAt.y}, beat.TimeScale());
+}
+
+void Game::OnSpecialBeatExit() {
+    CancelVibrate();
+    if (m_gun && m_gun->GunMovement()) m_gun->GunMovement()->GunShake(false);
+}
+
+// ----------------------------------------------------------------------------------------------- misses ----
+
+void Game::OnBeatMiss(GunBeat& beat) {
+    m_combo = 0;
+    m_beatInMatch += 1;
+    ++m_stats.miss;
+    if (m_gun && m_gun->GunMovement()) m_gun->GunMovement()->GunPunchScale();
+    if (m_bg) m_bg->BackgroundShake();
+    UpdateGameSlider();
+    const bool last = IsLastBeat(beat);
+
+    if (IsTutorialRun()) {
+        // The tutorial run costs no health and never loops.
+        beat.OnRemoveNormalMissedBeat();
+        if (last) {
+            if (m_gunMainGame) m_gunMainGame->SetSpeedMovingLine(4);
+            m_isEnding = true;
+        }
+        return;
+    }
+
+    bool lostHealth = false;
+    if (!m_isImmortal) {
+        VibratePattern();
+        m_healthInMatch -= 1;
+        lostHealth = true;
+        if (m_gunMainGame) {
+            m_gunMainGame->OnUpdateHealth(m_healthInMatch);
+            m_gunMainGame->ChangeColorBGBeatMiss();
+        }
+        const Vec3 at = GunPosition();
+        EnableEffectBrokenGlass({at.x, at.y});
+        if (m_gunMainGame) m_gunMainGame->EnableScore(m_gunMainGame->SpawnMissText());
+    }
+
+    // Lost exactly when a miss brings health to 0: a mode that starts with less is never lost by misses.
+    if (lostHealth && m_healthInMatch == 0) {
+        LoseMatch(beat);
+        return;
+    }
+    beat.OnRemoveNormalMissedBeat();
+    if (last) OnLastBeatDone();
+}
+
+void Game::LoseMatch(GunBeat& beat) {
+    if (NimbusAnalytic::Active()) NimbusAnalytic::I().EventLose(m_currentSong.key, ModeName(mode));
+    if (m_gunMainGame) m_gunMainGame->EnableGameOverSound();
+    VibrateHardcore();
+    if (m_gun) m_gun->EffectGameOver();
+    beat.OnMakeBlingGameOverBeat();
+    m_currentTime = static_cast<float>(SongTime());
+    OnStop();
+    OnCaculatePointAndStart();
+    if (BehavesEndless()) Profile::SetBestEndlessScore(m_currentSong.key, mode, m_pointInMatch);
+    m_outcome = Outcome::Lost;
+    Ref<Game> self(this);
+    Tween::DelayedCall(1.5f, [self] {
+        Game* g = self.Get();
+        if (!g) return;
+        if (g->m_gunMainGame) g->m_gunMainGame->Hide();
+        g->SetBeatHolderActive(false);
+        if (g->m_gunFinish) {
+            g->m_gunFinish->Show();
+            g->m_gunFinish->SetIsRunTimer(true);
+        }
+    });
+}
+
+// ----------------------------------------------------------------------------------------------- revive ----
+
+void Game::OnContinue() {
+    if (!m_vidoraAds) return;
+    m_vidoraAds->type = TypeShowAds::GameOver;
+    m_vidoraAds->OnRunAds();
+}
+
+void Game::OnAdsGameOverSucess() {
+    // A video that completes after the player has left the lost match (declined, went home, replayed)
+    // revives nothing: there is no stopped match to resume any more.
+    if (m_outcome != Outcome::Lost || !m_isInGame || !m_isDone) return;
+    if (NimbusAnalytic::Active()) NimbusAnalytic::I().EventViewAdsRevive(m_currentSong.key);
+    m_healthInMatch = m_healthBasedOnMode;
+    m_outcome = Outcome::None;
+    if (m_gunMainGame) {
+        m_gunMainGame->ResetHealth(m_healthInMatch, m_healthInMatch);
+        GunMainGame::TouchType = TouchToStartType::FromTime;
+        m_gunMainGame->Show();
+    }
+    SetBeatHolderActive(true);
+    if (m_gunFinish) m_gunFinish->Hide();
+    onRemoveAllMissedBeat.Invoke();
+}
+
+void Game::OnAdsGameOverFail() {
+    if (m_gunFinish) m_gunFinish->OnAdsGameOverFail();
+    Log::Error("Ads Fail");
+}
+
+void Game::OnTouchToRevive() {
+    PlaceGunAtIcon();
+    SetHandGunShown(true);
+    m_isRunning = true;
+    m_isDone = false;
+    if (m_source) m_source->PlayOneShot(m_clip, m_currentTime, false);
+    m_isImmortal = true;
+    m_time = m_timeImmortal;
+    if (m_gun) m_gun->SetEnableSpeedUp(true);
+}
+
+void Game::OnShowAdsForMoreMoney() {
+    if (!m_vidoraAds) return;
+    m_vidoraAds->type = TypeShowAds::ViewAdsForMoreMoney;
+    m_vidoraAds->OnRunAds();
+}
+
+}  // namespace bf
