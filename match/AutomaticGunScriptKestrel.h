@@ -7,10 +7,12 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Object.h"
 #include "platform/core/Template.h"
 
 namespace bf {
 
+class GameObject;
 class GunBeat;
 class HandGunAnimator;
 class MuzzleLight;
@@ -62,6 +64,7 @@ class AutomaticGunScriptKestrel : public Component {
     int Shots() const { return m_shots; }
     int FlashShots() const { return m_flashShots; }
     int SparkShots() const { return m_sparkShots; }
+    int CasingsThrown() const { return m_casingsThrown; }
 
   protected:
     void OnCreate() override;
@@ -70,10 +73,14 @@ class AutomaticGunScriptKestrel : public Component {
 
   private:
     void DrawFlashNumber();
+    void ThrowCasing();
 
     int m_shots = 0;
     int m_flashShots = 0;
     int m_sparkShots = 0;
+    int m_casingsThrown = 0;
+    std::vector<Ref<GameObject>> m_casings;
+    std::size_t m_nextCasing = 0;
     std::vector<Subscription> m_subscriptions;  // never removed: they last as long as the hand
 };
 

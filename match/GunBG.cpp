@@ -1,14 +1,69 @@
 #include "match/GunBG.h"
 
+#include "match/Game.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/Tweens.h"
 
 namespace bf {
 
-void GunBG::SetBgMenu() {}
-void GunBG::SetBgInGame() {}
-void GunBG::ChangeBgColor() {}
-void GunBG::Clear() {}
-void GunBG::BackgroundShake() {}
-void GunBG::OnCreate() {}
-void GunBG::AdvanceHue() {}
+void GunBG::OnCreate() {
+    m_listHueValue = {0, 185, 30, 120, 60};
+    if (m_colorChangeEffect) m_indexBrightness = m_colorChangeEffect->Brightness();
+}
+
+void GunBG::SetBgMenu() {
+    if (m_colorChangeEffect) {
+        m_colorChangeEffect->SetHueShift(static_cast<float>(m_listHueValue.empty() ? 0 : m_listHueValue[0]));
+        m_colorChangeEffect->SetBrightness(1.1f);
+    }
+    if (m_sprRenderer) m_sprRenderer->SetSprite(m_menuSprite);
+}
+
+void GunBG::SetBgInGame() {
+    if (m_colorChangeEffect) {
+        m_colorChangeEffect->SetHueShift(0);
+        m_colorChangeEffect->SetBrightness(1);
+    }
+    if (m_sprRenderer) m_sprRenderer->SetSprite(m_ingameSprite);
+}
+
+void GunBG::ChangeBgColor() {
+    if (m_effectChanged) {
+        GameObject& effect = Instantiate(m_effectChanged);
+        const Vec3 at = Game::GetInstance() ? Game::GetInstance()->GunPosition() : Vec3{};
+        effect.GetTransform().SetPosition(at);
+        Ref<GameObject> ref(effect);
+        Tween::DelayedCall(1.0f, [ref] {
+            if (GameObject* e = ref.Get()) Destroy(*e);
+        });
+    }
+    Ref<GunBG> self(this);
+    Tween::DelayedCall(0.2f, [self] {
+        if (GunBG* bg = self.Get()) bg->AdvanceHue();
+    });
+}
+
+void GunBG::AdvanceHue() {
+    if (m_listHueValue.empty()) return;
+    m_indexHue += 1;
+    if (m_indexHue >= static_cast<int>(m_listHueValue.size())) m_indexHue = 0;
+    if (m_colorChangeEffect)
+        m_colorChangeEffect->SetHueShift(
+            static_cast<float>(m_listHueValue[static_cast<std::size_t>(m_indexHue)]));
+}
+
+void GunBG::Clear() {
+    m_indexHue = 0;
+    ChangeBgColor();
+}
+
+void GunBG::BackgroundShake() {
+    Transform& t = GetTransform();
+    Tweens::Kill(&t, true);
+    PunchPosition(t, {0, 0.02f, 0}, 0.4f, 1, 0.01f);
+}
 
 }  // namespace bf
