@@ -2,7 +2,9 @@
 
 namespace bf {
 
-void SongLoader::Load(const Song& song) { StartRoutine(Deliver(song.key)); }
+void SongLoader::Load(const Song& song) {
+    StartRoutine(Deliver(song.key));
+}
 
 void SongLoader::Provide(const std::string& key, ClipPtr clip, std::vector<Note> notes) {
     m_songs[key] = Loaded{std::move(clip), std::move(notes)};

@@ -1,28 +1,40 @@
-// ListSongLoader: the song list screen. This version only shows and hides itself and remembers the preview it
-// was asked to play, which is what the match controller does with it on the way back to the menu.
+// ListSongLoader: the song list screen. This version offers one song on a play card: its play button starts
+// that song in the current mode through the match controller's loader, the way mode selection does. On the
+// way back from a match the controller asks it for a preview, which it only remembers.
 #pragma once
 
+#include "catalogue/Song.h"
 #include "foundation/UIBase.h"
+#include "platform/core/Event.h"
 
 namespace bf {
 
+class Button;
 class GameObject;
 
 class ListSongLoader : public UIBase {
   public:
     GameObject* m_content = nullptr;  // scene
+    Button* m_playButton = nullptr;   // scene
+    Song m_song;                      // scene: the song of the play card
 
     void OnPlayMusicClicked(int index) { m_lastPreview = index; }
     int LastPreview() const { return m_lastPreview; }
+    // Chooses the card's song and loads it; a tutorial-mode controller plays it as Normal.
+    void PlayClicked();
 
     void Show() override;
     void Hide() override;
     void Back() override {}
     bool IsShown() const { return m_shown; }
 
+  protected:
+    void OnStart() override;
+
   private:
     int m_lastPreview = -1;
     bool m_shown = false;
+    Subscription m_playClick;
 };
 
 }  // namespace bf

@@ -13,7 +13,11 @@ T* Selected(std::vector<T>& items, int index) {
 }
 }  // namespace
 
-ShopGunItem* Shop::GetGunSelected() { return Selected(guns, Profile::GetCurrentGunSelected()); }
-ShopTileItem* Shop::GetTileSelected() { return Selected(tiles, Profile::GetCurrentTileSelected()); }
+ShopGunItem* Shop::GetGunSelected() {
+    return Selected(guns, Profile::GetCurrentGunSelected());
+}
+ShopTileItem* Shop::GetTileSelected() {
+    return Selected(tiles, Profile::GetCurrentTileSelected());
+}
 
 }  // namespace bf

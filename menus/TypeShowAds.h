@@ -3,6 +3,12 @@
 
 namespace bf {
 
-enum class TypeShowAds : int { GameOver = 0, Replay = 1, TryToPlay = 2, ViewAdsForMoreMoney = 3, ViewAdsForMoneyFromGiftBox = 4 };
+enum class TypeShowAds : int {
+    GameOver = 0,
+    Replay = 1,
+    TryToPlay = 2,
+    ViewAdsForMoreMoney = 3,
+    ViewAdsForMoneyFromGiftBox = 4
+};
 
 }  // namespace bf

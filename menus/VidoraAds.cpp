@@ -17,8 +17,12 @@ void VidoraAds::OnRunAds() {
             Log::Error("The ad failed to be shown.");
             RaiseFail(type);
             return;
-        case Behaviour::Ready: StartRoutine(Watch(type, kWatchSeconds)); return;
-        case Behaviour::Skip: StartRoutine(Watch(type, kSkipSeconds)); return;
+        case Behaviour::Ready:
+            StartRoutine(Watch(type, kWatchSeconds));
+            return;
+        case Behaviour::Skip:
+            StartRoutine(Watch(type, kSkipSeconds));
+            return;
     }
 }
 
@@ -32,21 +36,39 @@ Routine VidoraAds::Watch(TypeShowAds purpose, float seconds) {
 
 void VidoraAds::RaiseSuccess(TypeShowAds purpose) {
     switch (purpose) {
-        case TypeShowAds::GameOver: onAdsGameOverSuccess.Invoke(); break;
-        case TypeShowAds::Replay: break;
-        case TypeShowAds::TryToPlay: onAdsTryToPlaySuccess.Invoke(); break;
-        case TypeShowAds::ViewAdsForMoreMoney: onAdsForMoreMoneySuccess.Invoke(); break;
-        case TypeShowAds::ViewAdsForMoneyFromGiftBox: onAdsForMoneyInGiftBoxSuccess.Invoke(); break;
+        case TypeShowAds::GameOver:
+            onAdsGameOverSuccess.Invoke();
+            break;
+        case TypeShowAds::Replay:
+            break;
+        case TypeShowAds::TryToPlay:
+            onAdsTryToPlaySuccess.Invoke();
+            break;
+        case TypeShowAds::ViewAdsForMoreMoney:
+            onAdsForMoreMoneySuccess.Invoke();
+            break;
+        case TypeShowAds::ViewAdsForMoneyFromGiftBox:
+            onAdsForMoneyInGiftBoxSuccess.Invoke();
+            break;
     }
 }
 
 void VidoraAds::RaiseFail(TypeShowAds purpose) {
     switch (purpose) {
-        case TypeShowAds::GameOver: onAdsGameOverFail.Invoke(); break;
-        case TypeShowAds::Replay: break;
-        case TypeShowAds::TryToPlay: onAdsTryToPlayFail.Invoke(); break;
-        case TypeShowAds::ViewAdsForMoreMoney: onAdsForMoreMoneyFail.Invoke(); break;
-        case TypeShowAds::ViewAdsForMoneyFromGiftBox: onAdsForMoneyInGiftBoxFail.Invoke(); break;
+        case TypeShowAds::GameOver:
+            onAdsGameOverFail.Invoke();
+            break;
+        case TypeShowAds::Replay:
+            break;
+        case TypeShowAds::TryToPlay:
+            onAdsTryToPlayFail.Invoke();
+            break;
+        case TypeShowAds::ViewAdsForMoreMoney:
+            onAdsForMoreMoneyFail.Invoke();
+            break;
+        case TypeShowAds::ViewAdsForMoneyFromGiftBox:
+            onAdsForMoneyInGiftBoxFail.Invoke();
+            break;
     }
 }
 

@@ -1,7 +1,10 @@
-// VidoraAds: the match's rewarded video: one show operation, the purpose of the current show and a success and
-// a failure callback per purpose. This version simulates the advertising network: its behaviour is chosen
+// VidoraAds: the match's rewarded video: one show operation, the purpose of the current show and a success
+// and a failure callback per purpose. This version simulates the advertising network: its behaviour is chosen
 // once per run (the --ads switch) and a watched video completes after a short delay of game time.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 #include "menus/TypeShowAds.h"
 #include "platform/core/Component.h"
@@ -30,6 +33,9 @@ class VidoraAds : public Component {
     Event<> onAdsForMoreMoneyFail;
     Event<> onAdsForMoneyInGiftBoxFail;
 
+    // The rewarded service is set up once, with the advertising-service game identifier.
+    void Initialize(std::string_view gameId) { m_gameId = gameId; }
+    const std::string& GameId() const { return m_gameId; }
     // Shows a rewarded video for the purpose in `type`.
     void OnRunAds();
     bool IsShowing() const { return m_isShowing; }
@@ -40,6 +46,7 @@ class VidoraAds : public Component {
     void RaiseSuccess(TypeShowAds purpose);
     void RaiseFail(TypeShowAds purpose);
 
+    std::string m_gameId;
     bool m_isShowing = false;
     int m_showCount = 0;
 };

@@ -1,8 +1,8 @@
-// GunFinish: the results and revive screen. This is the least results screen that lets a match end and pay out:
-// a waiting panel (revive countdown with continue and no-thanks) and a done panel (points split a fifth to
-// the player and four fifths to the gift box, with home, get-now and replay), all as real buttons. Claiming
-// pays both parts into the profile at once instead of flying icons; the full screen replaces it behind the
-// same operations and events.
+// GunFinish: the results and revive screen. This is the least results screen that lets a match end and pay
+// out: a waiting panel (revive countdown with continue and no-thanks) and a done panel (points split a fifth
+// to the player and four fifths to the gift box, with home, get-now and replay), all as real buttons.
+// Claiming pays both parts into the profile at once instead of flying icons; the full screen replaces it
+// behind the same operations and events.
 #pragma once
 
 #include <vector>
@@ -57,11 +57,12 @@ class GunFinish : public UIBase {
     void GetReward();
     void HomeButton();
     void ReplayButton();
+    void OnAdsForMoreMoneySucess();
 
     int PointForPlayer() const { return m_pointForPlayer; }
     int PointInGiftBox() const { return m_pointInGiftBox; }
     FinishType GetFinishType() const { return m_finishType; }
-    // Settled: hidden, or showing a panel with no claim in progress.
+    // A claim is paying out or about to return to the menu.
     bool IsClaiming() const { return m_isClaiming; }
 
   protected:
@@ -73,6 +74,7 @@ class GunFinish : public UIBase {
     void SetFinishType(FinishType type);
     void ShowButton(Button* button, bool shown);
     Routine ClaimThenBack(float seconds);
+    Routine RewardAfter(float seconds);
     void RefreshResult();
 
     bool m_isRunTimer = false;
@@ -81,6 +83,8 @@ class GunFinish : public UIBase {
     int m_finalStar = 0;
     FinishType m_finishType = FinishType::Home;
     bool m_isClaiming = false;
+    bool m_isDone = false;  // the small get-now delay of a full gift box runs
+    float m_timeDone = 2;
     Song m_song;
     std::vector<Subscription> m_clicks;
 };

@@ -1,11 +1,12 @@
-// GunMainGame: the in-match HUD. This is the least HUD that lets a match run: the touch-to-start prompt is a real
-// button (so players and the bot press it), the drag area is the scene's DragMovement, and the operations the
-// match controller calls keep the numbers they are given (hearts, stars, points, progress) in plain labels.
-// The animated HUD replaces it behind the same operations.
+// GunMainGame: the in-match HUD. This is the least HUD that lets a match run: the touch-to-start prompt is a
+// real button (so players and the bot press it), the drag area is the scene's DragMovement, and the
+// operations the match controller calls keep the numbers they are given (hearts, stars, points, progress) in
+// plain labels. The animated HUD replaces it behind the same operations.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/UIBase.h"
 #include "platform/core/Event.h"
@@ -41,10 +42,10 @@ class GunMainGame : public UIBase {
     DragMovement* dragMovement = nullptr;
     Text* m_pointInMatchText = nullptr;
     Text* m_pointTotalText = nullptr;
-    Text* m_healthText = nullptr;
+    std::vector<GameObject*> m_listHealth;  // the hearts, index 0 first
     Text* m_starText = nullptr;
     Text* m_progressText = nullptr;
-    Text* m_scoreText = nullptr;  // the Perfect / Great / Miss pop-up
+    Text* m_scoreText = nullptr;   // the Perfect / Great / Miss pop-up
     Text* m_bannerText = nullptr;  // the endless speed-up banner and the tutorial logo
 
     // ---- properties ----

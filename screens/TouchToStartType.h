@@ -3,6 +3,13 @@
 
 namespace bf {
 
-enum class TouchToStartType : int { None = 0, FromBegining = 1, FromTime = 2, FromPause = 3, FromRemind = 4, Tutorial = 5 };
+enum class TouchToStartType : int {
+    None = 0,
+    FromBegining = 1,
+    FromTime = 2,
+    FromPause = 3,
+    FromRemind = 4,
+    Tutorial = 5
+};
 
 }  // namespace bf
