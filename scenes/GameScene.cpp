@@ -1,0 +1,352 @@
+#include "scenes/GameScene.h"
+
+#include <string>
+#include <vector>
+
+#include "catalogue/SongLoader.h"
+#include "foundation/JsonHelper.h"
+#include "foundation/ObjectPooler.h"
+#include "foundation/Profile.h"
+#include "foundation/SoundMusic.h"
+#include "foundation/UI.h"
+#include "foundation/UIHandler.h"
+#include "match/AutomaticGunScriptKestrel.h"
+#include "match/DragMovement.h"
+#include "match/Game.h"
+#include "match/Gun.h"
+#include "match/GunBG.h"
+#include "match/GunMapLoader.h"
+#include "match/GunMovement.h"
+#include "match/HandGunAnimator.h"
+#include "match/MuzzleLight.h"
+#include "match/Tutorial.h"
+#include "menus/DisplayAds.h"
+#include "menus/ListSongLoader.h"
+#include "menus/RateUs.h"
+#include "menus/Shop.h"
+#include "menus/VidoraAds.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "scenes/GameArt.h"
+#include "scenes/GameScreens.h"
+#include "scenes/GameSounds.h"
+#include "scenes/GameTemplates.h"
+#include "screens/GameHud.h"
+#include "screens/GunFinish.h"
+#include "screens/GunMainGame.h"
+
+namespace bf {
+
+namespace {
+// The song of the menu's play card, served by the loader without a download.
+const Song kWarmUp{"Warm-up", "warmup", "Beatfall"};
+
+SpriteRenderer& AddSprite(Scene& scene, const char* name, const Sprite& sprite, int order, Vec3 position,
+                          Vec3 scale = Vec3::One(), Transform* parent = nullptr) {
+    GameObject& object = scene.CreateObject(name, parent);
+    object.GetTransform().SetLocalPosition(position);
+    object.GetTransform().SetLocalScale(scale);
+    auto& r = object.AddComponent<SpriteRenderer>();
+    r.SetSprite(sprite);
+    r.SetSortingOrder(order);
+    return r;
+}
+
+// An object whose components are configured before any of them is created.
+GameObject& Inactive(Scene& scene, const char* name, Transform* parent = nullptr) {
+    GameObject& object = scene.CreateObject(name, parent);
+    object.SetActive(false);
+    return object;
+}
+
+ParticleEmitter& AddLoop(GameObject& object, Color color, float rate, float size, int order) {
+    auto& e = object.AddComponent<ParticleEmitter>();
+    e.SetSortingOrder(order);
+    e.SetSprite(GameArt::Spark());
+    auto& s = e.GetSettings();
+    s.burst = 0;
+    s.rate = rate;
+    s.loop = true;
+    s.playOnStart = true;
+    s.speedMin = 0.5f;
+    s.speedMax = 1.5f;
+    s.direction = -90;
+    s.spread = 50;
+    s.sizeStart = size;
+    s.lifetimeMin = 0.2f;
+    s.lifetimeMax = 0.45f;
+    s.colorStart = color;
+    s.colorEnd = color.WithAlpha(0);
+    s.maxParticles = 96;
+    return e;
+}
+
+struct Field {
+    float halfHeight, top, bottom, gunLineY;
+};
+
+Field BuildCameraAndField(Scene& scene) {
+    Field f{};
+    f.halfHeight = GameScene::kViewWidth / Screen::Aspect() * 0.5f;
+    f.top = f.halfHeight;
+    f.bottom = -f.halfHeight;
+    f.gunLineY = f.bottom + 0.4f * (2 * f.halfHeight);
+    GameObject& cameraObject = scene.CreateObject("Main Camera");
+    cameraObject.GetTransform().SetPosition({0, 0, -10});
+    auto& camera = cameraObject.AddComponent<Camera>();
+    camera.SetOrthographicSize(f.halfHeight);
+    camera.SetBackgroundColor(Color::Hex(0x04050c));
+    return f;
+}
+
+GunBG& BuildBackground(Scene& scene, const Field& f) {
+    const Vec2 size = GameArt::BackgroundInGame().WorldSize();
+    const float cover = std::max(GameScene::kViewWidth / size.x, 2 * f.halfHeight / size.y) * 1.05f;
+    GameObject& object = Inactive(scene, "Background");
+    object.GetTransform().SetLocalScale({cover, cover, 1});
+    auto& renderer = object.AddComponent<SpriteRenderer>();
+    renderer.SetSprite(GameArt::BackgroundMenu());
+    renderer.SetSortingOrder(GameTemplates::kBackgroundOrder);
+    // The floor horizon of the art (two fifths up) sits on the gun line.
+    object.GetTransform().SetPosition({0, f.gunLineY - size.y * cover * (0.4f - 0.5f), 0});
+    auto& bg = object.AddComponent<GunBG>();
+    bg.m_colorChangeEffect = &renderer;
+    bg.m_sprRenderer = &renderer;
+    bg.m_menuSprite = GameArt::BackgroundMenu();
+    bg.m_ingameSprite = GameArt::BackgroundInGame();
+    bg.m_effectChanged = GameTemplates::ColorChanged();
+    object.SetActive(true);
+    return bg;
+}
+
+void BuildLanes(Scene& scene, const Field& f) {
+    // The same lanes the map builder lays out: one unit in from the edges, 0.7 apart, mirrored.
+    const float maxX = GameScene::kViewWidth / 2 - 1;
+    std::vector<float> lanes{-maxX, maxX};
+    const int k = static_cast<int>(maxX / 0.7f);
+    float x = maxX;
+    for (int j = 1; j <= k; ++j) {
+        x -= 0.7f;
+        lanes.push_back(x);
+        lanes.push_back(-x);
+    }
+    const float laneHeight = GameArt::Lane().WorldSize().y;
+    for (float lane : lanes) {
+        auto& r = AddSprite(scene, "Lane", GameArt::Lane(), GameTemplates::kLaneOrder, {lane, 0, 0},
+                            {0.7f, (2 * f.halfHeight + 1) / laneHeight, 1});
+        r.SetColor(Color::Hex(0x6a5cff, 0.35f));
+        r.SetAdditive(true);
+    }
+    auto& line =
+        AddSprite(scene, "GunLine", GameArt::GunLine(), GameTemplates::kLaneOrder + 1, {0, f.gunLineY, 0},
+                  {GameScene::kViewWidth / GameArt::GunLine().WorldSize().x, 0.5f, 1});
+    line.SetColor(Color::Hex(0x3fe9ff, 0.75f));
+    line.SetAdditive(true);
+}
+
+Gun& BuildGun(Scene& scene, const Field& f) {
+    GameObject& object = Inactive(scene, "Gun");
+    object.GetTransform().SetPosition({0, f.gunLineY, 0});
+    object.GetTransform().SetLocalScale({0.7f, 0.7f, 1});
+    auto& border = AddSprite(scene, "Border", GameArt::GunBorder(), GameTemplates::kGunOrder, {}, Vec3::One(),
+                             &object.GetTransform());
+    auto& center = AddSprite(scene, "Center", GameArt::GunCenter(), GameTemplates::kGunOrder + 1, {},
+                             Vec3::One(), &object.GetTransform());
+    GameObject& speedUp = scene.CreateObject("SpeedUp", &object.GetTransform());
+    AddLoop(speedUp, Color::Hex(0x8ff6ff, 0.9f), 60, 0.22f, GameTemplates::kGunOrder - 1);
+    speedUp.SetActive(false);
+    auto& movement = object.AddComponent<GunMovement>();
+    movement.m_border = &border.GetTransform();
+    movement.m_center = &center.GetTransform();
+    auto& gun = object.AddComponent<Gun>();
+    gun.clip = GameSounds::Reload();
+    gun.m_gunBorder = &border;
+    gun.m_gunCenter = &center;
+    gun.m_speedUp = &speedUp;
+    gun.m_gunMovement = &movement;
+    gun.m_deadEffect = GameTemplates::DeadEffect();
+    object.SetActive(true);
+    return gun;
+}
+
+GunMapLoader& BuildMapLoader(Scene& scene, Gun& gun) {
+    GameObject& object = Inactive(scene, "MapLoader");
+    auto& loader = object.AddComponent<GunMapLoader>();
+    loader.m_gun = &gun.GetGameObject();
+    loader.m_normalGunSoundClip = GameSounds::NormalGun();
+    loader.m_shotGunASoundClip = GameSounds::ShotGunA();
+    loader.m_shotGunBSoundClip = GameSounds::ShotGunB();
+    loader.m_machineGunSoundClip = GameSounds::MachineGun();
+    object.SetActive(true);
+    return loader;
+}
+
+void BuildPool(Scene& scene, const Template& tileEffect) {
+    GameObject& object = Inactive(scene, "ObjectPooler");
+    std::vector<ObjectPoolItem> items;
+    auto add = [&items](std::string_view name, Template t, int amount) {
+        ObjectPoolItem item;
+        item.name = std::string(name);
+        item.objectToPool = std::move(t);
+        item.amountToPool = amount;
+        items.push_back(std::move(item));
+    };
+    add(Profile::m_poolGunBeat, GameTemplates::GunBeat(), 16);
+    add(Profile::m_poolPointPreReward, GameTemplates::PointPreReward(), 2);
+    add(Profile::m_poolPointReward, GameTemplates::PointReward(), GunMapLoader::kRewardPointCount + 4);
+    add(Profile::m_poolEffect, tileEffect, 12);
+    add(Profile::m_poolHitCombo, GameTemplates::HitCombo(), 4);
+    add(Profile::m_poolBrokenGlass, GameTemplates::BrokenGlass(), 4);
+    add(Profile::m_poolGetCoin, GameTemplates::GetCoin(), 12);
+    object.AddComponent<ObjectPooler>(std::move(items));
+    object.SetActive(true);
+}
+
+AutomaticGunScriptKestrel& BuildHandGun(Scene& scene, const Field& f) {
+    GameObject& object = Inactive(scene, "HandGun");
+    object.GetTransform().SetPosition({1.5f, f.bottom + 1.1f, 0});
+    auto& hand = AddSprite(scene, "Hand", GameArt::Hand(), GameTemplates::kHandOrder, {}, {1.1f, 1.1f, 1},
+                           &object.GetTransform());
+    auto& animator = hand.GetGameObject().AddComponent<HandGunAnimator>();
+    (void)animator;
+    // The barrel tip of the art, in the hand's own space.
+    const Vec3 muzzle{-1.1f, 1.1f, 0};
+    GameObject& muzzleObject = scene.CreateObject("Muzzle", &hand.GetTransform());
+    muzzleObject.GetTransform().SetLocalPosition(muzzle);
+    auto& flash = muzzleObject.AddComponent<ParticleEmitter>();
+    flash.SetSortingOrder(GameTemplates::kHandOrder + 2);
+    flash.SetSprite(GameArt::Flash());
+    {
+        auto& s = flash.GetSettings();
+        s.burst = 0;
+        s.speedMin = s.speedMax = 0;
+        s.sizeStart = 0.9f;
+        s.sizeEnd = 0.3f;
+        s.lifetimeMin = s.lifetimeMax = 0.06f;
+        s.colorStart = Color::Hex(0xfff0a0);
+        s.maxParticles = 8;
+    }
+    GameObject& sparksObject = scene.CreateObject("Sparks", &hand.GetTransform());
+    sparksObject.GetTransform().SetLocalPosition(muzzle);
+    auto& sparks = sparksObject.AddComponent<ParticleEmitter>();
+    sparks.SetSortingOrder(GameTemplates::kHandOrder + 2);
+    sparks.SetSprite(GameArt::Spark());
+    {
+        auto& s = sparks.GetSettings();
+        s.burst = 0;
+        s.direction = 120;
+        s.spread = 60;
+        s.speedMin = 2;
+        s.speedMax = 5;
+        s.sizeStart = 0.1f;
+        s.lifetimeMin = 0.1f;
+        s.lifetimeMax = 0.3f;
+        s.colorStart = Color::Hex(0xffd070);
+        s.maxParticles = 64;
+    }
+    auto& glow = AddSprite(scene, "Light", GameArt::Flash(), GameTemplates::kHandOrder - 1, muzzle,
+                           {2.2f, 2.2f, 1}, &hand.GetTransform());
+    glow.SetAdditive(true);
+    auto& light = glow.GetGameObject().AddComponent<MuzzleLight>();
+    light.glow = &glow;
+    GameObject& casingPoint = scene.CreateObject("CasingSpawn", &hand.GetTransform());
+    casingPoint.GetTransform().SetLocalPosition({-0.2f, 0.5f, 0});
+    auto& bullet = AddSprite(scene, "BulletInMag", GameArt::Casing(), GameTemplates::kHandOrder + 1,
+                             {0.35f, -0.45f, 0}, {0.8f, 0.8f, 1}, &hand.GetTransform());
+
+    auto& kestrel = object.AddComponent<AutomaticGunScriptKestrel>();
+    kestrel.fireRate = 12;
+    kestrel.ammo = 30;
+    kestrel.randomMuzzleflash = true;
+    kestrel.muzzleParticles = &flash;
+    kestrel.sparkParticles = &sparks;
+    kestrel.muzzleflashLight = &light;
+    kestrel.bulletInMagRenderer = &bullet;
+    kestrel.Prefabs.casingPrefab = GameTemplates::Casing();
+    kestrel.Spawnpoints.casingSpawnPoint = &casingPoint.GetTransform();
+    object.SetActive(true);
+    return kestrel;
+}
+}  // namespace
+
+void GameScene::Build(Scene& scene) {
+    const Field field = BuildCameraAndField(scene);
+    GunBG& bg = BuildBackground(scene, field);
+    BuildLanes(scene, field);
+    Gun& gun = BuildGun(scene, field);
+    GunMapLoader& mapLoader = BuildMapLoader(scene, gun);
+
+    // The shop's skins: one gun and one tile, selected.
+    GameObject& shopObject = scene.CreateObject("Shop");
+    auto& shop = shopObject.AddComponent<Shop>();
+    shop.guns.push_back({GameArt::GunBorder(), GameArt::GunCenter(), GameArt::GunBorder(),
+                         GameArt::GunCenter(), TypeMoving::Normal});
+    shop.tiles.push_back({GameArt::Tile(), GameTemplates::TileEffect()});
+    BuildPool(scene, shop.tiles.front().effect);
+
+    AutomaticGunScriptKestrel& handGun = BuildHandGun(scene, field);
+
+    GameObject& musicObject = scene.CreateObject("SoundMusic");
+    musicObject.AddComponent<SoundMusic>();
+
+    // Services of the match.
+    GameObject& services = scene.CreateObject("Services");
+    auto& ads = services.AddComponent<VidoraAds>();
+    auto& loader = services.AddComponent<SongLoader>();
+    loader.Provide(kWarmUp.key, GameSounds::TutorialSong(),
+                   JsonHelper::ToArray<Note>(GameSounds::TutorialChart()));
+    services.AddComponent<DisplayAds>();
+    services.AddComponent<RateUs>();
+    auto& tutorial = services.AddComponent<Tutorial>();
+    tutorial.m_tutorialSong = {"Tutorial", "tutorial", "Beatfall"};
+    tutorial.m_tutorialClip = GameSounds::TutorialSong();
+    tutorial.m_tutorialTextAsset = GameSounds::TutorialChart();
+
+    // The screens, on one canvas that is also the screen registry; the registry is added last, when every
+    // screen is in place.
+    Canvas& canvas = Canvas::Create(scene, "Canvas");
+    RectTransform& root = canvas.GetRectTransform();
+    DragMovement& dragArea = GameScreens::BuildDragArea(root);
+    ListSongLoader& songList = GameScreens::BuildSongList(root);
+    songList.m_song = kWarmUp;
+    GameHud& menuHud = GameScreens::BuildMenuHud(root);
+    GunMainGame& hud = GameScreens::BuildHud(root, dragArea);
+    GameScreens::BuildResults(root);
+    canvas.GetGameObject().AddComponent<UIHandler>();
+    auto& ui = canvas.GetGameObject().AddComponent<UI>();
+    ui.listSongLoader = &songList;
+    ui.gameHud = &menuHud;
+    ui.mainGame = &hud;
+    ui.shop = &shop;
+    GameObject& gameObject = Inactive(scene, "Game");
+    auto& game = gameObject.AddComponent<Game>();
+    game.songLoader = &loader;
+    game.m_vidoraAds = &ads;
+    game.m_mapLoader = &mapLoader;
+    game.m_gun = &gun;
+    game.m_bg = &bg;
+    game.m_tutorial = &tutorial;
+    game.m_handGun = &handGun;
+    game.gun = shop.GetGunSelected();
+    game.tile = shop.GetTileSelected();
+    gameObject.SetActive(true);
+
+    // The menu shows until a match or the tutorial run takes over.
+    songList.Show();
+    menuHud.Show();
+    bg.SetBgMenu();
+}
+
+void GameScene::Register(Engine& engine) {
+    engine.RegisterScene(std::string(kName), [](Scene& scene) { Build(scene); });
+}
+
+}  // namespace bf
