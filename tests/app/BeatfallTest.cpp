@@ -35,7 +35,7 @@ class BeatfallRun : public ::testing::Test {
 };
 
 TEST_F(BeatfallRun, HeadlessDemoSavesAPictureWithSomethingOnIt) {
-    ASSERT_EQ(RunBeatfall("--headless --frames 30 --seed 1 --screenshot " + Path("shot.png")), 0);
+    ASSERT_EQ(RunBeatfall("--demo --headless --frames 30 --seed 1 --screenshot " + Path("shot.png")), 0);
     auto picture = Texture::FromFile(Path("shot.png"));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->Width(), 540);
@@ -55,8 +55,8 @@ TEST_F(BeatfallRun, HeadlessDemoSavesAPictureWithSomethingOnIt) {
 }
 
 TEST_F(BeatfallRun, SameSeedSamePictureAndTheSizeIsHonoured) {
-    ASSERT_EQ(RunBeatfall("--headless --frames 80 --seed 5 --size 270x600 --screenshot " + Path("a.png")), 0);
-    ASSERT_EQ(RunBeatfall("--headless --frames 80 --seed 5 --size 270x600 --screenshot " + Path("b.png")), 0);
+    ASSERT_EQ(RunBeatfall("--demo --headless --frames 80 --seed 5 --size 270x600 --screenshot " + Path("a.png")), 0);
+    ASSERT_EQ(RunBeatfall("--demo --headless --frames 80 --seed 5 --size 270x600 --screenshot " + Path("b.png")), 0);
     auto a = Texture::FromFile(Path("a.png"));
     auto b = Texture::FromFile(Path("b.png"));
     ASSERT_NE(a, nullptr);
@@ -73,7 +73,7 @@ TEST_F(BeatfallRun, BadCommandLinesFailWithoutRunning) {
     }
     EXPECT_FALSE(fs::exists(Path("no.png")));
     // A picture of a frame the run never reaches is a failure, not a silent success.
-    EXPECT_NE(RunBeatfall("--headless --frames 3 --screenshot-frame 10 --screenshot " + Path("late.png")), 0);
+    EXPECT_NE(RunBeatfall("--demo --headless --frames 3 --screenshot-frame 10 --screenshot " + Path("late.png")), 0);
 }
 
 }  // namespace

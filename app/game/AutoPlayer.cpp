@@ -1,0 +1,253 @@
+#include "app/game/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/Profile.h"
+#include "foundation/SoundMusic.h"
+#include "foundation/UI.h"
+#include "match/DragMovement.h"
+#include "match/Game.h"
+#include "match/Gun.h"
+#include "match/GunBeat.h"
+#include "match/GunMapLoader.h"
+#include "match/GunMovement.h"
+#include "match/PointReward.h"
+#include "menus/ListSongLoader.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "screens/GunFinish.h"
+#include "screens/GunMainGame.h"
+
+namespace bf {
+
+namespace {
+bool Shown(const GameObject* object) {
+    return object && object->ActiveInHierarchy();
+}
+bool Shown(const Component* component) {
+    return component && component->GetGameObject().ActiveInHierarchy();
+}
+
+// Where the finger rests on the drag area: low on the screen, clear of every HUD control.
+Vec2 GripPoint() {
+    return {Screen::Size().x * 0.5f, Screen::Size().y * 0.12f};
+}
+
+// Screen pixels per world unit, 0 without a camera.
+float PixelsPerUnit() {
+    const Camera* camera = Camera::Main();
+    return camera ? camera->PixelsPerUnit() : 0.0f;
+}
+}  // namespace
+
+char AutoPlayer::LetterFor(int beatIndex) const {
+    if (pattern.empty() || beatIndex < 0) return 'P';
+    return pattern[static_cast<std::size_t>(beatIndex) % pattern.size()];
+}
+
+bool AutoPlayer::CatchesRewards() const {
+    return pattern.find_first_of("PG") != std::string::npos;
+}
+
+void AutoPlayer::OnStart() {
+    auto mark = [this](GunBeat& beat, BeatState state) {
+        const int i = beat.IndexInMap();
+        if (i >= 0 && i < static_cast<int>(m_beats.size())) m_beats[static_cast<std::size_t>(i)] = state;
+    };
+    m_subscriptions.push_back(
+        GunBeat::onBeatEnter.Subscribe([mark](GunBeat& b) { mark(b, BeatState::Done); }));
+    m_subscriptions.push_back(
+        GunBeat::onBeatMiss.Subscribe([mark](GunBeat& b) { mark(b, BeatState::Done); }));
+    m_subscriptions.push_back(
+        GunBeat::onSpecialBeatEnter.Subscribe([mark](GunBeat& b) { mark(b, BeatState::Holding); }));
+}
+
+bool AutoPlayer::TapObject(GameObject* object) {
+    if (!Shown(object) || m_cooldown > 0) return false;
+    auto* rect = object->GetComponent<RectTransform>();
+    if (!rect) return false;
+    if (m_fingerDown) {
+        ReleaseFinger();
+        return false;
+    }
+    ScriptedInput::Tap(rect->ScreenCenter());
+    m_cooldown = 3;  // the release lands next frame; the screens react after it
+    return true;
+}
+
+bool AutoPlayer::TapButton(Button* button) {
+    if (!button || !button->IsInteractable()) return false;
+    return TapObject(&button->GetGameObject());
+}
+
+void AutoPlayer::ReleaseFinger() {
+    if (!m_fingerDown) return;
+    ScriptedInput::Release(m_finger);
+    m_fingerDown = false;
+    m_cooldown = 2;
+}
+
+void AutoPlayer::OnUpdate() {
+    if (m_cooldown > 0) --m_cooldown;
+    Game* game = Game::GetInstance();
+    if (!game) return;
+    if (HandleResults(*game) || HandlePrompt(*game)) return;
+    if (game->IsRunning()) {
+        Steer(*game);
+    } else {
+        m_wasRunning = false;
+        if (!game->m_isInGame && m_fingerDown) ReleaseFinger();
+        if (playFromMenu && !game->m_isInGame && UI::Active() && UI::I().listSongLoader) {
+            ListSongLoader& list = *UI::I().listSongLoader;
+            if (list.IsShown() && TapButton(list.m_playButton)) playFromMenu = false;
+        }
+    }
+}
+
+bool AutoPlayer::HandleResults(Game& game) {
+    GunFinish* finish = game.m_gunFinish;
+    if (!finish || !Shown(finish->m_content)) {
+        m_acceptedRevive = false;
+        return false;
+    }
+    if (m_fingerDown) {
+        ReleaseFinger();
+        return true;
+    }
+    if (Shown(finish->m_waitingContent)) {
+        if (revive && !m_acceptedRevive) {
+            if (TapButton(finish->m_buttonContinue)) m_acceptedRevive = true;
+        } else if (!revive && Shown(finish->m_buttonNoThanks)) {
+            TapButton(finish->m_buttonNoThanks);
+        }
+        return true;
+    }
+    if (Shown(finish->m_doneContent) && !finish->IsClaiming()) {
+        if (Shown(finish->m_buttonGetNowLarge)) {
+            TapButton(finish->m_buttonGetNowLarge);
+        } else if (Shown(finish->m_buttonHome) && !Shown(finish->m_buttonAdsForMorePoint)) {
+            TapButton(finish->m_buttonHome);
+        }
+    }
+    return true;
+}
+
+bool AutoPlayer::HandlePrompt(Game& game) {
+    GunMainGame* hud = game.m_gunMainGame;
+    if (!hud || !Shown(hud->m_contentTouchToStart)) return false;
+    const TouchToStartType type = GunMainGame::TouchType;
+    if (type != TouchToStartType::FromBegining && type != TouchToStartType::FromTime &&
+        type != TouchToStartType::Tutorial)
+        return false;
+    TapButton(hud->m_touchButton);
+    return true;
+}
+
+void AutoPlayer::ResetBeats(Game& game) {
+    const std::size_t n = game.m_mapLoader ? game.m_mapLoader->ListBeatTime().size() : 0;
+    m_beats.assign(n, BeatState::Pending);
+}
+
+bool AutoPlayer::TargetX(Game& game, float& target) {
+    GunMapLoader* map = game.m_mapLoader;
+    if (!map) return false;
+    const float gunY = game.GunPosition().y;
+    if (game.IsReceivePreReward() || game.IsReceiveReward()) {
+        if (!CatchesRewards()) {
+            // Beyond the reach of every reward point, which fall within one unit of the centre.
+            target = 100;
+            return true;
+        }
+        const PointReward* next = nullptr;
+        for (PointReward* point : map->ListPointReward()) {
+            if (!point || !point->GetGameObject().ActiveInHierarchy() || !point->m_isCollide) continue;
+            const float y = point->GetTransform().Position().y;
+            if (y < gunY - point->m_deltaCollisionY) continue;
+            if (!next || y < next->GetTransform().Position().y) next = point;
+        }
+        if (!next) return false;
+        target = next->GetTransform().Position().x;
+        return true;
+    }
+    const auto& beats = map->ListBeatTime();
+    if (m_beats.size() != beats.size()) ResetBeats(game);
+    const double songTime = game.m_source ? game.m_source->m_audioSource.Time() : 0.0;
+    const float speed = std::max(map->speed, 0.1f);
+    // A beat is out of reach once it is below the band (spawns are up to a frame late: allow two).
+    const double bandExit = 0.25 / speed + 2.0 / 60.0;
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        const BeatState state = m_beats[i];
+        if (state == BeatState::Done) continue;
+        if (state == BeatState::Pending && songTime > beats[i].beat.timestamp + bandExit) continue;
+        const float x = beats[i].posX;
+        switch (LetterFor(static_cast<int>(i))) {
+            case 'G':
+                target = x + (x > 0 ? -kGreatOffset : kGreatOffset);
+                break;
+            case 'M':
+                target = x + (x > 0 ? -kMissOffset : kMissOffset);
+                break;
+            default:
+                target = x;
+                break;
+        }
+        return true;
+    }
+    return false;
+}
+
+void AutoPlayer::Steer(Game& game) {
+    if (!m_wasRunning) {
+        // A fresh pass starts from its first beat; a revive carries on where the match stopped.
+        if (game.m_beatInMatch == 0) ResetBeats(game);
+        m_wasRunning = true;
+    }
+    if (game.m_stats.endlessPasses != m_lastPasses) {
+        m_lastPasses = game.m_stats.endlessPasses;
+        ResetBeats(game);
+    }
+    if (m_cooldown > 0) return;
+    if (!m_fingerDown) {
+        m_finger = GripPoint();
+        ScriptedInput::Press(m_finger);
+        m_fingerDown = true;
+        m_movedLastFrame = true;
+        return;
+    }
+    // A move lands in the gun at the end of the next frame: wait for it before measuring again.
+    if (m_movedLastFrame) {
+        m_movedLastFrame = false;
+        return;
+    }
+    float target = 0;
+    if (!TargetX(game, target) || !game.m_gun || !game.m_gun->GunMovement()) return;
+    const GunMovement& movement = *game.m_gun->GunMovement();
+    target = std::clamp(target, movement.m_minX, movement.m_maxX);
+    const float error = target - game.GunPosition().x;
+    const float ppu = PixelsPerUnit();
+    const float sensitivity = Profile::Sensitive();
+    if (std::abs(error) < 1e-3f || ppu <= 0 || sensitivity <= 0) return;
+    float dx = error / sensitivity * ppu;
+    DragMovement* drag = game.m_gunMainGame ? game.m_gunMainGame->dragMovement : nullptr;
+    // Until the drag has begun the pointer must travel past the threshold; the overshoot is corrected next.
+    if (drag && !drag->m_drag && std::abs(dx) < 12) dx = dx < 0 ? -12.0f : 12.0f;
+    const float width = Screen::Size().x;
+    const float room = dx > 0 ? width * 0.97f - m_finger.x : m_finger.x - width * 0.03f;
+    if (room < 1) {
+        // Out of room: lift the finger and take a fresh grip in the middle.
+        ReleaseFinger();
+        return;
+    }
+    dx = std::clamp(dx, -room, room);
+    const Vec2 next{m_finger.x + dx, m_finger.y};
+    ScriptedInput::MoveTo(next);
+    m_finger = next;
+    m_movedLastFrame = true;
+}
+
+}  // namespace bf

@@ -1,0 +1,64 @@
+// AutoPlayer: the bot behind --autoplay. It plays through the real input path only: it taps the HUD's prompt
+// and the results screen's buttons with scripted presses, and drags a scripted finger on the drag area to
+// put the gun where it wants it — it never moves the gun itself. Beat i of the map is played as
+// PATTERN[i mod length]: P under the beat (perfect), G 0.42 off centre (great), M well away (miss). Reward
+// points are caught unless the pattern has neither P nor G. On the revive offer it declines, or accepts with
+// `revive`; on the results it claims with the get-now button, or presses home when only home is offered.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+
+namespace bf {
+
+class Button;
+class Game;
+class GameObject;
+
+class AutoPlayer : public Component {
+  public:
+    static constexpr float kGreatOffset = 0.42f;
+    static constexpr float kMissOffset = 1.5f;
+
+    std::string pattern = "P";
+    bool revive = false;
+    // Set by whoever wants the next match started from the menu's play card (nullptr: never).
+    bool playFromMenu = false;
+
+    // Letter for beat i of the current map.
+    char LetterFor(int beatIndex) const;
+    bool CatchesRewards() const;
+
+  protected:
+    void OnStart() override;
+    void OnUpdate() override;
+
+  private:
+    enum class BeatState : char { Pending, Holding, Done };
+
+    // One press-and-release on a button through the pointer; false while the finger is busy.
+    bool TapButton(Button* button);
+    bool TapObject(GameObject* object);
+    void ReleaseFinger();
+    void Steer(Game& game);
+    bool TargetX(Game& game, float& target);
+    void ResetBeats(Game& game);
+    bool HandleResults(Game& game);
+    bool HandlePrompt(Game& game);
+
+    std::vector<BeatState> m_beats;
+    std::vector<Subscription> m_subscriptions;
+    bool m_fingerDown = false;  // the scripted pointer is held on the drag area
+    Vec2 m_finger;              // where it is, screen pixels
+    int m_cooldown = 0;         // frames to wait before the next press or move
+    bool m_movedLastFrame = false;
+    bool m_wasRunning = false;
+    bool m_acceptedRevive = false;
+    int m_lastPasses = -1;
+};
+
+}  // namespace bf

@@ -1,0 +1,17 @@
+// GameApp: the game program: it applies the command line (data folder, seed, advertising behaviour, tutorial
+// skip, authoring), loads the scene "Game", adds the bot and the match director when asked, runs the host's
+// main loop and writes the run's report. The platform demo stays reachable with --demo.
+#pragma once
+
+#include "app/game/GameOptions.h"
+#include "platform/host/HostOptions.h"
+
+namespace bf {
+
+class GameApp {
+  public:
+    // The process exit status.
+    static int Run(const HostOptions& hostOptions, const GameOptions& options);
+};
+
+}  // namespace bf

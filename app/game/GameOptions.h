@@ -1,0 +1,43 @@
+// GameOptions: the game program's own command line (the host takes the window, size, frame and screenshot
+// options first). FromArgs reads what is left and reports the first malformed or unknown option.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/Mode.h"
+#include "menus/VidoraAds.h"
+
+namespace bf {
+
+struct GameOptions {
+    bool demo = false;  // the platform demo scene instead of the game
+    bool help = false;
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;
+    std::optional<std::string> autoplay;  // the bot's pattern over P, G and M
+    bool revive = false;
+    VidoraAds::Behaviour ads = VidoraAds::Behaviour::Ready;
+    Mode mode = Mode::Normal;
+    int matches = 1;
+    bool skipTutorial = false;
+    bool authoring = false;
+    std::string testAudio;
+    std::string testChart;
+
+    bool IsTesting() const { return !testAudio.empty(); }
+
+    static bool FromArgs(const std::vector<std::string>& args, GameOptions& out, std::string* error);
+    static constexpr const char* kUsage =
+        "usage: beatfall [--headless] [--size WxH] [--frames N] [--screenshot FILE [--screenshot-frame N]]\n"
+        "                [--seed N] [--data-dir DIR] [--autoplay PATTERN] [--revive] [--ads MODE]\n"
+        "                [--mode NAME] [--matches N] [--skip-tutorial] [--authoring]\n"
+        "                [--test-audio FILE --test-chart FILE] [--demo]\n"
+        "  PATTERN  letters P (perfect), G (great), M (miss), applied to beat i as PATTERN[i mod length]\n"
+        "  MODE     ready, not-ready, fail, skip\n"
+        "  NAME     Normal, Medium, Hard, Endless\n";
+};
+
+}  // namespace bf

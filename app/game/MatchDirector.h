@@ -1,0 +1,53 @@
+// MatchDirector: runs the command line's matches. With --test-audio it decodes the audio, reads the chart and
+// starts each match from the menu the way mode selection would, with the controller's developer switch
+// isTesting; otherwise, with the bot, it has the bot press the menu's play card. After the asked number of
+// matches it ends the run once the menu shows and the results have paid out. A test audio or chart that
+// cannot be used ends the run with an error.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/game/GameOptions.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+
+namespace bf {
+
+class AudioImporter;
+class AutoPlayer;
+
+class MatchDirector : public Component {
+  public:
+    MatchDirector(GameOptions options, AutoPlayer* bot);
+    ~MatchDirector() override;
+
+    int MatchesPlayed() const { return m_played; }
+
+    static constexpr int kExitError = 1;
+
+  protected:
+    void OnStart() override;
+    void OnUpdate() override;
+
+  private:
+    bool MenuIsIdle() const;
+    void StartTestMatch();
+    void Fail(const std::string& message);
+
+    GameOptions m_options;
+    AutoPlayer* m_bot;
+    std::unique_ptr<AudioImporter> m_importer;
+    Subscription m_imported;
+    Subscription m_left;
+    ClipPtr m_clip;
+    std::string m_chart;
+    std::string m_key;
+    bool m_waitingForAudio = false;
+    bool m_starting = false;  // a match was asked for and has not set up yet
+    int m_played = 0;
+    bool m_done = false;
+};
+
+}  // namespace bf

@@ -1,0 +1,71 @@
+#include "app/game/MatchReporter.h"
+
+#include <ostream>
+
+#include "foundation/JsonHelper.h"
+#include "foundation/Profile.h"
+#include "match/Game.h"
+#include "match/GunMapLoader.h"
+
+namespace bf {
+
+namespace {
+const char* ResultName(Game::Outcome outcome) {
+    switch (outcome) {
+        case Game::Outcome::Finished:
+            return "finished";
+        case Game::Outcome::Lost:
+            return "lost";
+        case Game::Outcome::Ended:
+            return "ended";
+        case Game::Outcome::None:
+            break;
+    }
+    return "";
+}
+}  // namespace
+
+MatchReporter::MatchReporter(std::ostream& out) : m_out(out) {
+    m_left = Game::onMatchLeft.Subscribe([this](Game& game) { Write(MatchLine(game)); });
+}
+
+std::string MatchReporter::MatchLine(const Game& game) {
+    Json line = Json::object();
+    line["event"] = "match";
+    line["song"] = game.m_currentSong.key;
+    line["mode"] = ModeName(game.mode);
+    line["result"] = ResultName(game.m_outcome);
+    line["points"] = game.m_pointInMatch;
+    line["stars"] = game.m_starInMatch;
+    line["health"] = game.m_healthInMatch;
+    line["beats"] = game.m_mapLoader ? game.m_mapLoader->ListBeatTime().size() : 0;
+    line["perfect"] = game.m_stats.perfect;
+    line["great"] = game.m_stats.great;
+    line["miss"] = game.m_stats.miss;
+    line["maxCombo"] = game.m_stats.maxCombo;
+    line["coins"] = game.m_stats.coins;
+    line["endlessPasses"] = game.m_stats.endlessPasses;
+    return line.dump();
+}
+
+std::string MatchReporter::ExitLine() {
+    Json line = Json::object();
+    line["event"] = "exit";
+    line["totalPoint"] = Profile::TotalPoint();
+    line["giftPoint"] = Profile::GiftPoint();
+    return line.dump();
+}
+
+void MatchReporter::Write(const std::string& line) {
+    m_out << line << '\n' << std::flush;
+    ++m_reported;
+}
+
+void MatchReporter::Finish() {
+    if (Game* game = Game::GetInstance(); game && game->m_outcome != Game::Outcome::None)
+        Write(MatchLine(*game));
+    m_left.Reset();
+    Write(ExitLine());
+}
+
+}  // namespace bf
