@@ -122,6 +122,7 @@ RectTransform* GunMainGame::SpawnScoreGreatText() {
 }
 
 RectTransform* GunMainGame::SpawnMissText() {
+    ++m_missTexts;
     return PopUp("Miss");
 }
 

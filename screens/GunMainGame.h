@@ -96,6 +96,7 @@ class GunMainGame : public UIBase {
     bool IsEndlessUI() const { return m_isEndlessUI; }
     int SpeedUpBanners() const { return m_speedUpBanners; }
     const std::string& LastScoreText() const { return m_lastScoreText; }
+    int MissTexts() const { return m_missTexts; }
 
   protected:
     void OnStart() override;
@@ -114,6 +115,7 @@ class GunMainGame : public UIBase {
     bool m_isEndlessUI = false;
     int m_speedUpBanners = 0;
     std::string m_lastScoreText;
+    int m_missTexts = 0;
     Subscription m_touchClick, m_pauseClick, m_continueClick, m_endClick;
 };
 

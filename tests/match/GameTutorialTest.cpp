@@ -1,0 +1,76 @@
+// The tutorial run on a fresh installation: it takes over from the menus, misses cost nothing, and its finish
+// marks the tutorial done without an interstitial.
+#include <gtest/gtest.h>
+
+#include "match/Tutorial.h"
+#include "tests/match/GameFixture.h"
+
+namespace bf::test {
+namespace {
+
+class GameTutorialTest : public GameFixture {
+  protected:
+    // A fresh installation whose tutorial is a short chart over a short song.
+    void StartFresh(const std::string& chart) {
+        BuildScene(/*tutorialPending=*/true);
+        Tutorial& tutorial = *game->m_tutorial;
+        tutorial.m_tutorialClip = SilentClip(8);
+        tutorial.m_tutorialTextAsset = chart;
+        Step(2);
+    }
+};
+
+TEST_F(GameTutorialTest, AFreshInstallationPlaysTheTutorialAndMissesCostNothing) {
+    StartFresh(JsonHelper::ToJson(EvenChart(4)));
+    EXPECT_EQ(game->mode, Mode::Tutorial);
+    EXPECT_TRUE(game->IsInGame());
+    EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::Tutorial);
+    EXPECT_FALSE(UI::I().listSongLoader->IsShown());
+    EXPECT_EQ(game->m_currentSong.key, "tutorial");
+    PressPrompt();
+    EXPECT_TRUE(game->IsRunning());
+
+    // Every beat missed: no health lost, no Miss text, the progress still advances, and the reward follows.
+    catchRewards = false;
+    ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return game->m_beatInMatch == 4; }));
+    EXPECT_EQ(game->HealthInMatch(), 0);
+    EXPECT_FALSE(game->IsDone());
+    EXPECT_EQ(hud->MissTexts(), 0);
+    EXPECT_FLOAT_EQ(hud->SliderValue(), 100.0f);
+    PlayToResults("M");
+    EXPECT_EQ(game->m_outcome, Game::Outcome::Finished);
+    EXPECT_EQ(game->m_stats.coins, 0);
+    EXPECT_EQ(Profile::Tutorial(), 1);
+    EXPECT_EQ(DisplayAds::I().Forced(), 0) << "no interstitial after the tutorial";
+    EXPECT_FALSE(Finish().m_buttonReplay->GetGameObject().ActiveInHierarchy());
+
+    // Back in the menu, the next finish forces the interstitial.
+    Tap(Finish().m_buttonHome);
+    EXPECT_TRUE(UI::I().listSongLoader->IsShown());
+    Load(Mode::Normal, EvenChart(2));
+    PressPrompt();
+    PlayToResults("P");
+    EXPECT_EQ(DisplayAds::I().Forced(), 1);
+}
+
+TEST_F(GameTutorialTest, ATutorialChartThatReadsEmptyLeavesTheMenusInCharge) {
+    for (const char* chart : {R"({"m_Data":[]})", "not a chart"}) {
+        SCOPED_TRACE(chart);
+        LogCapture quiet;
+        StartFresh(chart);
+        EXPECT_FALSE(game->IsInGame());
+        EXPECT_TRUE(UI::I().listSongLoader->IsShown());
+        EXPECT_EQ(Profile::Tutorial(), 0) << "still pending for the next start";
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(GameTutorialTest, ADoneTutorialNeverStartsAgain) {
+    Start();
+    EXPECT_FALSE(game->IsInGame());
+    EXPECT_TRUE(UI::I().listSongLoader->IsShown());
+}
+
+}  // namespace
+}  // namespace bf::test
