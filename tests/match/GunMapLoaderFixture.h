@@ -251,6 +251,7 @@ class FieldFixture : public EngineFixture {
 
   private:
     std::unique_ptr<TempDataDir> m_data;
+    LogCapture m_quiet;  // skin changes log their style; keep the test output readable
 };
 
 }  // namespace bf::test
