@@ -74,7 +74,8 @@ Json CatalogueWriter::Document(const std::vector<SongInfo>& songs, std::string_v
     const std::string base = NormaliseBaseUrl(baseUrl);
     Json data = Json::array();
     for (const SongInfo& song : songs) {
-        if (!IsSafeKey(song.key)) throw std::invalid_argument("song key is not a safe file name: " + song.key);
+        if (!IsSafeKey(song.key))
+            throw std::invalid_argument("song key is not a safe file name: " + song.key);
         Json entry = Json::object();
         entry["name"] = song.name;
         entry["key"] = song.key;

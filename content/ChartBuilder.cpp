@@ -22,7 +22,8 @@ std::vector<Note> ChartBuilder::Build(const Score& score) {
         Note note;
         const double start = score.Seconds(cue.beat);
         note.timestamp = static_cast<float>(start);
-        note.length = cue.holdBeats > 0.0 ? static_cast<float>(score.Seconds(cue.beat + cue.holdBeats) - start) : 0.0f;
+        note.length =
+            cue.holdBeats > 0.0 ? static_cast<float>(score.Seconds(cue.beat + cue.holdBeats) - start) : 0.0f;
         note.strength = cue.strength;
         note.type = note.length > 0.0f ? TypeNote::S : TypeNote::N;
         notes.push_back(note);
@@ -67,7 +68,8 @@ std::vector<std::string> ChartBuilder::Problems(const std::vector<Note>& notes, 
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const Note& n = notes[i];
         if (!std::isfinite(n.timestamp) || !std::isfinite(n.length) || n.length < 0.0f) {
-            problems.push_back(Describe("time or length is not a finite, non-negative number", i, n.timestamp));
+            problems.push_back(
+                Describe("time or length is not a finite, non-negative number", i, n.timestamp));
             continue;
         }
         if (i == 0 && n.timestamp <= rules.firstNoteAfter) {

@@ -29,7 +29,7 @@ class ChartBuilder {
         double minGap = 0.19;
         double closePairMin = 0.2, closePairMax = 0.35;
         double pause = 0.6;
-        double minHold = 0.5;        // shorter holds complete before the trail shows
+        double minHold = 0.5;            // shorter holds complete before the trail shows
         double maxNotesPerSecond = 3.0;  // over the whole chart, at Normal speed
     };
 
@@ -38,7 +38,9 @@ class ChartBuilder {
     static std::vector<Note> Build(const Score& score);
 
     static std::vector<std::string> Problems(const std::vector<Note>& notes, const Rules& rules);
-    static std::vector<std::string> Problems(const std::vector<Note>& notes) { return Problems(notes, Rules{}); }
+    static std::vector<std::string> Problems(const std::vector<Note>& notes) {
+        return Problems(notes, Rules{});
+    }
     static ChartStats Stats(const std::vector<Note>& notes, const Rules& rules);
     static ChartStats Stats(const std::vector<Note>& notes) { return Stats(notes, Rules{}); }
 

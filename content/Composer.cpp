@@ -117,7 +117,7 @@ double Composer::Line(Track& track, double beat, std::string_view text, float ve
             if (mark) Fail("a rest cannot be a chart note", token);
         } else {
             const int pitch = Pitch(pitchText) + transpose;
-            track.notes.push_back({beat, length, pitch, mark ? std::min(1.0f, velocity * 1.12f) : velocity});
+            track.notes.push_back({beat, length, pitch, mark ? std::min(1.0f, velocity * 1.25f) : velocity});
             if (mark == '!') m_score.AddCue(beat, 0.0, velocity);
             if (mark == '~') m_score.AddCue(beat, length, velocity);
         }
@@ -192,7 +192,8 @@ void Composer::Bass(Track& track, double beat, std::string_view chord, std::stri
     }
 }
 
-void Composer::Pad(Track& track, double beat, double beats, std::string_view chord, int octave, float velocity) {
+void Composer::Pad(Track& track, double beat, double beats, std::string_view chord, int octave,
+                   float velocity) {
     for (int pitch : Chord(chord, octave)) track.notes.push_back({beat, beats, pitch, velocity});
 }
 

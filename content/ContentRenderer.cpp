@@ -30,8 +30,8 @@ std::string Summary(const ContentRenderer::SongReport& r) {
     std::snprintf(line, sizeof line,
                   "Rendered %s: %.1f s, peak %.1f dBFS, RMS %.1f dBFS, %d notes (%d held, %d close pairs, %d "
                   "pauses), %zu KiB in %.1f s",
-                  r.key.c_str(), r.seconds, r.peakDb, r.rmsDb, r.chart.notes, r.chart.holds, r.chart.closePairs,
-                  r.chart.pauses, r.mp3Bytes / 1024, r.renderSeconds);
+                  r.key.c_str(), r.seconds, r.peakDb, r.rmsDb, r.chart.notes, r.chart.holds,
+                  r.chart.closePairs, r.chart.pauses, r.mp3Bytes / 1024, r.renderSeconds);
     return line;
 }
 
@@ -41,7 +41,8 @@ void CheckSongs(const std::vector<DemoSong>& songs, const DemoSong& tutorial) {
         if (!CatalogueWriter::IsSafeKey(song.info.key)) {
             throw std::invalid_argument("song key is not a safe file name: \"" + song.info.key + "\"");
         }
-        if (!keys.insert(song.info.key).second) throw std::invalid_argument("song key used twice: " + song.info.key);
+        if (!keys.insert(song.info.key).second)
+            throw std::invalid_argument("song key used twice: " + song.info.key);
     }
     if (!CatalogueWriter::IsSafeKey(tutorial.info.key)) throw std::invalid_argument("bad tutorial key");
 }
@@ -123,7 +124,8 @@ void ContentRenderer::WriteFileAtomic(const fs::path& path, const void* data, st
 }
 
 ContentRenderer::SongReport ContentRenderer::RenderSong(const DemoSong& song, const fs::path& audio,
-                                                        const fs::path& chart, const fs::path* icon, bool wav) {
+                                                        const fs::path& chart, const fs::path* icon,
+                                                        bool wav) {
     const auto started = std::chrono::steady_clock::now();
     SongReport report;
     report.key = song.info.key;
@@ -188,11 +190,11 @@ std::vector<ContentRenderer::SongReport> ContentRenderer::Render(const Options& 
                 if (job < songs.size()) {
                     const std::string& key = songs[job].info.key;
                     const fs::path icon = songData / ("Icon_" + key + ".png");
-                    reports[job] = RenderSong(songs[job], songData / (key + ".mp3"), songData / (key + ".json"), &icon,
-                                               options.wav);
+                    reports[job] = RenderSong(songs[job], songData / (key + ".mp3"),
+                                              songData / (key + ".json"), &icon, options.wav);
                 } else {
-                    reports[job] = RenderSong(tutorial, tutorialDir / "Tutorial.mp3", tutorialDir / "Tutorial.json",
-                                              nullptr, options.wav);
+                    reports[job] = RenderSong(tutorial, tutorialDir / "Tutorial.mp3",
+                                              tutorialDir / "Tutorial.json", nullptr, options.wav);
                 }
                 std::lock_guard lock(logMutex);
                 Log::Info(Summary(reports[job]));
@@ -215,7 +217,8 @@ std::vector<ContentRenderer::SongReport> ContentRenderer::Render(const Options& 
     for (const DemoSong& song : songs) infos.push_back(song.info);
     WriteFileAtomic(songData / "ListSong.json", CatalogueWriter::Write(infos, base));
     WriteFileAtomic(config / "remote.json", std::string("{}\n"));
-    Log::Info("Wrote " + (songData / "ListSong.json").string() + " with " + std::to_string(infos.size()) + " songs");
+    Log::Info("Wrote " + (songData / "ListSong.json").string() + " with " + std::to_string(infos.size()) +
+              " songs");
     return reports;
 }
 

@@ -28,8 +28,8 @@ class ContentRenderer {
 
     struct SongReport {
         std::string key;
-        double seconds = 0;     // audio length
-        double peakDb = 0;      // of the mastered mix
+        double seconds = 0;  // audio length
+        double peakDb = 0;   // of the mastered mix
         double rmsDb = 0;
         ChartStats chart;
         std::size_t mp3Bytes = 0;
@@ -54,7 +54,8 @@ class ContentRenderer {
 
   private:
     static SongReport RenderSong(const DemoSong& song, const std::filesystem::path& audio,
-                                 const std::filesystem::path& chart, const std::filesystem::path* icon, bool wav);
+                                 const std::filesystem::path& chart, const std::filesystem::path* icon,
+                                 bool wav);
 };
 
 }  // namespace bf

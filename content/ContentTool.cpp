@@ -22,7 +22,9 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from
 
 }  // namespace
 
-void ContentTool::RequestStop() { g_stop.store(true); }
+void ContentTool::RequestStop() {
+    g_stop.store(true);
+}
 
 int ContentTool::Usage(const std::string& problem) {
     if (!problem.empty()) Log::Error(problem);
@@ -64,7 +66,8 @@ int ContentTool::Render(const std::vector<std::string>& args) {
     try {
         const auto started = std::chrono::steady_clock::now();
         ContentRenderer::Render(options);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         char line[128];
         std::snprintf(line, sizeof line, "Content rendered in %.1f s", seconds);
         Log::Info(line);

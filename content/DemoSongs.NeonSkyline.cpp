@@ -2,8 +2,8 @@
 // on a pluck lead, a snare-roll build, a supersaw chorus, a drumless breakdown, the chorus again, and an
 // outro that falls back to the arpeggio. The chart follows the lead, with the intro's first beats on the
 // kick.
-#include "content/Composer.h"
 #include "content/DemoSongs.h"
+#include "content/Composer.h"
 
 namespace bf {
 
@@ -146,7 +146,7 @@ DemoSong DemoSongs::NeonSkyline() {
 
     const std::vector<std::string_view> loop = {"Am", "F", "C", "G"};
     auto chordOf = [&](int bar) -> std::string_view {
-        if (bar >= 12 && bar < 16) return bar % 2 == 0 ? "F" : "G";        // build: a rising pendulum
+        if (bar >= 12 && bar < 16) return bar % 2 == 0 ? "F" : "G";  // build: a rising pendulum
         if (bar >= 24 && bar < 28) return std::vector<std::string_view>{"F", "C", "G", "G"}[bar - 24];
         if (bar >= 36) return std::vector<std::string_view>{"Am", "F", "G", "Am"}[bar - 36];
         return loop[static_cast<std::size_t>(bar % 4)];
@@ -172,7 +172,9 @@ DemoSong DemoSongs::NeonSkyline() {
         }
         if (build) {
             c.Steps(kick, at, bar == 15 ? "x...x...x...x.x." : "x...x...x...x...");
-            const std::string_view roll = bar < 14 ? "x...x...x...x..." : bar == 14 ? "x.x.x.x.x.x.x.x." : "xxxxxxxxxxxxxxxx";
+            const std::string_view roll = bar < 14    ? "x...x...x...x..."
+                                          : bar == 14 ? "x.x.x.x.x.x.x.x."
+                                                      : "xxxxxxxxxxxxxxxx";
             c.Steps(snare, at, roll, 4, 60, 0.45f + 0.12f * (bar - 12));
             c.Bass(bass, at, chord, "r...r...r...r...");
         }

@@ -1,7 +1,7 @@
 // "First Steps": the tutorial song. Slow (80 BPM), bright and plain, so the only thing to learn is the drag:
 // one beat every two counts, then one every count, then back to two.
-#include "content/Composer.h"
 #include "content/DemoSongs.h"
+#include "content/Composer.h"
 
 namespace bf {
 

@@ -23,7 +23,8 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 float Distance(Vec2 p, const std::vector<Polyline>& lines) {
     float d = 1e9f;
     for (const Polyline& line : lines) {
-        for (std::size_t i = 0; i + 1 < line.size(); ++i) d = std::min(d, SegmentDistance(p, line[i], line[i + 1]));
+        for (std::size_t i = 0; i + 1 < line.size(); ++i)
+            d = std::min(d, SegmentDistance(p, line[i], line[i + 1]));
     }
     return d;
 }
@@ -33,7 +34,8 @@ Polyline Regular(int sides, float radius, float rotation) {
     Polyline line;
     const float c = IconPainter::kSize / 2.0f;
     for (int i = 0; i <= sides; ++i) {
-        const float a = rotation + 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
+        const float a =
+            rotation + 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
         line.push_back({c + radius * std::cos(a), c + radius * std::sin(a)});
     }
     return line;
@@ -90,7 +92,8 @@ Bitmap IconPainter::Paint(IconShape shape, Color colour) {
             const Vec2 p{x + 0.5f, y + 0.5f};
             // Rounded tile: signed distance to the tile edge gives an anti-aliased alpha.
             const float qx = std::abs(p.x - c) - (c - kCorner), qy = std::abs(p.y - c) - (c - kCorner);
-            const float outside = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
+            const float outside =
+                std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
             const float edge = outside + std::min(std::max(qx, qy), 0.0f) - kCorner;
             const float alpha = std::clamp(0.5f - edge, 0.0f, 1.0f);
             if (alpha <= 0.0f) continue;
@@ -101,7 +104,8 @@ Bitmap IconPainter::Paint(IconShape shape, Color colour) {
             const float haze = 0.22f * std::exp(-(dx * dx + dy * dy));
             // Three faint lanes, as on the play field.
             float lane = 0.0f;
-            for (float lx : {c - 64.0f, c, c + 64.0f}) lane = std::max(lane, 0.05f * (1.0f - Smooth(0.0f, 2.0f, std::abs(p.x - lx))));
+            for (float lx : {c - 64.0f, c, c + 64.0f})
+                lane = std::max(lane, 0.05f * (1.0f - Smooth(0.0f, 2.0f, std::abs(p.x - lx))));
             const float d = Distance(p, lines);
             const float glow = 0.85f * std::exp(-d / 3.5f) + 0.4f * std::exp(-d / 16.0f);
             const float core = 1.0f - Smooth(1.2f, 3.2f, d);

@@ -10,8 +10,8 @@ namespace bf {
 struct Patch {
     Oscillator::Wave wave = Oscillator::Wave::Saw;
     double pulseWidth = 0.25;
-    int unison = 1;            // stacked voices, spread by detune and across the stereo field
-    double detuneCents = 0.0;  // spread between the outermost voices
+    int unison = 1;             // stacked voices, spread by detune and across the stereo field
+    double detuneCents = 0.0;   // spread between the outermost voices
     double stereoSpread = 0.0;  // 0 mono .. 1 voices at the far left and right
     double subLevel = 0.0;      // a sine one octave below, for weight
     // Amplitude: linear attack, exponential decay to sustain, exponential release after the note ends.
@@ -32,8 +32,8 @@ struct Instrument {
     enum class Kind { Kick, Snare, Clap, HiHat, OpenHat, Crash, Riser, Vinyl, Synth };
 
     Kind kind = Kind::Synth;
-    Patch patch;      // Synth only
-    double tone = 1;  // drums: pitch factor (kick: end pitch in Hz)
+    Patch patch;       // Synth only
+    double tone = 1;   // drums: pitch factor (kick: end pitch in Hz)
     double decay = 1;  // drums: length factor
 
     static Instrument Drum(Kind kind, double tone = 1.0, double decay = 1.0) {

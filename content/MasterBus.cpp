@@ -13,8 +13,12 @@ namespace bf {
 
 namespace {
 
-double ToDb(double linear) { return linear > 0.0 ? 20.0 * std::log10(linear) : -std::numeric_limits<double>::infinity(); }
-double FromDb(double db) { return std::pow(10.0, db / 20.0); }
+double ToDb(double linear) {
+    return linear > 0.0 ? 20.0 * std::log10(linear) : -std::numeric_limits<double>::infinity();
+}
+double FromDb(double db) {
+    return std::pow(10.0, db / 20.0);
+}
 
 }  // namespace
 

@@ -27,6 +27,8 @@ Track& Score::AddTrack(std::string name, const Instrument& instrument, float gai
     return m_tracks.back();
 }
 
-void Score::AddCue(double beat, double holdBeats, float strength) { m_cues.push_back({beat, holdBeats, strength}); }
+void Score::AddCue(double beat, double holdBeats, float strength) {
+    m_cues.push_back({beat, holdBeats, strength});
+}
 
 }  // namespace bf

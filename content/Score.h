@@ -22,12 +22,12 @@ struct Track {
     std::string name;
     Instrument instrument;
     float gain = 1.0f;
-    float pan = 0.0f;           // -1 left .. +1 right
-    float delaySend = 0.0f;     // into the song's tempo-synced echo
+    float pan = 0.0f;        // -1 left .. +1 right
+    float delaySend = 0.0f;  // into the song's tempo-synced echo
     float reverbSend = 0.0f;
-    float duck = 0.0f;          // 0..1: how far the track dips under each kick (side-chain pumping)
-    double lowPassHz = 0.0;     // a gentle darkening of the whole track; 0 leaves it open
-    double highPassHz = 0.0;    // thins a track out of the bass; 0 leaves it full
+    float duck = 0.0f;        // 0..1: how far the track dips under each kick (side-chain pumping)
+    double lowPassHz = 0.0;   // a gentle darkening of the whole track; 0 leaves it open
+    double highPassHz = 0.0;  // thins a track out of the bass; 0 leaves it full
     std::vector<ScoreNote> notes;
 };
 

@@ -41,8 +41,10 @@ PcmData SongRenderer::Render(const Score& score) {
         const Track& track = score.Tracks()[ti];
         PcmData stem = RenderStem(score, ti, frames);
         const double angle = (std::clamp(track.pan, -1.0f, 1.0f) + 1.0) * std::numbers::pi / 4.0;
-        const auto left = static_cast<float>(track.gain * std::min(1.0, std::cos(angle) * std::numbers::sqrt2));
-        const auto right = static_cast<float>(track.gain * std::min(1.0, std::sin(angle) * std::numbers::sqrt2));
+        const auto left =
+            static_cast<float>(track.gain * std::min(1.0, std::cos(angle) * std::numbers::sqrt2));
+        const auto right =
+            static_cast<float>(track.gain * std::min(1.0, std::sin(angle) * std::numbers::sqrt2));
         for (std::size_t f = 0; f < frames; ++f) {
             const float d = track.duck > 0.0f ? 1.0f - track.duck * (1.0f - duck[f]) : 1.0f;
             const float l = stem.At(f, 0) * left * d;

@@ -42,7 +42,8 @@ void Add(PcmData& stem, std::size_t frame, double left, double right) {
 // Equal-power pan gains scaled so the centre is unity on both sides.
 std::pair<double, double> PanGains(double pan) {
     const double angle = (std::clamp(pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
-    return {std::min(1.0, std::cos(angle) * std::numbers::sqrt2), std::min(1.0, std::sin(angle) * std::numbers::sqrt2)};
+    return {std::min(1.0, std::cos(angle) * std::numbers::sqrt2),
+            std::min(1.0, std::sin(angle) * std::numbers::sqrt2)};
 }
 
 void Kick(const Instrument& in, float velocity, double start, PcmData& stem, std::uint32_t seed) {
@@ -76,9 +77,9 @@ void Snare(const Instrument& in, float velocity, double start, PcmData& stem, st
     low.Set(9000.0, 0.0, rate);
     for (std::size_t i = 0; i < span.count; ++i) {
         const double t = i / rate;
-        const double body = (0.6 * std::sin(kTwoPi * 185.0 * in.tone * t) +
-                             0.3 * std::sin(kTwoPi * 330.0 * in.tone * t)) *
-                            std::exp(-t / 0.055);
+        const double body =
+            (0.6 * std::sin(kTwoPi * 185.0 * in.tone * t) + 0.3 * std::sin(kTwoPi * 330.0 * in.tone * t)) *
+            std::exp(-t / 0.055);
         const double rattle = low.Process(high.Process(noise.Next())) * std::exp(-t / tau);
         const double v = velocity * (0.6 * body + 0.8 * rattle);
         Add(stem, span.first + i, v, v);
@@ -263,7 +264,9 @@ void Pitched(const Patch& p, const ScoreNote& note, double start, double length,
 
 }  // namespace
 
-double Voice::Frequency(int midiPitch) { return 440.0 * std::pow(2.0, (midiPitch - 69) / 12.0); }
+double Voice::Frequency(int midiPitch) {
+    return 440.0 * std::pow(2.0, (midiPitch - 69) / 12.0);
+}
 
 void Voice::Render(const Instrument& instrument, const ScoreNote& note, double start, double length,
                    PcmData& stem, std::uint32_t seed) {

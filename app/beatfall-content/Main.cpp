@@ -7,7 +7,9 @@
 
 namespace {
 
-extern "C" void OnSignal(int) { bf::ContentTool::RequestStop(); }
+extern "C" void OnSignal(int) {
+    bf::ContentTool::RequestStop();
+}
 
 }  // namespace
 
