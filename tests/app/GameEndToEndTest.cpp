@@ -1,0 +1,187 @@
+// Runs the built game headless with the bot over a small chart and the build's click track, and checks what
+// it reports on stdout and what it leaves in the preference store.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/store/Files.h"
+#include "platform/store/Prefs.h"
+
+namespace bf {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+    int status = -1;
+    std::vector<json> lines;  // stdout, one JSON value per line
+};
+
+class GameEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("bf_game_e2e_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        // Six beats a quarter of a second apart, all inside the three seconds of the click track.
+        WriteChart("chart.json", {1.25, 1.5, 1.75, 2.0, 2.25, 2.5});
+    }
+    void TearDown() override {
+        Prefs::Close();
+        Files::SetDataDir("");
+        fs::remove_all(dir);
+    }
+
+    void WriteChart(const std::string& name, const std::vector<double>& times) {
+        json notes = json::array();
+        for (double t : times)
+            notes.push_back({{"timestamp", t}, {"length", 0}, {"strength", 1}, {"type", 0}});
+        std::ofstream(dir / name) << json{{"m_Data", notes}}.dump();
+    }
+
+    Outcome Beatfall(const std::string& arguments) {
+        const std::string audio = std::string(BF_TEST_BINARY_DIR) + "/test-audio/clicks.mp3";
+        const std::string command =
+            std::string(BF_TEST_BINARY_DIR) + "/app/beatfall --headless --seed 3 --data-dir " +
+            (dir / "data").string() + " --test-audio " + audio + " --test-chart " +
+            (dir / "chart.json").string() + " --frames 20000 --size 270x480 " + arguments + " 2>/dev/null";
+        Outcome run;
+        FILE* out = ::popen(command.c_str(), "r");
+        if (!out) return run;
+        std::string text;
+        std::array<char, 4096> buffer{};
+        while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), out)) text += buffer.data();
+        const int status = ::pclose(out);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find('\n', start);
+            const std::string line = text.substr(start, end - start);
+            if (!line.empty()) run.lines.push_back(json::parse(line));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return run;
+    }
+
+    // The stored preference, read back through the store the game wrote.
+    int Pref(const std::string& key) {
+        Prefs::Close();
+        Files::SetDataDir((dir / "data").string());
+        return Prefs::GetInt(key, -1);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(GameEndToEnd, APerfectRunFinishesTheSongAndPaysOut) {
+    const Outcome run = Beatfall("--autoplay P --mode Normal --skip-tutorial");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 2u);
+    // 1 + 2 + ... + 6 points, three stars, all 40 reward points.
+    const json expected = {
+        {"event", "match"}, {"song", "clicks"}, {"mode", "Normal"}, {"result", "finished"}, {"points", 21},
+        {"stars", 3},       {"health", 3},      {"beats", 6},       {"perfect", 6},         {"great", 0},
+        {"miss", 0},        {"maxCombo", 6},    {"coins", 40},      {"endlessPasses", 0}};
+    EXPECT_EQ(run.lines[0], expected);
+    // The player gets a fifth of the 21 points (4) and the gift box the rest (17), on top of the coins.
+    EXPECT_EQ(run.lines[1], (json{{"event", "exit"}, {"totalPoint", 44}, {"giftPoint", 17}}));
+    EXPECT_EQ(Pref("gunKeyPoint"), 44);
+    EXPECT_EQ(Pref("gunKeyGiftPoint"), 17);
+    EXPECT_EQ(Pref("Normal_clicks"), 3);
+    EXPECT_EQ(Pref("CompletedMode_clicks_Normal"), 1);
+}
+
+TEST_F(GameEndToEnd, GreatsAndMissesScoreWhatTheRulesGive) {
+    const Outcome run = Beatfall("--autoplay PGM --mode Medium --skip-tutorial");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 2u);
+    const json& match = run.lines[0];
+    // P G M P G M: every perfect follows a break, so each hit scores 1; two misses cost two of two hearts at
+    // the last beat, which loses the match.
+    EXPECT_EQ(match["perfect"], 2);
+    EXPECT_EQ(match["great"], 2);
+    EXPECT_EQ(match["miss"], 2);
+    EXPECT_EQ(match["points"], 4);
+    EXPECT_EQ(match["result"], "lost");
+    EXPECT_EQ(match["health"], 0);
+    EXPECT_EQ(match["coins"], 0);
+    EXPECT_EQ(run.lines[1]["totalPoint"], 0) << "so few points go home without a payout";
+}
+
+TEST_F(GameEndToEnd, ARevivedHardMatchStillFinishes) {
+    // The first beat loses the match; the rest come a second after it, time enough to revive and take aim.
+    WriteChart("revive.json", {1.25, 2.3, 2.45, 2.6, 2.75, 2.9});
+    const Outcome run =
+        Beatfall("--autoplay MPPPPP --mode Hard --revive --ads ready --skip-tutorial --test-chart " +
+                 (dir / "revive.json").string());
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 2u);
+    const json& match = run.lines[0];
+    EXPECT_EQ(match["result"], "finished");
+    EXPECT_EQ(match["miss"], 1);
+    EXPECT_EQ(match["perfect"], 5);
+    EXPECT_EQ(match["health"], 1);
+    EXPECT_EQ(match["coins"], 40);
+}
+
+TEST_F(GameEndToEnd, ARefusedReviveEndsLostAndAFailedVideoDoesToo) {
+    for (const std::string extra : {"", "--revive --ads not-ready", "--revive --ads fail"}) {
+        SCOPED_TRACE(extra);
+        const Outcome run = Beatfall("--autoplay M --mode Hard --skip-tutorial " + extra);
+        ASSERT_EQ(run.status, 0);
+        ASSERT_EQ(run.lines.size(), 2u);
+        EXPECT_EQ(run.lines[0]["result"], "lost");
+        EXPECT_EQ(run.lines[0]["miss"], 1);
+    }
+}
+
+TEST_F(GameEndToEnd, SeveralMatchesReturnToTheMenuInBetween) {
+    const Outcome run = Beatfall("--autoplay P --mode Normal --matches 2 --skip-tutorial");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 3u);
+    EXPECT_EQ(run.lines[0]["points"], 21);
+    EXPECT_EQ(run.lines[1]["points"], 21);
+    EXPECT_EQ(run.lines[2], (json{{"event", "exit"}, {"totalPoint", 88}, {"giftPoint", 34}}));
+}
+
+TEST_F(GameEndToEnd, AFreshInstallationPlaysTheTutorialFirst) {
+    const Outcome run = Beatfall("--autoplay P --mode Normal");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 3u);
+    EXPECT_EQ(run.lines[0]["mode"], "Tutorial");
+    EXPECT_EQ(run.lines[0]["result"], "finished");
+    EXPECT_EQ(run.lines[1]["song"], "clicks");
+    EXPECT_EQ(Pref("Tutorial"), 1);
+}
+
+TEST_F(GameEndToEnd, TheFrameLimitEndsARunEarlyWithoutAnError) {
+    const Outcome run = Beatfall("--autoplay P --skip-tutorial --frames 30");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0]["event"], "exit");
+}
+
+TEST_F(GameEndToEnd, UnusableTestFilesAndBadOptionsFail) {
+    WriteChart("empty.json", {});
+    const std::string garbage = std::string(BF_TEST_BINARY_DIR) + "/test-audio/garbage.mp3";
+    EXPECT_NE(Beatfall("--skip-tutorial --test-audio " + garbage).status, 0);
+    EXPECT_NE(Beatfall("--skip-tutorial --test-chart " + (dir / "empty.json").string()).status, 0);
+    EXPECT_NE(Beatfall("--skip-tutorial --test-chart " + (dir / "missing.json").string()).status, 0);
+    for (const std::string bad : {"--autoplay X", "--mode Tutorial", "--ads maybe", "--matches 0"})
+        EXPECT_EQ(Beatfall(bad).status, 2) << bad;
+}
+
+}  // namespace
+}  // namespace bf
