@@ -1,0 +1,28 @@
+// ResizeCamera: sets a camera's zoom so that a background sprite exactly fills the screen's width, and can
+// pin the camera to the background's bottom edge. Play-field positions are world units of this camera, so
+// lanes and limits come out the same on every screen.
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace bf {
+
+class Camera;
+class SpriteRenderer;
+
+class ResizeCamera : public Component {
+  public:
+    // The background whose width the camera must show.
+    SpriteRenderer* bgResize = nullptr;
+    // Camera to adjust; the main camera when not set.
+    Camera* myCamera = nullptr;
+    // Also move the camera so the background's bottom edge is at the bottom of the view.
+    bool fixPosBottom = false;
+
+    void Resize();
+
+  protected:
+    void OnStart() override;
+};
+
+}  // namespace bf
