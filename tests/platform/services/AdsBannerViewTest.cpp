@@ -29,7 +29,7 @@ std::vector<std::string> TextsOf(const std::string& canvasName) {
 }
 
 TEST_F(Banner, IsAStripReadingAdvertisementAtItsPositionOnceLoaded) {
-    AdsService::Initialize("ca-app-pub-test~app");
+    AdsService::Initialize("test-app");
     struct Case {
         AdSize size;
         AdPosition position;
@@ -43,7 +43,7 @@ TEST_F(Banner, IsAStripReadingAdvertisementAtItsPositionOnceLoaded) {
         {AdSize::Leaderboard, AdPosition::Bottom, {0, 0, 1080, 270}},  // wider than a phone: cut to it
     };
     for (const Case& c : cases) {
-        AdsBannerView banner("ca-app-pub-test/banner", c.size, c.position);
+        AdsBannerView banner("test-banner", c.size, c.position);
         banner.Load();
         EXPECT_FALSE(banner.IsVisible());
         Step();
@@ -61,7 +61,7 @@ TEST_F(Banner, IsAStripReadingAdvertisementAtItsPositionOnceLoaded) {
 }
 
 TEST_F(Banner, HidesShowsAndGoesAwayForGood) {
-    AdsService::Initialize("ca-app-pub-test~app");
+    AdsService::Initialize("test-app");
     AdsBannerView banner("unit", AdSize::SmartBanner, AdPosition::Bottom);
     banner.Hide();
     banner.Load();
@@ -83,7 +83,7 @@ TEST_F(Banner, HidesShowsAndGoesAwayForGood) {
 
 TEST_F(Banner, FailsToLoadWhenTheNetworkHasNothing) {
     AdsService::SetMode(AdsMode::NotReady);
-    AdsService::Initialize("ca-app-pub-test~app");
+    AdsService::Initialize("test-app");
     AdsBannerView banner("unit", AdSize::Banner, AdPosition::Bottom);
     std::string message;
     Subscription failed =
@@ -103,7 +103,7 @@ TEST_F(Banner, LetsThePointerThroughToTheGame) {
     int clicks = 0;
     Subscription click =
         full.GetGameObject().AddComponent<Button>().onClick.Subscribe([&clicks] { ++clicks; });
-    AdsService::Initialize("ca-app-pub-test~app");
+    AdsService::Initialize("test-app");
     AdsBannerView banner("unit", AdSize::SmartBanner, AdPosition::Bottom);
     banner.Load();
     Step();
@@ -120,7 +120,7 @@ TEST_F(Banner, TheOverlayIsDrawnOverTheGameAndTheBanner) {
     white.SetAnchors({0, 0}, {1, 1});
     white.SetSizeDelta({0, 0});
     white.GetGameObject().AddComponent<Image>();
-    AdsService::Initialize("ca-app-pub-test~app");
+    AdsService::Initialize("test-app");
     AdsService::Initialize("1234567", false);
     AdsBannerView banner("unit", AdSize::SmartBanner, AdPosition::Bottom);
     banner.Load();

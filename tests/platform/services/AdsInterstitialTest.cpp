@@ -15,7 +15,7 @@ namespace {
 class Owner {
   public:
     void LoadNew() {
-        ad = std::make_unique<AdsInterstitial>("ca-app-pub-test/interstitial");
+        ad = std::make_unique<AdsInterstitial>("test-interstitial");
         loaded = ad->onAdLoaded.Subscribe([this] { ++loads; });
         failed = ad->onAdFailedToLoad.Subscribe([this](const std::string& m) { messages.push_back(m); });
         closed = ad->onAdClosed.Subscribe([this] {
@@ -48,7 +48,7 @@ TEST_F(Interstitial, LoadsAtTheNextFrameOrFailsWithAMessage) {
                          Case{true, AdsMode::NotReady, false}, Case{false, AdsMode::Ready, false}}) {
         AdsService::Reset();
         AdsService::SetMode(c.mode);
-        if (c.initialise) AdsService::Initialize("ca-app-pub-test~app");
+        if (c.initialise) AdsService::Initialize("test-app");
         Owner owner;
         owner.LoadNew();
         owner.ad->Load();  // a second load while one is under way changes nothing
@@ -66,7 +66,7 @@ TEST_F(Interstitial, LoadsAtTheNextFrameOrFailsWithAMessage) {
 }
 
 TEST_F(Interstitial, ClosesAfterItsControlAppearsAndTheOwnerReloadsWithHandlersRegisteredOnce) {
-    AdsService::Initialize("ca-app-pub-test~app");
+    AdsService::Initialize("test-app");
     Owner owner;
     owner.LoadNew();
     Step();
@@ -95,7 +95,7 @@ TEST_F(Interstitial, ClosesAfterItsControlAppearsAndTheOwnerReloadsWithHandlersR
 
 TEST_F(Interstitial, AFailingShowClosesByItself) {
     AdsService::SetMode(AdsMode::Fail);
-    AdsService::Initialize("ca-app-pub-test~app");
+    AdsService::Initialize("test-app");
     Owner owner;
     owner.LoadNew();
     Step();
@@ -107,7 +107,7 @@ TEST_F(Interstitial, AFailingShowClosesByItself) {
 }
 
 TEST_F(Interstitial, ADestroyedAdReportsNothingOfWhatWasInFlight) {
-    AdsService::Initialize("ca-app-pub-test~app");
+    AdsService::Initialize("test-app");
     int events = 0;
     {
         AdsInterstitial ad("unit");
