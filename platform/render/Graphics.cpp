@@ -193,9 +193,13 @@ struct Graphics::Impl {
     // Texture-space SDL rect (top-left origin) of a region given bottom-left.
     static SDL_Rect SourceRect(const Texture& t, Rect r) {
         const int x0 = static_cast<int>(std::lround(r.x));
-        const int x1 = static_cast<int>(std::lround(r.x + r.w));
+        int x1 = static_cast<int>(std::lround(r.x + r.w));
         const int top = static_cast<int>(std::lround(t.Height() - (r.y + r.h)));
-        const int bottom = static_cast<int>(std::lround(t.Height() - r.y));
+        int bottom = static_cast<int>(std::lround(t.Height() - r.y));
+        // Source rects are whole texels: a sliver of a small texture (a partly filled 1x1) keeps one texel
+        // rather than rounding away to nothing.
+        if (x1 <= x0 && r.w > 0) x1 = x0 + 1;
+        if (bottom <= top && r.h > 0) bottom = top + 1;
         return {x0, top, x1 - x0, bottom - top};
     }
 

@@ -78,6 +78,11 @@ TEST_F(GraphicsTest, FillPortionKeepsTheOriginSide) {
 
     graphics->DrawSpriteFilled(sprite, {0, 10, 40, 4}, 0);  // nothing
     EXPECT_EQ(Pixel(5, 11), (Rgba8{0, 0, 0, 255}));
+
+    // A plain-colour bar is a stretched 1x1 texture: a fill under half a texel must still show.
+    graphics->DrawSpriteFilled(SolidSprite(1, 1, {0, 0, 255, 255}), {0, 20, 40, 4}, 0.3f);
+    EXPECT_EQ(Pixel(5, 21), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(Pixel(20, 21), (Rgba8{0, 0, 0, 255}));
 }
 
 TEST_F(GraphicsTest, ClipsNestAndAnEmptyIntersectionDrawsNothing) {
