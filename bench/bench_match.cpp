@@ -1,0 +1,248 @@
+// Per-frame cost of a running match: the real game scene plays a dense three-minute chart (8 beats a second,
+// a held beat every two seconds, the hit, hold and miss effects, the hand gun) with the bot dragging the gun
+// through scripted input. Two cases: simulation only, and with the headless software drawing of every frame.
+// Each reports the median, 99th-percentile and worst frame, and counts heap allocations per frame once the
+// pool has warmed up: frames in which no beat event happens must not allocate at all.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "app/game/AutoPlayer.h"
+#include "catalogue/RemoteConfig.h"
+#include "catalogue/SongLoader.h"
+#include "foundation/Profile.h"
+#include "foundation/SoundMusic.h"
+#include "match/Game.h"
+#include "match/GunBeat.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Screen.h"
+#include "platform/render/WorldRenderer.h"
+#include "platform/store/Files.h"
+#include "platform/store/Prefs.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/UiSystem.h"
+#include "scenes/GameScene.h"
+#include "screens/GunMainGame.h"
+
+// ---- counting allocator: main thread only, while counting is on ----
+// GCC takes the free() of a replaced operator delete for a mismatch with new; here they are the pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> g_allocations{0};
+thread_local bool t_counting = false;
+}  // namespace
+
+// Not inlined into callers: the pairing of malloc and free stays inside the replaced operators.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace bf;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kSongSeconds = 180;
+constexpr double kWarmUpSeconds = 20;
+
+// Eight beats a second; every 16th beat is held, with half a second to the next one.
+std::vector<Note> DenseChart() {
+    std::vector<Note> notes;
+    double t = 2.0;
+    int i = 0;
+    while (t < kSongSeconds - 2) {
+        Note note;
+        note.timestamp = static_cast<float>(t);
+        note.strength = 1;
+        const bool held = i % 16 == 15;
+        if (held) note.length = 0.4f;
+        notes.push_back(note);
+        t += held ? 0.5 : 0.125;
+        ++i;
+    }
+    return notes;
+}
+
+ClipPtr SilentSong() {
+    const auto samples =
+        static_cast<std::size_t>(kSongSeconds * AudioClip::kSampleRate) * AudioClip::kChannels;
+    return AudioClip::FromSamples("dense", std::vector<std::int16_t>(samples, 0));
+}
+
+struct Frames {
+    std::vector<double> ms;
+    std::vector<long> allocations;
+    std::vector<bool> quiet;  // no beat was caught, held, left or missed in the frame
+    Game::MatchStats stats;
+};
+
+Frames PlayDenseMatch(bool draw, double seconds) {
+    Log::SetQuiet(true);
+    std::string dir = (std::filesystem::temp_directory_path() / "bf-bench-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) std::abort();
+    Prefs::Close();
+    Files::SetDataDir(dir);
+    Screen::SetSize(540, 960);
+    Screen::SetWindowSize({540, 960});
+    AudioListener::SetVolume(1);
+    AudioSystem::Init(AudioBackend::Null);
+    Random::Seed(11);
+    Frames frames;
+    {
+        Engine engine;
+        UiSystem::Install(engine);
+        Input::SetWindowLayout(Screen::WindowSize(), Screen::Size());
+        engine.AddHook(FramePhase::Tweens,
+                       [] { Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
+        engine.AddHook(FramePhase::Audio, [] { AudioSystem::Update(Time::UnscaledDeltaTime()); });
+        std::unique_ptr<Graphics> graphics;
+        Subscription world;
+        if (draw) {
+            graphics = Graphics::CreateOffscreen(540, 960);
+            world = WorldRenderer::Install();
+        }
+        Profile::SetTutorial(1);
+        GameScene::Build(engine.ActiveScene());
+        auto& bot = engine.ActiveScene().CreateObject("Bot").AddComponent<AutoPlayer>();
+        bot.pattern = "PPPPPPPG";
+        Game& game = Game::I();
+        game.songLoader->Provide("dense", SilentSong(), DenseChart());
+        game.m_currentSong = Song{"Dense", "dense", ""};
+        game.mode = Mode::Normal;
+        // A long match: a stray miss must not end it.
+        RemoteConfig::I().remoteData.healthBasedOnNormalMode = 1000;
+
+        int events = 0;
+        std::vector<Subscription> watch;
+        watch.push_back(GunBeat::onBeatEnter.Subscribe([&](GunBeat&) { ++events; }));
+        watch.push_back(GunBeat::onBeatMiss.Subscribe([&](GunBeat&) { ++events; }));
+        watch.push_back(GunBeat::onSpecialBeatEnter.Subscribe([&](GunBeat&) { ++events; }));
+        watch.push_back(GunBeat::onSpecialBeatExit.Subscribe([&] { ++events; }));
+
+        auto step = [&] {
+            engine.Step(Time::kFixedFrameTime);
+            if (graphics) {
+                graphics->BeginFrame(Color::Black());
+                graphics->DrawLayers();
+                graphics->EndFrame();
+            }
+        };
+        for (int i = 0; i < 3; ++i) step();
+        game.StartLoadSong();
+        for (int i = 0; i < 6; ++i) step();  // loaded, the bot presses the prompt
+        const auto songTime = [] { return SoundMusic::I().m_audioSource.Time(); };
+        while (songTime() < kWarmUpSeconds && game.IsRunning()) step();
+
+        const double end = kWarmUpSeconds + seconds;
+        while (songTime() < end && game.IsRunning()) {
+            const int before = events;
+            g_allocations = 0;
+            t_counting = true;
+            const auto start = Clock::now();
+            step();
+            const auto stop = Clock::now();
+            t_counting = false;
+            frames.ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+            frames.allocations.push_back(g_allocations.load());
+            frames.quiet.push_back(events == before);
+        }
+        frames.stats = game.m_stats;
+    }
+    Tweens::KillAll();
+    AudioSystem::Shutdown();
+    Prefs::Close();
+    Files::SetDataDir("");
+    std::filesystem::remove_all(dir);
+    return frames;
+}
+
+void Report(benchmark::State& state, const Frames& f, const char* name) {
+    if (f.ms.empty()) {
+        state.SkipWithError("the match did not run");
+        return;
+    }
+    std::vector<double> sorted = f.ms;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&](double q) {
+        return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))];
+    };
+    long quietFrames = 0, quietAllocating = 0, eventFrames = 0, eventAllocating = 0, maxAllocations = 0;
+    std::vector<long> quietAllocations;
+    for (std::size_t i = 0; i < f.ms.size(); ++i) {
+        maxAllocations = std::max(maxAllocations, f.allocations[i]);
+        if (f.quiet[i]) {
+            ++quietFrames;
+            quietAllocating += f.allocations[i] > 0;
+            quietAllocations.push_back(f.allocations[i]);
+        } else {
+            ++eventFrames;
+            eventAllocating += f.allocations[i] > 0;
+        }
+    }
+    state.counters["frames"] = static_cast<double>(f.ms.size());
+    state.counters["hits"] = static_cast<double>(f.stats.perfect + f.stats.great);
+    state.counters["misses"] = static_cast<double>(f.stats.miss);
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["worst_ms"] = sorted.back();
+    state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+    state.counters["quiet_alloc_frames"] = static_cast<double>(quietAllocating);
+    state.counters["event_frames"] = static_cast<double>(eventFrames);
+    state.counters["event_alloc_frames"] = static_cast<double>(eventAllocating);
+    state.counters["max_allocs"] = static_cast<double>(maxAllocations);
+    std::sort(quietAllocations.begin(), quietAllocations.end());
+    state.counters["quiet_allocs_median"] =
+        quietAllocations.empty() ? 0.0 : static_cast<double>(quietAllocations[quietAllocations.size() / 2]);
+    // The figures stay visible either way; the verdict goes to stderr so a reader cannot miss it.
+    if (quietAllocating > 0)
+        std::fprintf(stderr, "%s: %ld of %ld steady-state frames without beat events allocated\n", name,
+                     quietAllocating, quietFrames);
+}
+
+// range(0): seconds of play measured after the warm-up.
+void BM_MatchFrameSimulation(benchmark::State& state) {
+    Frames frames;
+    for (auto _ : state) frames = PlayDenseMatch(false, static_cast<double>(state.range(0)));
+    Report(state, frames, "simulation");
+}
+BENCHMARK(BM_MatchFrameSimulation)
+    ->Arg(static_cast<int>(kSongSeconds - kWarmUpSeconds - 4))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+void BM_MatchFrameWithDrawing(benchmark::State& state) {
+    Frames frames;
+    for (auto _ : state) frames = PlayDenseMatch(true, static_cast<double>(state.range(0)));
+    Report(state, frames, "drawing");
+}
+BENCHMARK(BM_MatchFrameWithDrawing)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
