@@ -35,8 +35,8 @@ Patch Supersaw() {
     p.decay = 0.35;
     p.sustain = 0.75;
     p.release = 0.18;
-    p.cutoffHz = 1900;
-    p.envelopeHz = 3200;
+    p.cutoffHz = 2600;
+    p.envelopeHz = 4500;
     p.filterDecay = 0.25;
     p.keyTrack = 0.5;
     p.vibratoCents = 12;
@@ -56,8 +56,8 @@ Patch PluckLead() {
     p.decay = 0.28;
     p.sustain = 0.45;
     p.release = 0.12;
-    p.cutoffHz = 1400;
-    p.envelopeHz = 3000;
+    p.cutoffHz = 1800;
+    p.envelopeHz = 3500;
     p.filterDecay = 0.16;
     p.keyTrack = 0.4;
     p.vibratoCents = 10;

@@ -35,8 +35,8 @@ Patch BigLead() {
     p.decay = 0.25;
     p.sustain = 0.7;
     p.release = 0.15;
-    p.cutoffHz = 2600;
-    p.envelopeHz = 5000;
+    p.cutoffHz = 3200;
+    p.envelopeHz = 5500;
     p.filterDecay = 0.18;
     p.keyTrack = 0.4;
     p.drive = 0.4;

@@ -10,13 +10,13 @@ namespace bf {
 class MasterBus {
   public:
     struct Settings {
-        double loudSectionRmsDb = -12.0;  // level of the loud sections before compression
-        double thresholdDb = -14.0;
+        double loudSectionRmsDb = -10.5;  // level of the loud sections before compression
+        double thresholdDb = -13.0;
         double ratio = 2.0;
         double kneeDb = 6.0;
         double attack = 0.008;
         double release = 0.15;
-        double ceilingDb = -1.5;
+        double ceilingDb = -1.2;
         double limiterRelease = 0.08;
         double fadeOut = 0.05;  // seconds, at the very end
     };

@@ -129,9 +129,9 @@ void Metal(const Instrument& in, float velocity, double start, PcmData& stem, st
         metal /= 6.0;
         const double env = std::exp(-t / tau) * std::min(1.0, t / 0.0005);
         const double n = noise.Next();
-        const double l = leftHigh.Process(0.45 * metal + 0.8 * n);
-        const double r = wide ? rightHigh.Process(0.45 * metal + 0.8 * noiseRight.Next()) : l;
-        Add(stem, span.first + i, velocity * l * env, velocity * (wide ? r : l) * env);
+        const double l = leftHigh.Process(0.7 * metal + 1.3 * n);
+        const double r = wide ? rightHigh.Process(0.7 * metal + 1.3 * noiseRight.Next()) : l;
+        Add(stem, span.first + i, velocity * l * env, velocity * r * env);
     }
 }
 
