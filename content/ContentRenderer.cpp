@@ -178,6 +178,8 @@ std::vector<ContentRenderer::SongReport> ContentRenderer::Render(const Options& 
         if (ec) throw std::runtime_error("cannot create " + dir.string() + ": " + ec.message());
     }
 
+    Log::Info("Rendering " + std::to_string(songs.size()) + " songs and the tutorial into " +
+              options.outDir.string());
     // Jobs 0..n-1 are the catalogue songs, job n the tutorial.
     const std::size_t jobs = songs.size() + 1;
     std::vector<SongReport> reports(jobs);
