@@ -76,11 +76,16 @@ PcmData SongRenderer::RenderStem(const Score& score, std::size_t trackIndex, std
     stem.sampleRate = kSampleRate;
     stem.channels = 2;
     stem.samples.assign(frames * 2, 0.0f);
+    const Instrument::Kind kind = track.instrument.kind;
+    const bool cymbal = kind == Instrument::Kind::HiHat || kind == Instrument::Kind::OpenHat;
     for (std::size_t ni = 0; ni < track.notes.size(); ++ni) {
-        const ScoreNote& note = track.notes[ni];
+        ScoreNote note = track.notes[ni];
         const double start = score.Seconds(note.beat);
         const double length = score.Seconds(note.beat + note.length) - start;
         const auto seed = Noise::Mix(static_cast<std::uint32_t>(trackIndex * 0x10000u + ni + 1));
+        // A drummer never hits the hats twice alike; a fixed pattern of small level changes keeps a run of
+        // sixteenths from sounding like a machine gun.
+        if (cymbal) note.velocity *= static_cast<float>(0.9 + 0.2 * Noise(seed ^ 0xa5a5a5a5u).Unit());
         Voice::Render(track.instrument, note, start, length, stem, seed);
     }
     if (track.lowPassHz > 0.0) FilterStem(stem, Svf::Mode::LowPass, track.lowPassHz);
