@@ -170,6 +170,23 @@ TEST_F(GameFlowTest, EndlessStartsOverFasterKeepsThePointsAndStopsAwardingStars)
     EXPECT_EQ(Profile::GetBestEndlessScore("song", Mode::Endless), score);
 }
 
+TEST_F(GameFlowTest, AnEndlessRestartDueAfterTheMatchWasEndedStaysAway) {
+    Start();
+    Load(Mode::Endless, EvenChart(3));
+    PressPrompt();
+    ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return game->m_isEndless; }));
+    // Ended from the pause panel before the new pass is built: the pending steps must not bring the music and
+    // the beats back behind the results.
+    Tap(hud->m_pauseButton);
+    Tap(hud->m_endButton);
+    Step(200);
+    EXPECT_TRUE(ResultsShown());
+    EXPECT_FALSE(game->IsRunning());
+    EXPECT_FALSE(SoundMusic::I().m_audioSource.IsPlaying());
+    EXPECT_EQ(game->m_stats.endlessPasses, 0);
+    EXPECT_EQ(hud->SpeedUpBanners(), 0);
+}
+
 TEST_F(GameFlowTest, ALostEndlessMatchKeepsTheBetterBestScore) {
     struct Case {
         int stored, expected;
