@@ -339,7 +339,8 @@ void GameScene::Build(Scene& scene) {
     game.tile = shop.GetTileSelected();
     gameObject.SetActive(true);
 
-    // The menu shows until a match or the tutorial run takes over.
+    // The menu shows until a match or the tutorial run takes over; the hand gun waits for the first press.
+    handGun.GetGameObject().SetActive(false);
     songList.Show();
     menuHud.Show();
     bg.SetBgMenu();

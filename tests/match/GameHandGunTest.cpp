@@ -19,6 +19,7 @@ class GameHandGunTest : public GameFixture {
         hand = game->m_handGun;
         ASSERT_NE(hand, nullptr);
         hand->GetGameObject().SetActive(true);
+        Step();  // it starts: subscriptions and casings
         beat = ObjectPooler::I().SpawnObjectPool(Profile::m_poolGunBeat)->GetComponent<GunBeat>();
         point = ObjectPooler::I().SpawnObjectPool(Profile::m_poolPointReward)->GetComponent<PointReward>();
     }
