@@ -1,15 +1,79 @@
-// Song: one catalogue entry as the match sees it. The catalogue adds its download fields and unlock terms;
-// the match only needs the key (saved scores, analytics) and the display texts of the results screen.
+// Song: one catalogue entry — display texts, the addresses and versions of its audio, chart and icon, its
+// artist links and the unlock terms of its four modes. A plain record read from and written to the catalogue
+// file in field order; the icon picture and the status badge are not part of the file.
+//
+// The key names the song's cache files, so only keys that are safe as bare file names are ever accepted
+// from a catalogue (IsValidKey). The decoded icon lives in a slot shared by every copy of the entry, so an
+// icon that arrives after the song list copied the entry still shows there.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+
+#include "catalogue/ModeInfo.h"
+#include "catalogue/SocialLink.h"
+#include "foundation/JsonHelper.h"
+#include "platform/core/Routine.h"
+#include "platform/render/Sprite.h"
 
 namespace bf {
 
+class Component;
+
 struct Song {
+    // Called once per icon loading, with the picture or an empty sprite.
+    using IconCallback = std::function<void(const Sprite& icon)>;
+
+    // Icons are small pictures; anything bigger is not one.
+    static constexpr std::size_t kMaxIconBytes = std::size_t{4} * 1024 * 1024;
+
     std::string name;
     std::string key;
     std::string author;
+    std::string sound;     // URL of the audio (MP3)
+    int versionSong = 0;   // carried in the file, not consulted
+    int versionJson = 0;   // version of the chart at `asset`
+    int versionSound = 0;  // version of the audio at `sound`
+    std::string asset;     // URL of the chart
+    std::string youtube;
+    std::string facebook;
+    std::string soundCloud;
+    std::string twitter;
+    std::string icon;  // URL of the icon (PNG or JPEG); empty for none
+    std::shared_ptr<Sprite> m_icon = std::make_shared<Sprite>();
+    // Status badge of the built-in list; songs read from the file have none.
+    Sprite typeStatus;
+    ModeInfo normalMode;
+    ModeInfo mediumMode;
+    ModeInfo hardMode;
+    ModeInfo endlessMode;
+
+    // The decoded icon, empty until it was loaded.
+    const Sprite& Icon() const { return *m_icon; }
+    // "Icon_" + key + ".png", and its full path in the storage folder.
+    std::string IconFileName() const { return "Icon_" + key + ".png"; }
+    std::string PathIconFile() const;
+    SocialLink Links() const { return {youtube, facebook, soundCloud, twitter}; }
+
+    // Loads the icon on `owner`'s routines: the cached file, else one download that is then kept (icons
+    // carry no version). onCompleted runs once: at once with none when the song has no icon, otherwise
+    // when the picture is in Icon() or could not be had.
+    void IconDownload(Component& owner, IconCallback onCompleted) const;
+
+    // Letters, digits, '_', '-' and '.', not empty and not "." or "..": a key that can only ever name a file
+    // inside the storage folder.
+    static bool IsValidKey(std::string_view key);
+
+  private:
+    // Works only on its parameters, never on this entry, which may be gone before it ends. (Not static:
+    // clang 14 cannot build static coroutines under -fsanitize=function.)
+    Routine IconRoutine(std::string url, std::string fileName, std::shared_ptr<Sprite> slot,
+                        IconCallback onCompleted) const;
 };
+
+void to_json(Json& json, const Song& song);
+void from_json(const Json& json, Song& song);
 
 }  // namespace bf

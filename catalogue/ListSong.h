@@ -1,0 +1,62 @@
+// ListSong: the song catalogue, one per application, shared by the start-up scene and the song list. It
+// starts as the built-in list; the start-up download (IELoader) stores the server's catalogue as the local
+// copy "ListSong.json", and LoadFromStorage replaces the list with that copy whenever it names at least one
+// song. Without a network the copy of an earlier run is used, and without one the built-in list stays.
+//
+// Reading is careful because the file comes from the network: a text that is not a catalogue keeps the
+// current list (and, as a download, is not stored over a good copy), and a song whose key could not name a
+// cache file inside the storage folder is left out.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/Song.h"
+#include "platform/core/Routine.h"
+
+namespace bf {
+
+class Component;
+
+class ListSong {
+  public:
+    static constexpr double kDownloadTimeOut = 5;
+    static constexpr std::size_t kMaxCatalogueBytes = std::size_t{4} * 1024 * 1024;
+
+    ListSong() = default;
+    explicit ListSong(std::vector<Song> builtIn) : songs(std::move(builtIn)) {}
+
+    // In display order.
+    std::vector<Song> songs;
+    std::string m_filename = "ListSong.json";
+
+    // The start-up download, as a routine for the component that runs it (the list must outlive it):
+    // fetch RemoteData::urlListSong with a 5 s time-out, store the answer as the local copy when it is a
+    // catalogue, LoadFromStorage, then onCompleted — whatever happened on the way.
+    Routine IELoader(std::function<void()> onCompleted);
+    // Replaces `songs` with the local copy when that names at least one usable song.
+    void LoadFromStorage();
+    // Starts the icon loading of one song per frame on `owner`; onCompleted runs once per song.
+    void StartDownLoadIcon(Component& owner, Song::IconCallback onCompleted) const;
+    // Writes `songs` as the local copy, in ASCII (a content-preparation step; the game never calls it).
+    void WirteJson() const;
+
+    // The songs of a catalogue text with unusable keys left out (each logged); std::nullopt, with the reason
+    // logged, when the text is not a catalogue document at all.
+    static std::optional<std::vector<Song>> Read(std::string_view text);
+    // The catalogue document of these songs, pretty-printed.
+    static std::string Write(const std::vector<Song>& songs);
+    // UTF-8 text with every character outside ASCII (and every byte that is not UTF-8) replaced by '?'.
+    static std::string ToAscii(std::string_view text);
+
+  private:
+    // Works only on its parameters, never on this list. (Not static: clang 14 cannot build static
+    // coroutines under -fsanitize=function.)
+    Routine IconWalk(Component* owner, std::vector<Song> songs, Song::IconCallback onCompleted) const;
+};
+
+}  // namespace bf

@@ -1,0 +1,128 @@
+#include "catalogue/Song.h"
+
+#include <exception>
+#include <utility>
+
+#include "foundation/Storage.h"
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/store/Files.h"
+
+namespace bf {
+
+namespace {
+
+bool IsKeyCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+}
+
+Sprite IconSprite(std::shared_ptr<Texture> texture, const std::string& name) {
+    return Sprite::FromTexture(std::move(texture), name, 100, {0.5f, 0.5f});
+}
+
+}  // namespace
+
+bool Song::IsValidKey(std::string_view key) {
+    if (key.empty() || key == "." || key == "..") return false;
+    for (char c : key) {
+        if (!IsKeyCharacter(c)) return false;
+    }
+    return true;
+}
+
+std::string Song::PathIconFile() const {
+    return Storage::GetPathFile(IconFileName());
+}
+
+void Song::IconDownload(Component& owner, IconCallback onCompleted) const {
+    if (icon.empty() || !IsValidKey(key)) {
+        if (!icon.empty()) Log::Info("Icon skipped, unusable song key: \"" + key + "\"");
+        if (onCompleted) onCompleted(Sprite{});
+        return;
+    }
+    owner.StartRoutine(IconRoutine(icon, IconFileName(), m_icon, std::move(onCompleted)));
+}
+
+Routine Song::IconRoutine(std::string url, std::string fileName, std::shared_ptr<Sprite> slot,
+                          IconCallback onCompleted) const {
+    co_await NextFrame{};
+    std::shared_ptr<Texture> texture;
+    try {
+        if (!Storage::IsExistFile(fileName)) {
+            HttpRequest request = HttpRequest::Get(url, 0, kMaxIconBytes);
+            co_await request;
+            if (!request.Error().empty()) {
+                Log::Info("Icon download failed: " + url + ": " + request.Error());
+            } else {
+                // Only a picture is kept: a cached file is never fetched again, so a bad one would stay.
+                std::string error;
+                texture = Texture::FromImage(request.Bytes(), &error);
+                if (texture) {
+                    Storage::Write(request.Bytes(), fileName);
+                } else {
+                    Log::Info("Icon download is not a picture: " + url + ": " + error);
+                }
+            }
+        } else {
+            const auto bytes = Files::ReadBytes(Storage::GetPathFile(fileName));
+            std::string error;
+            if (bytes) texture = Texture::FromImage(*bytes, &error);
+            if (!texture) {
+                // Dropped, so that the next start fetches it again instead of failing on it forever.
+                Log::Info("Cached icon is not a picture: " + fileName + ": " + error);
+                Files::Delete(Storage::GetPathFile(fileName));
+            }
+        }
+    } catch (const std::exception& e) {
+        Log::Info("Icon " + fileName + " could not be stored or read: " + e.what());
+    }
+    if (texture) *slot = IconSprite(std::move(texture), fileName);
+    if (onCompleted) onCompleted(*slot);
+}
+
+void to_json(Json& json, const Song& song) {
+    json = Json::object();
+    json["name"] = song.name;
+    json["key"] = song.key;
+    json["author"] = song.author;
+    json["sound"] = song.sound;
+    json["versionSong"] = song.versionSong;
+    json["versionJson"] = song.versionJson;
+    json["versionSound"] = song.versionSound;
+    json["asset"] = song.asset;
+    json["youtube"] = song.youtube;
+    json["facebook"] = song.facebook;
+    json["soundCloud"] = song.soundCloud;
+    json["twitter"] = song.twitter;
+    json["icon"] = song.icon;
+    // The badge is application content; its name stands for it, and readers ignore the member.
+    json["typeStatus"] = song.typeStatus.name;
+    json["normalMode"] = song.normalMode;
+    json["mediumMode"] = song.mediumMode;
+    json["hardMode"] = song.hardMode;
+    json["endlessMode"] = song.endlessMode;
+}
+
+void from_json(const Json& json, Song& song) {
+    JsonHelper::Read(json, "name", song.name);
+    JsonHelper::Read(json, "key", song.key);
+    JsonHelper::Read(json, "author", song.author);
+    JsonHelper::Read(json, "sound", song.sound);
+    JsonHelper::Read(json, "versionSong", song.versionSong);
+    JsonHelper::Read(json, "versionJson", song.versionJson);
+    JsonHelper::Read(json, "versionSound", song.versionSound);
+    JsonHelper::Read(json, "asset", song.asset);
+    JsonHelper::Read(json, "youtube", song.youtube);
+    JsonHelper::Read(json, "facebook", song.facebook);
+    JsonHelper::Read(json, "soundCloud", song.soundCloud);
+    JsonHelper::Read(json, "twitter", song.twitter);
+    JsonHelper::Read(json, "icon", song.icon);
+    JsonHelper::Read(json, "normalMode", song.normalMode);
+    JsonHelper::Read(json, "mediumMode", song.mediumMode);
+    JsonHelper::Read(json, "hardMode", song.hardMode);
+    JsonHelper::Read(json, "endlessMode", song.endlessMode);
+}
+
+}  // namespace bf

@@ -1,0 +1,372 @@
+// ListSong: the start-up download and its fall-backs, reading and exporting the catalogue file, the key and
+// URL checks on what comes from the network, and the icons.
+#include "catalogue/ListSong.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "catalogue/RemoteConfig.h"
+#include "platform/render/Bitmap.h"
+#include "platform/render/PngWriter.h"
+#include "tests/catalogue/SongFixture.h"
+
+namespace bf {
+namespace {
+
+using namespace std::chrono_literals;
+using Keys = std::vector<std::string>;
+
+Keys KeysOf(const std::vector<Song>& songs) {
+    Keys keys;
+    for (const Song& song : songs) keys.push_back(song.key);
+    return keys;
+}
+
+std::string Catalogue(const Keys& keys) {
+    std::vector<Song> songs;
+    for (const auto& key : keys) songs.push_back(Song{"Title " + key, key, "Artist"});
+    return ListSong::Write(songs);
+}
+
+std::vector<Song> BuiltIn() {
+    return {Song{"Warm-up", "builtin", "Beatfall"}};
+}
+
+class ListSongTest : public test::SongFixture {
+  protected:
+    // Points the catalogue address at `url` and runs the start-up download; how often it called back.
+    int RunLoader(ListSong& list, const std::string& url) {
+        RemoteConfig& config = Main().CreateObject("RemoteConfig").AddComponent<RemoteConfig>();
+        config.remoteData.urlListSong = url;
+        int completions = 0;
+        AddRunner().StartRoutine(list.IELoader([&] { ++completions; }));
+        EXPECT_TRUE(StepUntil([&] { return completions > 0; }));
+        Step(3);
+        return completions;
+    }
+    std::string CatalogueUrl() const { return server.Url("/SongData/ListSong.json"); }
+};
+
+TEST_F(ListSongTest, FirstStartWithoutNetworkKeepsTheBuiltInListAndCreatesNoFile) {
+    ListSong list(BuiltIn());
+    EXPECT_EQ(RunLoader(list, Unreachable("/SongData/ListSong.json")), 1);
+    EXPECT_EQ(KeysOf(list.songs), Keys{"builtin"});
+    EXPECT_FALSE(IsStored("ListSong.json"));
+}
+
+struct DownloadCase {
+    const char* what;
+    TestHttpServer::Reply reply;
+    bool stored;  // the answer replaced the local copy
+    Keys songs;   // the list afterwards
+};
+
+void PrintTo(const DownloadCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class ListSongDownloadTest : public ListSongTest, public ::testing::WithParamInterface<DownloadCase> {};
+
+// A local copy of an earlier run ("previous") is in place when the server answers.
+TEST_P(ListSongDownloadTest, TheAnswerIsStoredOnlyWhenWholeAndTheListFollowsTheLocalCopy) {
+    const std::string previous = Catalogue({"previous"});
+    Storage::Write(previous, "ListSong.json");
+    server.Route("/SongData/ListSong.json", GetParam().reply);
+
+    ListSong list(BuiltIn());
+    EXPECT_EQ(RunLoader(list, CatalogueUrl()), 1);
+    EXPECT_EQ(Stored("ListSong.json"), GetParam().stored ? GetParam().reply.body : previous);
+    EXPECT_EQ(KeysOf(list.songs), GetParam().songs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ListSongDownloadTest,
+                         ::testing::Values(DownloadCase{"a catalogue replaces the list",
+                                                        TestHttpServer::Ok(Catalogue({"a", "b"})),
+                                                        true,
+                                                        {"a", "b"}},
+                                           DownloadCase{"an empty catalogue is stored but keeps the list",
+                                                        TestHttpServer::Ok(R"({"m_Data": []})"),
+                                                        true,
+                                                        {"builtin"}},
+                                           DownloadCase{"HTTP 500 stores nothing",
+                                                        TestHttpServer::Status(500, Catalogue({"error"})),
+                                                        false,
+                                                        {"previous"}},
+                                           DownloadCase{"a cut-off body stores nothing",
+                                                        TestHttpServer::CutOff(Catalogue({"cut"}), 40),
+                                                        false,
+                                                        {"previous"}},
+                                           DownloadCase{
+                                               "an answer that is not JSON does not replace a good copy",
+                                               TestHttpServer::Ok("<html>portal</html>"),
+                                               false,
+                                               {"previous"}}));
+
+TEST_F(ListSongTest, ACatalogueSlowerThanFiveSecondsFallsBackToTheLocalCopy) {
+    Storage::Write(Catalogue({"previous"}), "ListSong.json");
+    TestHttpServer::Reply slow = TestHttpServer::Slow(Catalogue({"late"}), TestHttpServer::kMaxWait);
+    slow.stallAfter = 10;  // and then it still does not finish: past the time-out whatever the timing
+    server.Route("/SongData/ListSong.json", slow);
+
+    ListSong list(BuiltIn());
+    EXPECT_EQ(RunLoader(list, CatalogueUrl()), 1);
+    EXPECT_EQ(KeysOf(list.songs), Keys{"previous"});
+    EXPECT_EQ(Stored("ListSong.json"), Catalogue({"previous"}));
+}
+
+TEST_F(ListSongTest, ALocalCopyThatIsNotACatalogueKeepsTheListAndSaysWhy) {
+    ListSong list(BuiltIn());
+    for (const char* text :
+         {"{\"m_Data\": [", "[1, 2]", R"({"m_Data": [{"versionJson": "two"}]})", "\xEF\xBB\xBF"}) {
+        Storage::Write(std::string(text), "ListSong.json");
+        lines.clear();
+        list.LoadFromStorage();
+        EXPECT_EQ(KeysOf(list.songs), Keys{"builtin"}) << text;
+        if (std::string_view(text) != "\xEF\xBB\xBF") {
+            EXPECT_TRUE(Logged("not a catalogue")) << text;
+        }
+    }
+}
+
+TEST_F(ListSongTest, ReadingMatchesMembersByNameAndMissingOnesTakeTheirDefaults) {
+    const auto read = ListSong::Read(R"({"extra": 1, "m_Data": [{
+        "hardMode": {"price": 300, "isViewAds": true}, "key": "neon", "versionSound": 3,
+        "typeStatus": {"id": 9}, "unknown": [1, 2], "name": "Neon", "versionJson": 2,
+        "normalMode": {"isViewAds": false, "price": 0}, "mediumMode": {"price": 100},
+        "icon": "http://h/i.png", "youtube": "http://y", "sound": "http://h/a.mp3",
+        "asset": "http://h/c.json", "author": "A", "versionSong": 1, "facebook": "f", "soundCloud": "s",
+        "twitter": "t"}]})");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u);
+    const Song& song = read->front();
+    EXPECT_EQ(song.name, "Neon");
+    EXPECT_EQ(song.key, "neon");
+    EXPECT_EQ(song.author, "A");
+    EXPECT_EQ(song.sound, "http://h/a.mp3");
+    EXPECT_EQ(song.asset, "http://h/c.json");
+    EXPECT_EQ(song.icon, "http://h/i.png");
+    EXPECT_EQ((std::vector<int>{song.versionSong, song.versionJson, song.versionSound}),
+              (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(song.Links(), (SocialLink{"http://y", "f", "s", "t"}));
+    EXPECT_EQ(song.mediumMode, (ModeInfo{false, 100}));
+    EXPECT_EQ(song.hardMode, (ModeInfo{true, 300}));
+    EXPECT_EQ(song.endlessMode, ModeInfo{}) << "missing: no advertisement, free";
+    EXPECT_FALSE(song.typeStatus);
+    EXPECT_FALSE(song.Icon());
+}
+
+TEST_F(ListSongTest, SongsWhoseKeyCannotNameAFileInTheStorageFolderAreLeftOut) {
+    const std::string text = Catalogue(
+        {"ok", "../x", "a/b", "a\\b", "", ".", "..", "sp ace", "caf\xC3\xA9", "Neon_Sky-2.1", "..hidden"});
+    const auto read = ListSong::Read(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(KeysOf(*read), (Keys{"ok", "Neon_Sky-2.1", "..hidden"}));
+    EXPECT_TRUE(Logged("Song skipped, unusable key: \"../x\""));
+
+    // Only unusable songs: nothing to show, so the list stays.
+    Storage::Write(Catalogue({"../x"}), "ListSong.json");
+    ListSong list(BuiltIn());
+    list.LoadFromStorage();
+    EXPECT_EQ(KeysOf(list.songs), Keys{"builtin"});
+}
+
+TEST_F(ListSongTest, TheExportIsAsciiAndReadsBackAsTheSameSongs) {
+    Song song{"Caf\xC3\xA9 \xE2\x98\x95 \xF0\x9F\x8E\xB5", "cafe", "Ren\xC3\xA9"};
+    song.sound = "http://h/cafe.mp3";
+    song.versionSong = 4;
+    song.versionJson = 5;
+    song.versionSound = 6;
+    song.asset = "http://h/cafe.json";
+    song.youtube = "y";
+    song.facebook = "f";
+    song.soundCloud = "s";
+    song.twitter = "t";
+    song.icon = "http://h/cafe.png";
+    song.normalMode = {false, 0};
+    song.mediumMode = {true, 0};
+    song.hardMode = {false, 250};
+    song.endlessMode = {true, 500};
+    ListSong list({song, Song{"Two", "two", "B"}});
+    list.WirteJson();
+
+    const std::string text = Stored("ListSong.json");
+    for (char c : text) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "not ASCII";
+    EXPECT_NE(text.find("\"name\": \"Caf? ? ?\""), std::string::npos) << text;
+    // Every member, in field order, one per line.
+    std::size_t at = 0;
+    for (const char* member : {"name", "key", "author", "sound", "versionSong", "versionJson", "versionSound",
+                               "asset", "youtube", "facebook", "soundCloud", "twitter", "icon", "typeStatus",
+                               "normalMode", "mediumMode", "hardMode", "endlessMode"}) {
+        const std::size_t found = text.find("\n            \"" + std::string(member) + "\": ", at);
+        ASSERT_NE(found, std::string::npos) << member;
+        at = found;
+    }
+
+    const auto read = ListSong::Read(text);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 2u);
+    Song expected = song;
+    expected.name = "Caf? ? ?";
+    expected.author = "Ren?";
+    EXPECT_EQ(ListSong::Write({read->front()}), ListSong::Write({expected}));
+}
+
+TEST(ListSongAscii, EveryCharacterOutsideAsciiBecomesOneQuestionMark) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain {\"a\": 1}", "plain {\"a\": 1}"},
+        {"\xC3\xA9t\xC3\xA9", "?t?"},
+        {"\xE2\x82\xAC", "?"},
+        {"\xF0\x9F\x8E\xB5!", "?!"},  // outside the 16-bit range: still one character
+        {"\xFF\xFE", "??"},           // bytes that are no UTF-8 at all
+        {"\xE2\x82", "??"},           // a sequence cut short
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ListSong::ToAscii(c.in), c.out) << c.in;
+}
+
+// ---- icons ----
+
+class ListSongIconTest : public ListSongTest {
+  protected:
+    static std::string Png(int width, int height, Rgba8 colour) {
+        const std::string path = (std::filesystem::temp_directory_path() / "bf_catalogue_icon.png").string();
+        std::string error;
+        EXPECT_TRUE(PngWriter::Save(Bitmap(width, height, colour), path, &error)) << error;
+        std::string bytes = ReadFile(path);
+        std::filesystem::remove(path);
+        return bytes;
+    }
+    static Song WithIcon(const std::string& key, const std::string& url) {
+        Song song{key, key, "A"};
+        song.icon = url;
+        return song;
+    }
+    // Loads one icon and waits for its callback; the pictures it was called with.
+    std::vector<Sprite> LoadIcon(const Song& song) {
+        std::vector<Sprite> calls;
+        song.IconDownload(*runner, [&](const Sprite& icon) { calls.push_back(icon); });
+        EXPECT_TRUE(StepUntil([&] { return !calls.empty(); }));
+        Step(3);
+        return calls;
+    }
+    void SetUp() override {
+        ListSongTest::SetUp();
+        runner = AddRunner();
+    }
+    Ref<test::Runner> runner;
+};
+
+TEST_F(ListSongIconTest, ASongWithoutIconIsAnsweredAtOnceWithNone) {
+    Song song{"n", "n", "a"};
+    int calls = 0;
+    song.IconDownload(*runner, [&](const Sprite& icon) {
+        ++calls;
+        EXPECT_FALSE(icon);
+    });
+    EXPECT_EQ(calls, 1) << "before any frame";
+    EXPECT_FALSE(std::filesystem::exists(Storage::Path()));
+}
+
+TEST_F(ListSongIconTest, AnIconIsFetchedOnceAndThenAlwaysReadFromItsFile) {
+    server.Route("/icons/neon.png", TestHttpServer::Ok(Png(24, 16, {255, 0, 0, 255})));
+    const Song song = WithIcon("neon", server.Url("/icons/neon.png"));
+    const Song copy = song;  // a copy the song list made earlier sees the icon too
+
+    const auto first = LoadIcon(song);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_TRUE(first[0]);
+    EXPECT_EQ(first[0].texture->Width(), 24);
+    EXPECT_EQ(first[0].pixelsPerUnit, 100);
+    EXPECT_EQ(first[0].pivot, (Vec2{0.5f, 0.5f}));
+    EXPECT_TRUE(copy.Icon());
+    EXPECT_TRUE(IsStored("Icon_neon.png"));
+    EXPECT_EQ(song.PathIconFile(), Storage::GetPathFile("Icon_neon.png"));
+
+    // The server's icon changes; the cached one is used without asking.
+    server.Route("/icons/neon.png", TestHttpServer::Ok(Png(8, 8, {0, 0, 255, 255})));
+    const Song again = WithIcon("neon", server.Url("/icons/neon.png"));
+    const auto second = LoadIcon(again);
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_TRUE(second[0]);
+    EXPECT_EQ(second[0].texture->Width(), 24);
+    EXPECT_EQ(server.Hits("/icons/neon.png"), 1);
+}
+
+struct IconFailure {
+    const char* what;
+    std::function<void(TestHttpServer&)> arrange;
+    std::string url;  // a path on the server, or a whole URL
+};
+
+void PrintTo(const IconFailure& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class ListSongIconFailureTest : public ListSongIconTest, public ::testing::WithParamInterface<IconFailure> {};
+
+TEST_P(ListSongIconFailureTest, LeavesTheSongWithoutIconAndWritesNothing) {
+    GetParam().arrange(server);
+    const std::string& url = GetParam().url;
+    const Song song = WithIcon("neon", url.starts_with("/") ? server.Url(url) : url);
+    const auto calls = LoadIcon(song);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(calls[0]);
+    EXPECT_FALSE(song.Icon());
+    EXPECT_FALSE(IsStored("Icon_neon.png"));
+    EXPECT_TRUE(FilesOutsideStorage().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ListSongIconFailureTest,
+    ::testing::Values(
+        IconFailure{"HTTP 500",
+                    [](TestHttpServer& s) { s.Route("/i.png", TestHttpServer::Status(500, "x")); }, "/i.png"},
+        IconFailure{"not a picture",
+                    [](TestHttpServer& s) { s.Route("/i.png", TestHttpServer::Ok("<html>")); }, "/i.png"},
+        IconFailure{"cut off",
+                    [](TestHttpServer& s) { s.Route("/i.png", TestHttpServer::CutOff("0123456789", 4)); },
+                    "/i.png"},
+        IconFailure{"a file URL", [](TestHttpServer&) {}, "file:///etc/hostname"},
+        IconFailure{"no network", [](TestHttpServer&) {}, "http://127.0.0.1:1/i.png"}));
+
+TEST_F(ListSongIconTest, ACachedFileThatIsNoPictureIsDroppedSoTheNextStartFetchesItAgain) {
+    Storage::Write(std::string("not a png"), "Icon_neon.png");
+    server.Route("/i.png", TestHttpServer::Ok(Png(4, 4, {0, 255, 0, 255})));
+    const Song song = WithIcon("neon", server.Url("/i.png"));
+    EXPECT_FALSE(LoadIcon(song).at(0));
+    EXPECT_FALSE(IsStored("Icon_neon.png"));
+    EXPECT_TRUE(LoadIcon(song).at(0));
+    EXPECT_EQ(server.Hits("/i.png"), 1);
+}
+
+TEST_F(ListSongIconTest, TheCatalogueStartsOneIconPerFrameAndHearsFromEverySong) {
+    for (const char* key : {"a", "b", "c"})
+        server.Route(std::string("/") + key + ".png", TestHttpServer::Ok(Png(2, 2, {})));
+    ListSong list({WithIcon("a", server.Url("/a.png")), Song{"none", "none", "x"},
+                   WithIcon("b", server.Url("/b.png")), WithIcon("c", server.Url("/c.png"))});
+    int calls = 0;
+    int pictures = 0;
+    list.StartDownLoadIcon(*runner, [&](const Sprite& icon) {
+        ++calls;
+        pictures += icon ? 1 : 0;
+    });
+    // One song per frame: the song without an icon, second in the list, answers on the next frame.
+    EXPECT_EQ(calls, 0);
+    Step();
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(StepUntil([&] { return calls == 4; }));
+    Step(3);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(pictures, 3);
+    for (const Song& song : list.songs)
+        EXPECT_EQ(static_cast<bool>(song.Icon()), !song.icon.empty()) << song.key;
+}
+
+}  // namespace
+}  // namespace bf
