@@ -1,8 +1,20 @@
-// SongLoader: turns a catalogue entry into the decoded audio and the chart notes of a match, reported through
-// onLoaded on a later frame (with no clip and no notes on failure). This version serves songs that were put
-// into it beforehand (Provide); the cached download path replaces it.
+// SongLoader: turns a catalogue entry into what a match needs — the decoded audio clip and the chart notes —
+// reported once per load through onLoaded on a later frame, with no clip and no notes on failure.
+//
+// Each song's audio (key + ".mp3") and chart (key + ".json") are cached in the storage folder with their
+// versions recorded in the profile; a file is fetched only when it is missing or older than the catalogue
+// says. The two parts run side by side behind the loading overlay and meet in a join, which hands the
+// cached audio to the importer. What is stored is always whole: a failed download writes nothing and leaves
+// the recorded version alone, a chart that does not read is never stored, and a version is recorded only
+// after its file was written. A cached file that turns out unreadable is dropped, so the next load fetches it
+// again instead of failing on it for good.
+//
+// Songs put in with Provide (the tutorial warm-up, tests) are a pre-seeded source checked before the cache:
+// they are delivered on the next frame without overlay or network.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,21 +22,55 @@
 #include "catalogue/Song.h"
 #include "match/Note.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioImporter.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
 namespace bf {
 
+class HttpRequest;
+
 class SongLoader : public Component {
   public:
+    static constexpr std::size_t kMaxAudioBytes = std::size_t{64} * 1024 * 1024;
+    static constexpr std::size_t kMaxChartBytes = std::size_t{8} * 1024 * 1024;
+    // A download's own share of the bar stops short of full; the end animation completes it.
+    static constexpr float kMaxPartProgress = 0.95f;
+
+    // Raised once per load: the clip and the notes, or no clip and no notes.
     Event<ClipPtr, const std::vector<Note>&> onLoaded;
 
-    // Starts loading; the result arrives through onLoaded on a later frame.
+    // Starts loading `song`, ending any load in progress; the result arrives through onLoaded later.
     void Load(const Song& song);
-    // Makes a song loadable without a download.
+    // Makes a song loadable without the cache or a download.
     void Provide(const std::string& key, ClipPtr clip, std::vector<Note> notes);
 
+    // Only m_mobileImporter is asked; the loader listens to both.
+    AudioImporter m_audioImporter;
+    AudioImporter m_mobileImporter;
+
+    Song m_song;
+    bool m_jsonReady = false;
+    bool m_audioReady = false;
+    float m_audioProgess = 0;
+    float m_jsonProgess = 0;
+    float m_count = 0;
+
   private:
+    enum class Part { Audio, Json };
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    void StartParts(std::uint64_t load);
+    Routine RunPart(Part part);
+    // Writes a finished download and then records its version; false (nothing recorded) when it cannot.
+    bool Store(Part part, const HttpRequest& request);
+    void Join();
+    void Fail();
+    // Drops a cached file that turned out unusable.
+    void Forget(const std::string& fileName);
+    void AudioArrived(const AudioImporter::Result& result, bool fromMobileImporter);
     Routine Deliver(std::string key);
 
     struct Loaded {
@@ -32,6 +78,13 @@ class SongLoader : public Component {
         std::vector<Note> notes;
     };
     std::map<std::string, Loaded> m_songs;
+
+    std::uint64_t m_load = 0;       // serial of the current load
+    bool m_awaitingImport = false;  // the join asked for the audio of the current load
+    std::string m_importPath;
+    int m_staleImports = 0;  // mobile imports of abandoned loads still to come back
+    Subscription m_audioSubscription;
+    Subscription m_mobileSubscription;
 };
 
 }  // namespace bf
