@@ -155,6 +155,8 @@ void GunBeat::OnUpdate() {
             m_isScalingY = false;
             ShowTrail(false);
             m_isCollide = false;
+            // The hold is over: the gun moving on during the frame before the return is not a leave.
+            m_isSpecialBeatExitCollide = false;
             onBeatEnter.Invoke(*this);
             ReturnToPool(0);
         }

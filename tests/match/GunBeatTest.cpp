@@ -201,6 +201,16 @@ TEST_F(GunBeatTest, HeldBeatWithAShortGapCompletesInTheFrameItIsCaught) {
     EXPECT_EQ(events, (std::vector<std::string>{"hold@0", "enter@0"}));
 }
 
+TEST_F(GunBeatTest, GunMovingOnRightAfterACompletedHoldIsNotALeave) {
+    Spawn({0, 6 * Time::kFixedFrameTime, 0}, 100, 6, 0.5f, NextAt(99.5f));
+    Step();
+    ASSERT_EQ(events, (std::vector<std::string>{"hold@0", "enter@0"}));
+    target->GetTransform().SetPosition({2, 0, 0});  // the beat is still out until the next frame
+    Step();
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"hold@0", "enter@0"}));
+}
+
 TEST_F(GunBeatTest, LongNoteWithoutANextBeatPlaysAsANormalBeat) {
     GunBeat& beat = Spawn({0, 5, 0}, 100, 6, 0.8f);
     EXPECT_FALSE(beat.IsSpecialBeat());
