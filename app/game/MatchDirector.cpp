@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/game/AutoPlayer.h"
+#include "catalogue/SongLoader.h"
 #include "foundation/JsonHelper.h"
 #include "foundation/UI.h"
 #include "match/Game.h"
@@ -75,6 +76,16 @@ void MatchDirector::StartTestMatch() {
     game.textAsset = m_chart;
     game.mode = m_options.mode;
     game.m_currentSong = Song{m_key, m_key, ""};
+    // The test song is no catalogue entry: hand it to the loader so the load takes no download path.
+    if (game.songLoader) {
+        std::vector<Note> notes;
+        try {
+            notes = JsonHelper::ToArray<Note>(m_chart);
+        } catch (const JsonError&) {
+            // Game reads the chart itself and reports it; an unreadable one starts no match.
+        }
+        game.songLoader->Provide(m_key, m_clip, std::move(notes));
+    }
     game.StartLoadSong();
 }
 
