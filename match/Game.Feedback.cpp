@@ -106,6 +106,7 @@ void Game::VibratePattern() {
 
 void Game::VibrateHardcore() {
     if (!VibrationOn()) return;
+    Vibration::Cancel();
     Vibration::VibrateDefault();
 }
 
