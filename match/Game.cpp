@@ -336,6 +336,9 @@ void Game::OnStop() {
     if (m_source) m_source->SetPause(true);
     m_isRunning = false;
     m_isDone = true;
+    // A match ended from the pause panel during the reward phase: the marker and the points must not go on
+    // falling and paying coins, and finish the match a second time, behind the results.
+    m_isReceivePreReward = m_isReceiveReward = false;
     if (m_gun) m_gun->EnableGun(false);
     SetHandGunShown(false);
 }
@@ -384,6 +387,9 @@ void Game::RestartEndlessPass() {
 // ------------------------------------------------------------------------------- leaving a match early ----
 
 void Game::OnEnd() {
+    // The HUD stays up for a moment after a loss or a finish, and its results are already on their way; an
+    // end pressed then would show them twice and, after a loss, hide the revive behind an ended match.
+    if (m_outcome != Outcome::None) return;
     DisplayAds::I().ForceShowAd();
     OnStop();
     OnCaculatePointAndStart();

@@ -104,6 +104,54 @@ TEST_F(GameFlowTest, EndingBeforeTheFirstPressOpensTheResultsWithNothing) {
     EXPECT_EQ(Finish().PointInGiftBox(), 0);
 }
 
+TEST_F(GameFlowTest, EndingDuringTheRewardPhaseStopsThePointsWhereTheyAre) {
+    Start();
+    Load(Mode::Normal, EvenChart(3));
+    const int before = Profile::TotalPoint();
+    PressPrompt();
+    ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return game->m_stats.coins >= 5; }));
+    Tap(hud->m_pauseButton);
+    Tap(hud->m_endButton);
+    const int paid = Profile::TotalPoint() - before;
+    // The gun left under the column: any point still falling would be caught and paid.
+    SetGunX(0);
+    Step(400);
+    EXPECT_FALSE(game->IsReceivePreReward());
+    EXPECT_FALSE(game->IsReceiveReward());
+    EXPECT_EQ(Profile::TotalPoint() - before, paid);
+    EXPECT_EQ(game->m_outcome, Game::Outcome::Ended);
+    EXPECT_EQ(DisplayAds::I().Forced(), 1) << "the match is not finished a second time";
+    EXPECT_TRUE(ResultsShown());
+}
+
+TEST_F(GameFlowTest, AnEndPressedWhileTheResultsAreOnTheirWayChangesNothing) {
+    struct Case {
+        const char* name;
+        Mode mode;
+        const char* pattern;
+        Game::Outcome outcome;
+        int interstitials;
+    };
+    for (const Case& c : {Case{"lost", Mode::Hard, "M", Game::Outcome::Lost, 0},
+                          Case{"finished", Mode::Normal, "P", Game::Outcome::Finished, 1}}) {
+        SCOPED_TRACE(c.name);
+        Start();
+        Load(c.mode, EvenChart(3));
+        PressPrompt();
+        ASSERT_TRUE(PlayUntil(Pattern(c.pattern), [this] { return game->IsDone(); }));
+        // The HUD is still up for a moment.
+        Tap(hud->m_pauseButton);
+        Tap(hud->m_endButton);
+        Step(120);
+        ASSERT_TRUE(ResultsShown());
+        EXPECT_EQ(game->m_outcome, c.outcome);
+        EXPECT_EQ(DisplayAds::I().Forced(), c.interstitials);
+        EXPECT_EQ(Finish().IsRunTimer(), c.outcome == Game::Outcome::Lost) << "the revive is offered";
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GameFlowTest, ReplayStartsTheSameMapAgainFromZero) {
     Start();
     Load(Mode::Normal, EvenChart(8));
