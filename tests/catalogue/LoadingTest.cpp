@@ -90,6 +90,22 @@ TEST_F(LoadingTest, AShowCancelsAHideStillPendingFromTheLoadBefore) {
     EXPECT_TRUE(group->BlocksRaycasts());
 }
 
+TEST_F(LoadingTest, HideWaitsInRealTimeAndForceHideDoesNotWait) {
+    group->SetAlpha(1);
+    Time::SetTimeScale(0);
+    loading->Hide(1);
+    EXPECT_NEAR(FramesUntil([&] { return !group->BlocksRaycasts(); }), 60, 1) << "the game clock is stopped";
+    EXPECT_FALSE(group->Interactable());
+    Time::SetTimeScale(1);
+
+    loading->Show();
+    Step(20);
+    loading->ForceHide();
+    EXPECT_FALSE(group->BlocksRaycasts());
+    EXPECT_FALSE(group->Interactable());
+    EXPECT_NEAR(FramesUntil([&] { return group->Alpha() == 0; }), 30, 1) << "faded out over 0.5 s";
+}
+
 TEST_F(LoadingTest, ANotificationPlayedAgainStartsOverFromTheBottom) {
     loading->PlayNotifyText();
     EXPECT_EQ(loading->m_textNotify->GetText(), "Check your connection")
