@@ -1,5 +1,6 @@
 #include "catalogue/ListSong.h"
 
+#include <cctype>
 #include <exception>
 #include <utility>
 
@@ -17,6 +18,43 @@ namespace {
 std::string CatalogueUrl() {
     if (const RemoteConfig* config = RemoteConfig::GetInstance()) return config->remoteData.urlListSong;
     return RemoteData{}.urlListSong;
+}
+
+// A catalogue may name its files relative to wherever it is served from, so one folder can sit on any
+// static server.
+constexpr std::string_view kServerPlaceholder = "{server}";
+
+// "scheme://host[:port]" of an http(s) URL, without any user part; "" for anything else.
+std::string Origin(std::string_view url) {
+    const std::size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) return {};
+    std::string scheme(url.substr(0, schemeEnd));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https") return {};
+    std::string_view authority = url.substr(schemeEnd + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+        authority = authority.substr(at + 1);
+    if (authority.empty() || authority.front() == ':') return {};
+    for (char c : authority) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' ||
+                           c == ':' || c == '[' || c == ']';
+        if (!plain) return {};
+    }
+    return scheme + "://" + std::string(authority);
+}
+
+// Puts the origin in place of a leading placeholder. What could not come out as an http(s) URL on that
+// origin (no usable origin, or text glued to the placeholder that would change the host) is dropped.
+void ResolveServer(std::string& url, const std::string& origin) {
+    if (!url.starts_with(kServerPlaceholder)) return;
+    const std::string_view path = std::string_view(url).substr(kServerPlaceholder.size());
+    if (origin.empty() || !(path.empty() || path.front() == '/')) {
+        Log::Info("Song address left out, no server for it: " + ListSong::ToAscii(url));
+        url.clear();
+        return;
+    }
+    url = origin + std::string(path);
 }
 
 // Length of the UTF-8 sequence starting at text[i], or 0 when it is not a well-formed one.
@@ -114,7 +152,14 @@ void ListSong::LoadFromStorage() {
     }
     if (text.empty()) return;
     std::optional<std::vector<Song>> read = Read(text);
-    if (read && !read->empty()) songs = std::move(*read);
+    if (!read || read->empty()) return;
+    const std::string origin = Origin(CatalogueUrl());
+    for (Song& song : *read) {
+        ResolveServer(song.sound, origin);
+        ResolveServer(song.asset, origin);
+        ResolveServer(song.icon, origin);
+    }
+    songs = std::move(*read);
 }
 
 void ListSong::WirteJson() const {

@@ -174,6 +174,39 @@ TEST_F(ListSongTest, SongsWhoseKeyCannotNameAFileInTheStorageFolderAreLeftOut) {
     EXPECT_EQ(KeysOf(list.songs), Keys{"builtin"});
 }
 
+// A catalogue names its files relative to where it is served ("{server}/..."), so a folder can sit on any
+// static server; the result must still be an http(s) address on that server.
+TEST_F(ListSongTest, ServerPlaceholdersTakeTheOriginOfTheCatalogueAddress) {
+    const struct {
+        const char* catalogue;
+        const char* url;
+        const char* expected;
+    } cases[] = {
+        {"http://127.0.0.1:4321/SongData/ListSong.json", "{server}/SongData/a.mp3",
+         "http://127.0.0.1:4321/SongData/a.mp3"},
+        {"HTTPS://cdn.example.com/deep/path/ListSong.json?v=2", "{server}/a.mp3",
+         "https://cdn.example.com/a.mp3"},
+        {"http://user:secret@host:8080/ListSong.json", "{server}/a.mp3", "http://host:8080/a.mp3"},
+        {"http://host/ListSong.json", "https://elsewhere.example/a.mp3", "https://elsewhere.example/a.mp3"},
+        {"http://host/ListSong.json", "{server}.evil.example/a.mp3", ""},
+        {"file:///etc/ListSong.json", "{server}/a.mp3", ""},
+    };
+    RemoteConfig& config = Main().CreateObject("RemoteConfig").AddComponent<RemoteConfig>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.catalogue) + " " + c.url);
+        Song song{"Title", "song", "Artist"};
+        song.sound = song.asset = song.icon = c.url;
+        Storage::Write(ListSong::Write({song}), "ListSong.json");
+        config.remoteData.urlListSong = c.catalogue;
+        ListSong list(BuiltIn());
+        list.LoadFromStorage();
+        ASSERT_EQ(KeysOf(list.songs), Keys{"song"});
+        EXPECT_EQ(list.songs[0].sound, c.expected);
+        EXPECT_EQ(list.songs[0].asset, c.expected);
+        EXPECT_EQ(list.songs[0].icon, c.expected);
+    }
+}
+
 TEST_F(ListSongTest, TheExportIsAsciiAndReadsBackAsTheSameSongs) {
     Song song{"Caf\xC3\xA9 \xE2\x98\x95 \xF0\x9F\x8E\xB5", "cafe", "Ren\xC3\xA9"};
     song.sound = "http://h/cafe.mp3";
