@@ -12,7 +12,6 @@
 #include "platform/audio/AudioImporter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/Time.h"
 #include "platform/host/Host.h"
 #include "platform/store/Files.h"
 #include "screens/GunFinish.h"
@@ -90,8 +89,13 @@ void MatchDirector::StartTestMatch() {
 }
 
 void MatchDirector::OnUpdate() {
-    // The tutorial check runs at the end of the first frame: give it its chance to take over first.
-    if (m_done || m_waitingForAudio || Time::FrameCount() < 3) return;
+    // The tutorial check runs at the end of the controller's first frame, which comes after start-up: give it
+    // its chance to take over first.
+    if (m_done || m_waitingForAudio) return;
+    if (m_framesWithGame < 2) {
+        if (Game::GetInstance()) ++m_framesWithGame;
+        return;
+    }
     if (m_starting) {
         if (const Game* game = Game::GetInstance(); game && game->m_isInGame) m_starting = false;
         return;

@@ -48,6 +48,7 @@ class MatchDirector : public Component {
     bool m_starting = false;  // a match was asked for and has not set up yet
     int m_played = 0;
     bool m_done = false;
+    int m_framesWithGame = 0;  // frames seen since the match controller appeared, up to 2
 };
 
 }  // namespace bf
