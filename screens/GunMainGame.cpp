@@ -1,17 +1,29 @@
 #include "screens/GunMainGame.h"
 
-#include <cmath>
+#include <charconv>
 #include <string>
+#include <utility>
 
+#include "foundation/Profile.h"
+#include "foundation/SoundMusic.h"
+#include "match/DragMovement.h"
 #include "match/Game.h"
 #include "menus/ShopGunItem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/Screen.h"
+#include "platform/tween/Sequence.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
+#include "screens/ScoreText.h"
 
 namespace bf {
 
@@ -19,28 +31,120 @@ namespace {
 void SetShown(GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
 }
-void SetShown(Component* component, bool shown) {
+void SetShown(const Component* component, bool shown) {
     if (component) component->GetGameObject().SetActive(shown);
+}
+bool Shown(const GameObject* object) {
+    return object && object->ActiveSelf();
+}
+
+template <class T>
+auto Alive(Ref<T> ref) {
+    return [ref] { return ref.Get() != nullptr; };
+}
+
+// The visible canvas in canvas units: the layout's frame for "off the left edge" and "off the top".
+Vec2 CanvasUnits(const Component& component) {
+    const Vec2 pixels = Screen::Size();
+    const auto* rect = component.GetComponent<RectTransform>();
+    const Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    return scale > 0 ? Vec2{pixels.x / scale, pixels.y / scale} : pixels;
 }
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------- start ----
+
 void GunMainGame::OnStart() {
-    if (m_touchButton) m_touchClick = m_touchButton->onClick.Subscribe([this] { Touch(); });
-    if (m_pauseButton)
-        m_pauseClick = m_pauseButton->onClick.Subscribe([this] { SetShown(m_pauseContent, true); });
-    if (m_continueButton)
-        m_continueClick = m_continueButton->onClick.Subscribe([this] { SetShown(m_pauseContent, false); });
-    if (m_endButton)
-        m_endClick = m_endButton->onClick.Subscribe([this] {
-            SetShown(m_pauseContent, false);
-            onEnd.Invoke();
-        });
+    if (!m_listPrefectText.empty() && m_listPrefectText.front())
+        m_scorePositionY = m_listPrefectText.front()->AnchoredPosition().y;
+    if (m_slider) {
+        m_slider->SetMinValue(0);
+        m_slider->SetMaxValue(100);
+    }
+
+    const auto bind = [this](Button* button, void (GunMainGame::*handler)()) {
+        if (button)
+            m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
+    };
+    bind(m_touchButton, &GunMainGame::Touch);
+    bind(m_pauseButton, &GunMainGame::ShowPauseMenu);
+    bind(m_continueButton, &GunMainGame::OnContinue);
+    bind(m_endButton, &GunMainGame::OnEnd);
+    bind(m_gunShopButton, &GunMainGame::ShowGunShop);
+    bind(m_tileShopButton, &GunMainGame::ShowTileShop);
+    bind(m_settingButton, &GunMainGame::ShowSetting);
+    bind(m_comingSoonButton, &GunMainGame::CloseComingSoon);
+    m_subscriptions.push_back(Profile::onUpdatePoint.Subscribe([this] { OnUpdateTotalPoint(); }));
+    if (dragMovement)
+        m_subscriptions.push_back(
+            dragMovement->onPointerUp.Subscribe([this](bool isPointerUp) { RemindTouch(isPointerUp); }));
+
+    OnUpdateTotalPoint();
     Hide();
     m_speedMovingLine = 2;
+
+    const Vec2 canvas = CanvasUnits(*this);
+    m_minX = -canvas.x / 2;
+    m_maxY = canvas.y / 2;
+    if (m_speedUp) {
+        m_speedUpWidth = m_speedUp->Size().x;
+        m_speedUpHeight = m_speedUp->Size().y;
+        m_defaultY = m_speedUp->GetTransform().LocalPosition().y;
+    }
+    if (m_logo) m_logoHome = m_logo->AnchoredPosition();
+    SetShown(m_timeline, false);
+
+    m_linePos.clear();
+    for (RectTransform* line : m_listLineMoving)
+        m_linePos.push_back(line ? line->AnchoredPosition3D() : Vec3{});
+    if (!m_listLineMoving.empty()) SetShown(m_listLineMoving.back(), false);
 }
 
+void GunMainGame::OnDestroy() {
+    // A scene torn down while paused must not leave the next one frozen.
+    if (m_isPaused) Unfreeze(false);
+}
+
+// ---------------------------------------------------------------------------------------- every frame ----
+
+void GunMainGame::OnUpdate() {
+    if (m_isRemind) {
+        if (m_time > 0) {
+            m_time -= Time::DeltaTime();
+        } else {
+            m_isRemind = false;
+            // A prompt that is still waiting (the start, a revive, a pause) keeps its meaning: turning it
+            // into a reminder would make its press raise nothing, and the match could never start.
+            if (TouchType == TouchToStartType::None) {
+                TouchType = TouchToStartType::FromRemind;
+                EnableTouchToStart(true, false);
+            }
+        }
+    }
+    const Game* game = Game::GetInstance();
+    if (game && game->m_isInGame) MovingLine();
+}
+
+void GunMainGame::MovingLine() {
+    if (m_listLineMoving.size() < 2 || m_linePos.size() != m_listLineMoving.size()) return;
+    const float top = m_linePos.front().y;
+    const float bottom = m_linePos.back().y;
+    const float step = Time::DeltaTime() * kLineSpeed * m_speedMovingLine;
+    for (std::size_t i = 0; i + 1 < m_listLineMoving.size(); ++i) {
+        RectTransform* line = m_listLineMoving[i];
+        if (!line) continue;
+        Vec3 p = line->AnchoredPosition3D();
+        p.y -= step;
+        if (p.y < bottom) p.y = top;
+        line->SetAnchoredPosition3D(p);
+    }
+}
+
+// --------------------------------------------------------------------------------------------- screen ----
+
 void GunMainGame::Show() {
-    if (Game* game = Game::GetInstance()) SetSprite(game->gun);
+    if (const Game* game = Game::GetInstance()) SetSprite(game->gun);
     SetShown(m_content, true);
     EnableTouchToStart(true, true);
 }
@@ -49,136 +153,307 @@ void GunMainGame::Hide() {
     EnableTouchToStart(false, true);
     SetShown(m_content, false);
     SetShown(m_pauseContent, false);
+    SetShown(m_comingSoonContent, false);
+    // Whoever hides the HUD owns the music from here; only the clock is given back.
+    if (m_isPaused) Unfreeze(false);
 }
+
+GameObject* GunMainGame::GunIcon() const {
+    return m_gunIcon ? &m_gunIcon->GetGameObject() : nullptr;
+}
+
+void GunMainGame::SetTimeLine(float songTime) {
+    m_timeLineValue = songTime;
+    if (!m_timeline) return;
+    // The shortest form that reads back the same ("12.5"), without a stream, as this runs every frame.
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, songTime).ptr;
+    m_timeline->SetText(std::string(buffer, end));
+}
+
+// ------------------------------------------------------------------------------------- match controls ----
 
 void GunMainGame::ResetAll() {
-    m_slider = 0;
+    ResetSlider();
     ResetStar();
     m_isTouchToStart = false;
+    HandleButton(false);
     SetUpEndlessModeUI(false);
-    SetShown(m_bannerText, false);
-    Refresh();
 }
 
-void GunMainGame::ResetHealth(int health, int) {
-    m_health = health;
+void GunMainGame::ResetHealth(int health, int healthBG) {
     for (std::size_t i = 0; i < m_listHealth.size(); ++i)
         SetShown(m_listHealth[i], static_cast<int>(i) < health);
+    for (std::size_t i = 0; i < m_listHealthBG.size(); ++i)
+        SetShown(m_listHealthBG[i], static_cast<int>(i) < healthBG);
 }
 
 void GunMainGame::OnUpdateHealth(int health) {
-    m_health = health;
     if (health >= 0 && health < static_cast<int>(m_listHealth.size()))
         SetShown(m_listHealth[static_cast<std::size_t>(health)], false);
 }
 
+void GunMainGame::Punch(Text* counter) {
+    // One handle for both counters: a new punch on either finishes the running one first, so neither is
+    // left stuck at a swollen scale.
+    m_tweenPoint.Kill(true);
+    if (!counter) return;
+    m_tweenPoint = PunchScale(counter->GetTransform(), {0.5f, 0.5f, 0.5f}, 0.5f, 1, 0.05f);
+}
+
 void GunMainGame::OnUpdatePoint(int point) {
-    m_point = point;
-    Refresh();
+    if (m_pointInMatchText) m_pointInMatchText->SetText(std::to_string(point));
+    Punch(m_pointInMatchText);
+}
+
+void GunMainGame::OnUpdateTotalPoint() {
+    if (m_pointTotalText) m_pointTotalText->SetText(std::to_string(Profile::TotalPoint()));
+    Punch(m_pointTotalText);
 }
 
 void GunMainGame::OnUpdateStar(int starCount) {
-    m_stars = starCount;
-    Refresh();
+    if (starCount <= 0) {
+        for (GameObject* star : m_listStar) {
+            if (!star) continue;
+            star->SetActive(false);
+            star->GetTransform().SetLocalScale({0, 0, 0});
+        }
+        return;
+    }
+    if (starCount > static_cast<int>(m_listStar.size())) return;
+    GameObject* star = m_listStar[static_cast<std::size_t>(starCount - 1)];
+    if (!star) return;
+    star->SetActive(true);
+    Transform& t = star->GetTransform();
+    Sequence::Create()
+        .Append(ScaleTo(t, Vec3{0.3f, 0.3f, 0.3f}, 0.05f))
+        .Append(ScaleTo(t, Vec3{3, 3, 3}, 0.01f))
+        .Append(ScaleTo(t, Vec3{1, 1, 1}, 0.5f))
+        .SetTarget(&t, Alive(Ref<GameObject>(*star)));
 }
 
 void GunMainGame::ResetStar() {
-    m_stars = 0;
-    Refresh();
+    for (GameObject* star : m_listStar) SetShown(star, false);
 }
 
 void GunMainGame::RunSlider(float currentPoint, float totalPoint) {
-    m_slider = totalPoint != 0 ? currentPoint * 100 / totalPoint : 0;
-    Refresh();
+    if (m_slider && totalPoint != 0) m_slider->SetValue(currentPoint * 100 / totalPoint);
 }
 
 void GunMainGame::ResetSlider() {
-    m_slider = 0;
-    Refresh();
+    if (m_slider) m_slider->SetValue(0);
 }
 
 bool GunMainGame::IsEnding() const {
-    return m_slider >= 100;
+    return m_slider && m_slider->Value() == m_slider->MaxValue();
 }
 
 void GunMainGame::SetUpEndlessModeUI(bool isEndless) {
-    m_isEndlessUI = isEndless;
-    Refresh();
+    SetShown(m_slider, !isEndless);
+    SetShown(m_starArea, !isEndless);
+    SetShown(m_bestScoreArea, isEndless);
+    if (m_bestScoreText) {
+        const Game* game = Game::GetInstance();
+        const int best = game ? Profile::GetBestEndlessScore(game->m_currentSong.key, game->mode) : 0;
+        m_bestScoreText->SetText(std::to_string(best));
+    }
 }
 
-RectTransform* GunMainGame::PopUp(std::string_view words) {
-    m_lastScoreText.assign(words);
-    if (!m_scoreText) return nullptr;
-    m_scoreText->SetText(m_lastScoreText);
-    return m_scoreText->GetRectTransform();
+// ------------------------------------------------------------------------------------------- pop-ups ----
+
+RectTransform* GunMainGame::SpawnText(std::vector<RectTransform*>& pool, const Template& copy, bool& isNew) {
+    isNew = false;
+    for (RectTransform* text : pool) {
+        if (text && !text->GetGameObject().ActiveInHierarchy()) {
+            text->GetGameObject().SetActive(true);
+            return text;
+        }
+    }
+    RectTransform* first = pool.empty() ? nullptr : pool.front();
+    if (!first) return nullptr;
+    if (!copy) {
+        // Without a recipe the pool cannot grow: the first text is taken over.
+        return first;
+    }
+    GameObject& object = Instantiate(copy, first->GetTransform().Parent());
+    auto* rect = object.GetComponent<RectTransform>();
+    if (!rect) {
+        Destroy(object);
+        return first;
+    }
+    rect->SetAnchors(first->AnchorMin(), first->AnchorMax());
+    rect->SetPivot(first->Pivot());
+    rect->SetSizeDelta(first->SizeDelta());
+    rect->SetAnchoredPosition({first->AnchoredPosition().x, m_scorePositionY});
+    object.SetActive(true);
+    pool.push_back(rect);
+    isNew = true;
+    return rect;
+}
+
+void GunMainGame::SetWords(RectTransform& rect, std::string words) {
+    m_lastScoreText = words;
+    if (auto* score = rect.GetComponent<ScoreText>()) score->ChangeText(std::move(words));
 }
 
 RectTransform* GunMainGame::SpawnScorePerfectText(int combo) {
-    return PopUp(combo < 2 ? std::string("Perfect") : "Perfect x" + std::to_string(combo));
+    bool isNew = false;
+    RectTransform* rect = SpawnText(m_listPrefectText, m_prefectTextTemplate, isNew);
+    if (!rect) return nullptr;
+    // A fresh copy counts a combo of 1 where a reused text does not; the pool keeps the copy either way.
+    const bool plain = isNew ? combo == 0 : combo < 2;
+    SetWords(*rect, plain ? std::string("Perfect") : "Perfect x" + std::to_string(combo));
+    return rect;
 }
 
 RectTransform* GunMainGame::SpawnScoreGreatText() {
-    return PopUp("Great");
+    bool isNew = false;
+    RectTransform* rect = SpawnText(m_listGreatText, m_greatTextTemplate, isNew);
+    if (rect) SetWords(*rect, "Great");
+    return rect;
 }
 
 RectTransform* GunMainGame::SpawnMissText() {
     ++m_missTexts;
-    return PopUp("Miss");
+    bool isNew = false;
+    RectTransform* rect = SpawnText(m_listMissText, m_missTextTemplate, isNew);
+    if (rect) SetWords(*rect, "Miss");
+    return rect;
 }
 
 void GunMainGame::EnableScore(RectTransform* rect) {
     if (!rect) return;
-    Transform& t = rect->GetTransform();
-    Tweens::Kill(&t, true);
-    rect->GetGameObject().SetActive(true);
-    // Pops up, then goes; a later pop-up of the same text takes it over.
-    PunchScale(t, {0.7f, 0.7f, 0.7f}, 0.3f, 1, 0.05f).OnComplete([ref = Ref<RectTransform>(rect)] {
-        if (RectTransform* r = ref.Get()) r->GetGameObject().SetActive(false);
-    });
+    const float x = rect->AnchoredPosition().x;
+    const float homeY = m_scorePositionY;
+    Ref<RectTransform> ref(*rect);
+    Sequence::Create()
+        .Append(PunchScale(rect->GetTransform(), {1.7f, 1.7f, 1.7f}, 0.3f, 1, 0.05f))
+        .Append(AnchorPosTo(*rect, {x, kScoreTopY}, 0.2f).SetEase(Ease::Linear))
+        .SetTarget(TweenKey(*rect), Alive(ref))
+        .OnComplete([ref, x, homeY] {
+            if (RectTransform* r = ref.Get()) {
+                r->GetGameObject().SetActive(false);
+                r->SetAnchoredPosition({x, homeY});
+            }
+        });
 }
 
-void GunMainGame::MovingLineShake() {}
+// ------------------------------------------------------------------------------------------- effects ----
 
-void GunMainGame::ChangeColorBGBeatMiss() {}
+void GunMainGame::MovingLineShake() {
+    if (!m_movingLineContent) return;
+    Transform& t = m_movingLineContent->GetTransform();
+    Tweens::Kill(&t, true);
+    const float p = 1.0f / 19.0f;
+    PunchScale(t, {p, p, p}, 0.2f, 1, 0.01f);
+}
+
+void GunMainGame::ChangeColorBGBeatMiss() {
+    if (!m_bgBeatMiss) return;
+    Sequence::Create().Append(FadeTo(*m_bgBeatMiss, 1, 0.15f)).Append(FadeTo(*m_bgBeatMiss, 0, 0.1f));
+}
 
 void GunMainGame::EnableSpeedUp() {
     ++m_speedUpBanners;
-    if (m_bannerText) {
-        m_bannerText->SetText("SPEED UP");
-        SetShown(m_bannerText, true);
-    }
+    if (!m_speedUp) return;
+    Transform& t = m_speedUp->GetTransform();
+    t.SetLocalPosition({m_minX - m_speedUpWidth / 2, m_defaultY, t.LocalPosition().z});
+    m_speedUp->GetGameObject().SetActive(true);
+    const float y = m_speedUp->AnchoredPosition().y;
+    Ref<RectTransform> ref(*m_speedUp);
+    Sequence::Create()
+        .Append(AnchorPosTo(*m_speedUp, {0, y}, 1.5f).SetEase(Ease::OutQuart))
+        .Append(AnchorPosTo(*m_speedUp, {0, m_maxY + 2 * m_speedUpHeight}, 0.15f).SetEase(Ease::Linear))
+        .SetTarget(TweenKey(*m_speedUp), Alive(ref))
+        .OnComplete([ref] {
+            if (RectTransform* r = ref.Get()) r->GetGameObject().SetActive(false);
+        });
 }
 
 void GunMainGame::EnableLogo() {
-    if (m_bannerText) {
-        m_bannerText->SetText("BEATFALL");
-        SetShown(m_bannerText, true);
-    }
+    if (!m_logo) return;
+    // Back from wherever the last fly-off left it, so a second tutorial run shows it too.
+    Tweens::Kill(TweenKey(*m_logo));
+    m_logo->SetAnchoredPosition(m_logoHome);
+    m_logo->GetGameObject().SetActive(true);
 }
 
 void GunMainGame::DisableLogo() {
-    SetShown(m_bannerText, false);
+    if (!m_logo) return;
+    Ref<RectTransform> ref(*m_logo);
+    AnchorPosTo(*m_logo, {m_logo->AnchoredPosition().x, m_maxY + 100}, 0.2f)
+        .SetEase(Ease::Linear)
+        .OnComplete([ref] {
+            if (RectTransform* r = ref.Get()) r->GetGameObject().SetActive(false);
+        });
 }
 
-void GunMainGame::EnableGameOverSound() {}
+void GunMainGame::EnableGameOverSound() {
+    if (m_gameOverClip) m_source.PlayOneShot(m_gameOverClip);
+}
+
+// -------------------------------------------------------------------------------------------- layouts ----
+
+void GunMainGame::HandleButton(bool isPlaying) {
+    SetShown(m_totalPointContent, isPlaying);
+    SetShown(m_settingButton, !isPlaying);
+    SetShown(m_gunShopButton, !isPlaying);
+    SetShown(m_tileShopButton, !isPlaying);
+    // Pausing stays through play (a tutorial run hides it on its own); before the first press it is the way
+    // out of the match.
+    if (!isPlaying) SetShown(m_pauseButton, true);
+}
 
 void GunMainGame::SetUpButtonTutorial(bool isEnable) {
-    SetShown(m_pauseButton, isEnable);
-    SetShown(m_progressText, isEnable);
-    SetShown(m_starText, isEnable);
+    SetShown(m_pauseButton, false);
+    SetShown(m_gunShopButton, false);
+    SetShown(m_tileShopButton, false);
+    SetShown(m_pointTotalText, true);
     SetShown(m_pointInMatchText, isEnable);
+    SetShown(m_starArea, isEnable);
+    SetShown(m_slider, isEnable);
+    SetShown(m_settingButton, !isEnable);
 }
 
-void GunMainGame::EnableTouchToStart(bool isOn, bool) {
+void GunMainGame::EnableTouchToStart(bool isOn, bool isWithGunIcon) {
     SetShown(m_contentTouchToStart, isOn);
+    SetShown(m_gunBorder, isWithGunIcon);
+    SetShown(m_gunLine, isWithGunIcon);
 }
 
 void GunMainGame::SetSprite(const ShopGunItem* gun) {
-    if (!gun || !m_gunIcon) return;
-    if (auto* image = m_gunIcon->GetComponent<Image>()) image->SetSprite(gun->target_center);
+    if (gun) {
+        if (m_gunIcon) {
+            m_gunIcon->SetSprite(gun->target_center);
+            m_gunIcon->SetNativeSize();
+        }
+        if (m_gunBorder) {
+            m_gunBorder->SetSprite(gun->player);
+            m_gunBorder->SetNativeSize();
+        }
+    }
+    m_gunTween.Kill();
+    if (RectTransform* border = m_gunBorder ? m_gunBorder->GetRectTransform() : nullptr) {
+        border->SetAnchoredPosition({-kHintSweepX, border->AnchoredPosition().y});
+        m_gunTween = AnchorPosXTo(*border, kHintSweepX, kHintSweepSeconds)
+                         .SetEase(Ease::Linear)
+                         .SetLoops(-1, LoopType::Yoyo);
+        if (auto* line = m_gunLine ? m_gunLine->GetComponent<RectTransform>() : nullptr)
+            line->SetAnchoredPosition({line->AnchoredPosition().x, border->AnchoredPosition().y});
+    }
+    m_handTween.Kill();
+    if (m_handIcon) {
+        m_handIcon->SetAnchoredPosition({-kHintSweepX, m_handIcon->AnchoredPosition().y});
+        m_handTween = AnchorPosXTo(*m_handIcon, kHintSweepX, kHintSweepSeconds)
+                          .SetEase(Ease::Linear)
+                          .SetLoops(-1, LoopType::Yoyo);
+    }
 }
 
+// ----------------------------------------------------------------------------------- player's presses ----
+
 void GunMainGame::Touch() {
+    // The event goes out before this screen changes, so subscribers still see the pending type.
     switch (TouchType) {
         case TouchToStartType::None:
             return;
@@ -190,8 +465,10 @@ void GunMainGame::Touch() {
             break;
         case TouchToStartType::FromPause:
             onTouchFromPause.Invoke();
+            if (m_isPaused) Unfreeze(true);
             break;
         case TouchToStartType::FromRemind:
+            EnableTouchToStart(false, true);
             break;
         case TouchToStartType::Tutorial:
             onTutorial.Invoke();
@@ -199,19 +476,104 @@ void GunMainGame::Touch() {
     }
     m_isTouchToStart = true;
     TouchType = TouchToStartType::None;
+    HandleButton(true);
     EnableTouchToStart(false, true);
 }
 
-void GunMainGame::Refresh() {
-    if (m_pointInMatchText) m_pointInMatchText->SetText(std::to_string(m_point));
-    if (m_starText) {
-        std::string stars;
-        for (int i = 0; i < 3; ++i) stars += i < m_stars ? "* " : ". ";
-        m_starText->SetText(m_isEndlessUI ? std::string("ENDLESS") : stars);
+void GunMainGame::RemindTouch(bool isPointerUp) {
+    m_isRemind = isPointerUp;
+    if (isPointerUp) m_time = m_timeAmt;
+}
+
+void GunMainGame::ShowPauseMenu() {
+    SetShown(m_pauseContent, true);
+    // In play: the first press was made and no prompt waits to start or resume anything. Before that there
+    // is nothing to freeze, and a waiting prompt keeps its meaning.
+    const bool inPlay = m_isTouchToStart &&
+                        (TouchType == TouchToStartType::None || TouchType == TouchToStartType::FromRemind);
+    if (inPlay && !m_isPaused) Freeze();
+}
+
+void GunMainGame::OnContinue() {
+    SetShown(m_pauseContent, false);
+    // A frozen match waits for a press on the prompt, so the player's finger is back before anything moves.
+    if (m_isPaused) {
+        TouchType = TouchToStartType::FromPause;
+        EnableTouchToStart(true, false);
     }
-    if (m_progressText)
-        m_progressText->SetText(
-            m_isEndlessUI ? std::string() : std::to_string(static_cast<int>(std::lround(m_slider))) + "%");
+}
+
+void GunMainGame::OnEnd() {
+    SetShown(m_pauseContent, false);
+    if (m_isPaused) Unfreeze(false);
+    onEnd.Invoke();
+}
+
+void GunMainGame::Freeze() {
+    m_isPaused = true;
+    m_timeScaleBeforePause = Time::TimeScale();
+    Time::SetTimeScale(0);
+    SoundMusic* music = SoundMusic::GetInstance();
+    m_pausedMusic = music && music->m_audioSource.IsPlaying();
+    if (m_pausedMusic) music->SetPause(true);
+}
+
+void GunMainGame::Unfreeze(bool resumeMusic) {
+    m_isPaused = false;
+    Time::SetTimeScale(m_timeScaleBeforePause);
+    SoundMusic* music = SoundMusic::GetInstance();
+    if (resumeMusic && m_pausedMusic && music) music->SetPause(false);
+    m_pausedMusic = false;
+    if (TouchType == TouchToStartType::FromPause) TouchType = TouchToStartType::None;
+}
+
+// ------------------------------------------------------------------------------------ shop and settings ----
+
+void GunMainGame::OpenComingSoon(const char* what) {
+    if (!m_comingSoonContent) return;
+    if (m_comingSoonText) m_comingSoonText->SetText(std::string(what) + " opens in a coming update");
+    SetShown(m_content, false);
+    SetShown(m_comingSoonContent, true);
+}
+
+void GunMainGame::ShowGunShop() {
+    OpenComingSoon("The gun shop");
+}
+
+void GunMainGame::ShowTileShop() {
+    OpenComingSoon("The tile shop");
+}
+
+void GunMainGame::ShowSetting() {
+    OpenComingSoon("Settings");
+}
+
+void GunMainGame::CloseComingSoon() {
+    if (!Shown(m_comingSoonContent)) return;
+    SetShown(m_comingSoonContent, false);
+    SetShown(m_content, true);
+}
+
+// ------------------------------------------------------------------------------------------- readouts ----
+
+int GunMainGame::Health() const {
+    int shown = 0;
+    for (const GameObject* heart : m_listHealth) shown += Shown(heart) ? 1 : 0;
+    return shown;
+}
+
+int GunMainGame::Stars() const {
+    int shown = 0;
+    for (const GameObject* star : m_listStar) shown += Shown(star) ? 1 : 0;
+    return shown;
+}
+
+float GunMainGame::SliderValue() const {
+    return m_slider ? m_slider->Value() : 0.0f;
+}
+
+bool GunMainGame::IsEndlessUI() const {
+    return Shown(m_bestScoreArea);
 }
 
 }  // namespace bf

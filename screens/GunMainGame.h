@@ -1,23 +1,35 @@
-// GunMainGame: the in-match HUD. This is the least HUD that lets a match run: the touch-to-start prompt is a
-// real button (so players and the bot press it), the drag area is the scene's DragMovement, and the
-// operations the match controller calls keep the numbers they are given (hearts, stars, points, progress) in
-// plain labels. The animated HUD replaces it behind the same operations.
+// GunMainGame: the in-match HUD over the play field. It shows everything of a match but the beats and the
+// gun: the touch-to-start prompt with its sweeping hint, hearts, the progress bar with its stars, the point
+// counters, the pop-up texts of each beat, the scrolling background lines, the miss flash, the endless
+// speed-up banner, the tutorial logo, the pause panel and, before the first press, the shop and settings
+// buttons. It decides nothing about the match: the match controller calls its operations, and the player's
+// presses on the prompt and the pause panel go back out through the static events.
+//
+// Pausing freezes the match (game time and the music) until the player presses the prompt again, which then
+// means FromPause; ending from the pause panel unfreezes first, so the results screen animates.
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "foundation/UIBase.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/Template.h"
+#include "platform/tween/Tween.h"
 #include "screens/TouchToStartType.h"
 
 namespace bf {
 
 class Button;
+class CanvasGroup;
 class DragMovement;
 class GameObject;
+class Image;
 class RectTransform;
+class Slider;
 class Text;
 struct ShopGunItem;
 
@@ -30,31 +42,64 @@ class GunMainGame : public UIBase {
     static inline Event<> onEnd;
     static inline Event<> onTutorial;
 
+    // ---- tuning ----
+    static constexpr float kLineSpeed = 250;  // canvas units per second before SpeedMovingLine
+    static constexpr float kScoreTopY = 550;  // where a pop-up text flies to
+    static constexpr float kHintSweepX = 400;
+    static constexpr float kHintSweepSeconds = 1.5f;
+
     // ---- scene references ----
     GameObject* m_content = nullptr;
     GameObject* m_pauseContent = nullptr;
-    GameObject* m_contentTouchToStart = nullptr;
-    Button* m_touchButton = nullptr;  // the prompt; its click calls Touch()
+    Slider* m_slider = nullptr;
+    GameObject* m_starArea = nullptr;
+    GameObject* m_bestScoreArea = nullptr;
+    GameObject* m_totalPointContent = nullptr;
+    std::vector<GameObject*> m_listStar;      // in the order they are earned
+    std::vector<GameObject*> m_listHealth;    // index 0 first
+    std::vector<GameObject*> m_listHealthBG;  // the empty frames behind the hearts
+    CanvasGroup* m_bgBeatMiss = nullptr;
+    RectTransform* m_speedUp = nullptr;
+    RectTransform* m_logo = nullptr;
+    AudioSource m_source;
+    ClipPtr m_gameOverClip;
+    Text* m_timeline = nullptr;
+    DragMovement* dragMovement = nullptr;
+    Text* m_pointTotalText = nullptr;
+    Text* m_pointInMatchText = nullptr;
+    Text* m_bestScoreText = nullptr;
     Button* m_pauseButton = nullptr;
     Button* m_continueButton = nullptr;
     Button* m_endButton = nullptr;
-    GameObject* m_gunIcon = nullptr;
-    DragMovement* dragMovement = nullptr;
-    Text* m_pointInMatchText = nullptr;
-    Text* m_pointTotalText = nullptr;
-    std::vector<GameObject*> m_listHealth;  // the hearts, index 0 first
-    Text* m_starText = nullptr;
-    Text* m_progressText = nullptr;
-    Text* m_scoreText = nullptr;   // the Perfect / Great / Miss pop-up
-    Text* m_bannerText = nullptr;  // the endless speed-up banner and the tutorial logo
+    Button* m_settingButton = nullptr;
+    Button* m_gunShopButton = nullptr;
+    Button* m_tileShopButton = nullptr;
+    GameObject* m_contentTouchToStart = nullptr;
+    Button* m_touchButton = nullptr;  // the prompt; a click on it is Touch()
+    Image* m_gunIcon = nullptr;
+    Image* m_gunBorder = nullptr;
+    GameObject* m_gunLine = nullptr;
+    RectTransform* m_handIcon = nullptr;
+    RectTransform* m_movingLineContent = nullptr;
+    std::vector<RectTransform*> m_listLineMoving;  // the last one is a marker only
+    // Pop-up pools: each starts with at least one text carrying a ScoreText; new copies are built from the
+    // pool's template and laid out like its first element.
+    std::vector<RectTransform*> m_listPrefectText, m_listGreatText, m_listMissText;
+    Template m_prefectTextTemplate, m_greatTextTemplate, m_missTextTemplate;
+    // The stand-in for the shop and settings screens until they exist: a panel that says so; a press closes.
+    GameObject* m_comingSoonContent = nullptr;
+    Text* m_comingSoonText = nullptr;
+    Button* m_comingSoonButton = nullptr;
+
+    // ---- run-time state ----
+    float m_timeAmt = 0.7f;  // seconds without a finger on the screen before the reminder
 
     // ---- properties ----
     float SpeedMovingLine() const { return m_speedMovingLine; }
     void SetSpeedMovingLine(float value) { m_speedMovingLine = value; }
-    void SetTimeLine(float songTime) { m_timeLine = songTime; }
-    float TimeLine() const { return m_timeLine; }
+    void SetTimeLine(float songTime);
     GameObject* Content() const { return m_content; }
-    GameObject* GunIcon() const { return m_gunIcon; }
+    GameObject* GunIcon() const;
 
     // ---- screen ----
     void Show() override;
@@ -66,6 +111,7 @@ class GunMainGame : public UIBase {
     void ResetHealth(int health, int healthBG);
     void OnUpdateHealth(int health);
     void OnUpdatePoint(int point);
+    void OnUpdateTotalPoint();
     void OnUpdateStar(int starCount);
     void ResetStar();
     void RunSlider(float currentPoint, float totalPoint);
@@ -85,38 +131,70 @@ class GunMainGame : public UIBase {
     void SetUpButtonTutorial(bool isEnable);
     void EnableTouchToStart(bool isOn, bool isWithGunIcon);
     void SetSprite(const ShopGunItem* gun);
+    // Every frame of a match: the background lines move down and wrap to the top.
+    void MovingLine();
 
-    // The press on the prompt.
+    // ---- the player's presses ----
     void Touch();
+    // isPointerUp: a finger left the drag area (true) or went down on it (false).
+    void RemindTouch(bool isPointerUp);
+    void ShowPauseMenu();
+    void OnContinue();
+    void OnEnd();
+    void ShowGunShop();
+    void ShowTileShop();
+    void ShowSetting();
+    void CloseComingSoon();
 
     // ---- what the HUD shows, for tests and the bot ----
-    int Health() const { return m_health; }
-    int Stars() const { return m_stars; }
-    float SliderValue() const { return m_slider; }
-    bool IsEndlessUI() const { return m_isEndlessUI; }
+    int Health() const;  // hearts shown
+    int Stars() const;   // stars shown
+    float SliderValue() const;
+    bool IsEndlessUI() const;
+    bool IsPaused() const { return m_isPaused; }
+    bool IsTouchToStart() const { return m_isTouchToStart; }
     int SpeedUpBanners() const { return m_speedUpBanners; }
     const std::string& LastScoreText() const { return m_lastScoreText; }
     int MissTexts() const { return m_missTexts; }
+    float TimeLine() const { return m_timeLineValue; }
 
   protected:
     void OnStart() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
 
   private:
-    RectTransform* PopUp(std::string_view words);
-    void Refresh();
+    // The playing layout (true) or the pre-start layout with the shop and settings buttons (false).
+    void HandleButton(bool isPlaying);
+    RectTransform* SpawnText(std::vector<RectTransform*>& pool, const Template& copy, bool& isNew);
+    void SetWords(RectTransform& rect, std::string words);
+    void Punch(Text* counter);
+    void OpenComingSoon(const char* what);
+    void Freeze();
+    void Unfreeze(bool resumeMusic);
 
     float m_speedMovingLine = 2;
-    float m_timeLine = 0;
+    float m_timeLineValue = 0;
+    float m_minX = 0, m_maxY = 0;
+    float m_speedUpWidth = 0, m_speedUpHeight = 0;
+    float m_defaultY = 0;
+    float m_scorePositionY = 0;
+    Vec2 m_logoHome;
+    std::vector<Vec3> m_linePos;
     bool m_isTouchToStart = false;
-    int m_health = 0;
-    int m_stars = 0;
-    int m_point = 0;
-    float m_slider = 0;
-    bool m_isEndlessUI = false;
+    bool m_isRemind = false;
+    float m_time = 0;
+    Tween m_tweenPoint;
+    Tween m_gunTween, m_handTween;
+
+    bool m_isPaused = false;
+    bool m_pausedMusic = false;
+    float m_timeScaleBeforePause = 1;
+
     int m_speedUpBanners = 0;
-    std::string m_lastScoreText;
     int m_missTexts = 0;
-    Subscription m_touchClick, m_pauseClick, m_continueClick, m_endClick;
+    std::string m_lastScoreText;
+    std::vector<Subscription> m_subscriptions;
 };
 
 }  // namespace bf
