@@ -1,20 +1,185 @@
 #include "screens/GameHud.h"
 
+#include <string>
+
+#include "catalogue/RemoteConfig.h"
+#include "foundation/Profile.h"
+#include "foundation/UI.h"
+#include "menus/AdsComponent.h"
+#include "menus/IAPAds.h"
 #include "menus/ShopGunItem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
+#include "screens/GunMainGame.h"
+#include "screens/UINotify.h"
 
 namespace bf {
 
-void GameHud::SetSprite(const ShopGunItem* gun) {
-    if (gun) m_gunSprite = gun->player;
+namespace {
+void SetShown(GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+int GiftBoxSize() {
+    return RemoteConfig::I().remoteData.maxPointInGifxbox;
+}
+}  // namespace
+
+void GameHud::OnStart() {
+    m_subscriptions.push_back(Profile::onUpdateGiftPoint.Subscribe([this] { OnUpdateGiftPoint(); }));
+    m_subscriptions.push_back(Profile::onUpdatePoint.Subscribe([this] { OnUpdatePoint(); }));
+    const auto bind = [this](Button* button, void (GameHud::*handler)()) {
+        if (button)
+            m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
+    };
+    bind(m_settingButton, &GameHud::ShowSetting);
+    bind(m_gunShopButton, &GameHud::ShowGunShop);
+    bind(m_tileShopButton, &GameHud::ShowTileShop);
+    bind(m_iapAdsButton, &GameHud::ShowIAPAds);
+    bind(m_buttonGiftbox, &GameHud::ShowAds);
+    bind(m_comingSoonButton, &GameHud::CloseComingSoon);
+    if (auto* ads = GetComponent<AdsComponent>()) {
+        m_subscriptions.push_back(ads->onCompleted.Subscribe([this] { OnAdsSuccess(); }));
+        m_subscriptions.push_back(ads->onFailed.Subscribe([this] { OnAdsFailed(); }));
+        m_subscriptions.push_back(ads->onAdsNotReady.Subscribe([this] { OnAdsNotReady(); }));
+        m_subscriptions.push_back(ads->onSkipped.Subscribe([this] { OnAdsSkipped(); }));
+    }
+
+    OnUpdatePoint();
+    OnUpdateGiftPoint();
+    if (RectTransform* gun = m_gunBorder ? m_gunBorder->GetRectTransform() : nullptr) {
+        gun->SetAnchoredPosition({-kGunSwayX, gun->AnchoredPosition().y});
+        m_gunSway =
+            AnchorPosXTo(*gun, kGunSwayX, kGunSwaySeconds).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+    }
 }
 
+// --------------------------------------------------------------------------------------------- screen ----
+
 void GameHud::Show() {
-    if (m_content) m_content->SetActive(true);
+    if (UI::Active() && UI::I().mainGame) UI::I().mainGame->Hide();
+    SetShown(m_content, true);
 }
 
 void GameHud::Hide() {
-    if (m_content) m_content->SetActive(false);
+    SetShown(m_content, false);
+    SetShown(m_comingSoonContent, false);
+}
+
+bool GameHud::IsShown() const {
+    return m_content && m_content->ActiveSelf();
+}
+
+void GameHud::SetSprite(const ShopGunItem* gun) {
+    if (!gun) return;
+    if (m_gunBorder) {
+        m_gunBorder->SetSprite(gun->player);
+        m_gunBorder->SetNativeSize();
+    }
+    if (m_gunCenter) {
+        m_gunCenter->SetSprite(gun->target_center);
+        m_gunCenter->SetNativeSize();
+    }
+}
+
+// -------------------------------------------------------------------------------------------- buttons ----
+
+void GameHud::OpenComingSoon(const char* what) {
+    if (!m_comingSoonContent) return;
+    if (m_comingSoonText) m_comingSoonText->SetText(std::string(what) + " opens in a coming update");
+    SetShown(m_comingSoonContent, true);
+}
+
+void GameHud::CloseComingSoon() {
+    SetShown(m_comingSoonContent, false);
+}
+
+void GameHud::ShowSetting() {
+    OpenComingSoon("Settings");
+}
+
+void GameHud::ShowGunShop() {
+    OpenComingSoon("The gun shop");
+}
+
+void GameHud::ShowTileShop() {
+    OpenComingSoon("The tile shop");
+}
+
+void GameHud::OnShopClosed() {
+    CloseComingSoon();
+}
+
+void GameHud::ShowIAPAds() {
+    if (UI::Active() && UI::I().iapAds) {
+        UI::I().iapAds->Show();
+        return;
+    }
+    OpenComingSoon("Coins for a video");
+}
+
+void GameHud::ShowAds() {
+    if (auto* ads = GetComponent<AdsComponent>()) ads->Show();
+}
+
+// -------------------------------------------------------------------------------- rewarded video outcomes
+// ----
+
+void GameHud::OnAdsSuccess() {
+    if (m_effectCoin) {
+        GameObject& effect = Instantiate(m_effectCoin, &GetTransform());
+        Ref<GameObject> ref(effect);
+        Tween::DelayedCall(kCoinEffectSeconds, [ref] {
+            if (GameObject* e = ref.Get()) Destroy(*e);
+        });
+    }
+    Ref<GameHud> self(this);
+    Tween::DelayedCall(kPayDelaySeconds, [self] {
+        // Everything in the box is paid, though the message names the configured size.
+        Profile::SetTotalPoint(Profile::TotalPoint() + Profile::GiftPoint());
+        Profile::SetGiftPoint(0);
+        if (GameHud* hud = self.Get())
+            hud->Notify(("You got " + std::to_string(GiftBoxSize()) + " coins").c_str());
+    });
+}
+
+void GameHud::Notify(const char* text) {
+    if (m_notify) m_notify->Show(text, 1);
+}
+
+void GameHud::OnAdsFailed() {
+    Notify("Ads has failed. Please try again");
+}
+
+void GameHud::OnAdsFail() {
+    Notify("Ads has failed. Please try again");
+}
+
+void GameHud::OnAdsNotReady() {
+    Notify("Ads is not available");
+}
+
+void GameHud::OnAdsSkipped() {
+    Notify("Don't skip ads. Please try again");
+}
+
+// ----------------------------------------------------------------------------------------- profile ----
+
+void GameHud::OnUpdatePoint() {
+    if (m_totalPointTMP) m_totalPointTMP->SetText(std::to_string(Profile::TotalPoint()));
+}
+
+void GameHud::OnUpdateGiftPoint() {
+    if (m_buttonGiftbox) m_buttonGiftbox->GetGameObject().SetActive(Profile::GiftPoint() >= GiftBoxSize());
+}
+
+bool GameHud::IsGiftBoxShown() const {
+    return m_buttonGiftbox && m_buttonGiftbox->GetGameObject().ActiveSelf();
 }
 
 }  // namespace bf
