@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "platform/render/Bitmap.h"
 #include "platform/render/Texture.h"
@@ -25,6 +26,38 @@ void Ring(Bitmap& b, Vec2 c, float radius, float thickness, Color color) {
             if (cover > 0) b.Blend(x, y, color.WithAlpha(color.a * cover));
         }
     }
+}
+
+// A filled polygon, anti-aliased by 4 x 4 samples per pixel (even-odd rule).
+void FillPolygon(Bitmap& b, const std::vector<Vec2>& points, Color color) {
+    const auto inside = [&points](float x, float y) {
+        bool in = false;
+        for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const Vec2 a = points[i], c = points[j];
+            if ((a.y > y) != (c.y > y) && x < (c.x - a.x) * (y - a.y) / (c.y - a.y) + a.x) in = !in;
+        }
+        return in;
+    };
+    for (int y = 0; y < b.Height(); ++y) {
+        for (int x = 0; x < b.Width(); ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    hits += inside(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4,
+                                   static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4);
+            if (hits > 0) b.Blend(x, y, color.WithAlpha(color.a * static_cast<float>(hits) / 16));
+        }
+    }
+}
+
+std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner) {
+    std::vector<Vec2> points;
+    for (int i = 0; i < 10; ++i) {
+        const float r = (i % 2 == 0) ? outer : inner;
+        const float a = std::numbers::pi_v<float> / 2 + static_cast<float>(i) * std::numbers::pi_v<float> / 5;
+        points.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
+    }
+    return points;
 }
 
 Bitmap Field(Color bottom, Color top, Color grid) {
@@ -327,6 +360,127 @@ const Sprite& GameArt::Heart() {
         b.DrawLine({54, 34}, {32, 10}, 12, red);
         b.FillRect({20, 26, 24, 14}, red);
         return Make(std::move(b), "Heart", 64);
+    }();
+    return s;
+}
+
+const Sprite& GameArt::HudLine() {
+    static const Sprite s = [] {
+        const int w = 64, h = 16;
+        Bitmap b(w, h);
+        for (int y = 0; y < h; ++y) {
+            const float d = std::abs(y + 0.5f - h / 2.0f) / (h / 2.0f);
+            const float a = std::exp(-d * d * 6) * 0.6f + (d < 0.2f ? 0.4f : 0.0f);
+            b.FillRect({0, static_cast<float>(y), static_cast<float>(w), 1}, Color::White().WithAlpha(a));
+        }
+        return Make(std::move(b), "HudLine", 64);
+    }();
+    return s;
+}
+
+const Sprite& GameArt::MissVignette() {
+    static const Sprite s = [] {
+        const int w = 90, h = 160;
+        Bitmap b(w, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                // Distance to the nearest edge, as a fraction of the shorter half-size.
+                const float dx = std::min(x + 0.5f, w - x - 0.5f) / (w / 2.0f);
+                const float dy = std::min(y + 0.5f, h - y - 0.5f) / (w / 2.0f);
+                const float edge = std::min(dx, dy);
+                const float a = std::pow(std::max(0.0f, 1 - edge / 0.55f), 2.0f) * 0.85f;
+                b.Set(x, y, Rgba8::From(Color::Hex(0xff1f4a, a)));
+            }
+        }
+        return Make(std::move(b), "MissVignette", 100);
+    }();
+    return s;
+}
+
+const Sprite& GameArt::Star() {
+    static const Sprite s = [] {
+        Bitmap b(96, 96);
+        const Vec2 c{48, 46};
+        b.FillGlow(c, 10, 48, Color::White().WithAlpha(0.45f));
+        FillPolygon(b, StarPoints(c, 38, 16), Color::White());
+        FillPolygon(b, StarPoints({c.x, c.y + 2}, 24, 10), Color::White().WithAlpha(0.5f));
+        return Make(std::move(b), "Star", 100);
+    }();
+    return s;
+}
+
+const Sprite& GameArt::SpeedUpBanner() {
+    static const Sprite s = [] {
+        const int w = 320, h = 64;
+        Bitmap b(w, h);
+        const float slant = 20;
+        for (int i = 0; i < 3; ++i) {
+            // A soft halo under the stripe, widening outward.
+            const float g = 6.0f - static_cast<float>(i) * 2;
+            FillPolygon(b, {{slant - g, -g}, {w + g, -g}, {w - slant + g, h + g}, {-g, h + g}},
+                        Color::White().WithAlpha(0.12f));
+        }
+        FillPolygon(b, {{slant + 6, 6}, {w - 6.0f, 6}, {w - slant - 6, h - 6.0f}, {6, h - 6.0f}},
+                    Color::White().WithAlpha(0.85f));
+        FillPolygon(b, {{slant + 12, 12}, {w - 12.0f, 12}, {w - slant - 12, h - 12.0f}, {12, h - 12.0f}},
+                    Color(0.2f, 0.2f, 0.3f, 0.9f));
+        for (int side = 0; side < 2; ++side) {
+            for (int i = 0; i < 3; ++i) {
+                const float x = side == 0 ? 34.0f + 14.0f * static_cast<float>(i)
+                                          : w - 70.0f + 14.0f * static_cast<float>(i);
+                b.DrawLine({x, 20}, {x + 10, h / 2.0f}, 4, Color::White());
+                b.DrawLine({x + 10, h / 2.0f}, {x, h - 20.0f}, 4, Color::White());
+            }
+        }
+        return Make(std::move(b), "SpeedUpBanner", 100);
+    }();
+    return s;
+}
+
+const Sprite& GameArt::HandPointer() {
+    static const Sprite s = [] {
+        Bitmap b(96, 128);
+        b.FillGlow({48, 100}, 4, 26, Color::White().WithAlpha(0.5f));  // the fingertip's touch
+        const Color skin = Color::White();
+        b.FillRoundedRect({38, 48, 20, 62}, 10, skin);  // the pointing finger
+        b.FillRoundedRect({22, 10, 56, 52}, 16, skin);  // the palm
+        b.FillRoundedRect({56, 36, 16, 24}, 8, skin);   // folded fingers
+        b.FillRoundedRect({66, 30, 14, 22}, 7, skin);
+        b.DrawLine({24, 44}, {12, 62}, 13, skin);                              // the thumb
+        b.FillRoundedRect({42, 92, 12, 12}, 5, Color(0.75f, 0.8f, 0.95f, 1));  // the nail
+        return Make(std::move(b), "HandPointer", 100);
+    }();
+    return s;
+}
+
+const Sprite& GameArt::GiftBox() {
+    static const Sprite s = [] {
+        Bitmap b(128, 128);
+        const Vec2 c{64, 58};
+        b.FillGlow(c, 20, 64, Color::Hex(0xff4fd8, 0.45f));
+        b.FillRoundedRect({22, 14, 84, 62}, 8, Color::Hex(0xff4fd8));  // the box
+        b.FillRoundedRect({16, 72, 96, 22}, 6, Color::Hex(0xff7fe4));  // the lid
+        b.FillRect({56, 14, 16, 80}, Color::Hex(0xffc84a));            // the ribbon
+        b.FillRect({16, 78, 96, 8}, Color::Hex(0xffc84a, 0.6f));
+        Ring(b, {48, 104}, 14, 6, Color::Hex(0xffc84a));  // the bow
+        Ring(b, {80, 104}, 14, 6, Color::Hex(0xffc84a));
+        b.FillCircle({64, 96}, 8, Color::Hex(0xffe08a));
+        return Make(std::move(b), "GiftBox", 100);
+    }();
+    return s;
+}
+
+const Sprite& GameArt::Gear() {
+    static const Sprite s = [] {
+        Bitmap b(96, 96);
+        const Vec2 c{48, 48};
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
+            b.DrawLine({c.x + std::cos(a) * 22, c.y + std::sin(a) * 22},
+                       {c.x + std::cos(a) * 40, c.y + std::sin(a) * 40}, 13, Color::White());
+        }
+        Ring(b, c, 32, 14, Color::White());
+        return Make(std::move(b), "Gear", 100);
     }();
     return s;
 }

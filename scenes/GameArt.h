@@ -30,6 +30,14 @@ class GameArt {
     static const Sprite& Flash();  // the muzzle light
     static const Sprite& Panel();  // a rounded panel with a rim, nine-sliced
     static const Sprite& Heart();
+    // The in-match and menu HUDs (white where the scene tints them).
+    static const Sprite& HudLine();        // a scrolling background line, soft across its height
+    static const Sprite& MissVignette();   // red edges fading to a clear centre
+    static const Sprite& Star();           // a five-pointed star with a glow
+    static const Sprite& SpeedUpBanner();  // a slanted stripe with chevrons
+    static const Sprite& HandPointer();    // a hand pointing up, the drag hint
+    static const Sprite& GiftBox();
+    static const Sprite& Gear();
 };
 
 }  // namespace bf

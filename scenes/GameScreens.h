@@ -3,6 +3,8 @@
 // wired. Layout is in canvas units of the 1080 x 1920 reference screen, measured from the bottom-left.
 #pragma once
 
+#include "platform/core/Math.h"
+
 namespace bf {
 
 class DragMovement;
@@ -11,6 +13,7 @@ class GunFinish;
 class GunMainGame;
 class ListSongLoader;
 class RectTransform;
+class UINotify;
 
 class GameScreens {
   public:
@@ -19,6 +22,8 @@ class GameScreens {
     static GameHud& BuildMenuHud(RectTransform& root);
     static GunMainGame& BuildHud(RectTransform& root, DragMovement& dragArea);
     static GunFinish& BuildResults(RectTransform& root);
+    // The notification line, rising from `center` (canvas units from the parent's bottom-left).
+    static UINotify& BuildNotify(RectTransform& parent, Vec2 center);
 };
 
 }  // namespace bf
