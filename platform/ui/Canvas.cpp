@@ -110,18 +110,28 @@ void Canvas::Collect(std::vector<CanvasItem>& out) {
 }
 
 std::vector<Canvas*> Canvas::Roots() {
+    std::vector<Canvas*> out;
+    Roots(out);
+    return out;
+}
+
+void Canvas::Roots(std::vector<Canvas*>& out) {
     auto& registry = Registry();
     std::erase_if(registry, [](const Ref<Canvas>& c) { return !c; });
-    std::vector<Canvas*> out;
+    out.clear();
     for (auto& ref : registry) {
         Canvas* c = ref.Get();
         if (c->IsActiveAndEnabled() && !c->IsPendingDestroy() && c->GetTransform().Parent() == nullptr) {
             out.push_back(c);
         }
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->m_sortingOrder < b->m_sortingOrder; });
-    return out;
+    // Insertion sort: stable like stable_sort, without its buffer, and a handful of canvases is nothing.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        std::size_t j = i;
+        for (; j > 0 && out[j - 1]->m_sortingOrder > c->m_sortingOrder; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 void Canvas::OnCreate() {

@@ -55,6 +55,8 @@ class Canvas : public Component {
     void Collect(std::vector<CanvasItem>& out);
     // Active root canvases in draw order: sorting order, then the order in which they were enabled.
     static std::vector<Canvas*> Roots();
+    // The same into a caller's buffer (cleared first), so per-frame callers reuse its storage.
+    static void Roots(std::vector<Canvas*>& out);
 
   protected:
     void OnCreate() override;

@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,17 @@ struct State {
     float dragThreshold = 10;
     PointerEventData data;
     std::vector<Ref<GameObject>> hovered;  // the hovered object and its ancestors, innermost first
+    // Storage kept between frames, so a steady frame does not allocate.
+    std::vector<Ref<GameObject>> chain;
+    std::vector<Canvas*> canvases;
+};
+
+// Buffers a raycast reuses between calls. Hit tests are virtual, so one may raycast again while the outer
+// raycast walks these: the inner call then takes buffers of its own.
+struct RaycastBuffers {
+    std::vector<Canvas*> canvases;
+    std::vector<CanvasItem> items;
+    bool busy = false;
 };
 
 std::weak_ptr<State> g_state;
@@ -46,16 +58,26 @@ bool Handles(const GameObject& go) {
 
 // Calls every live handler of the object. Handlers are gathered first: one may add components or switch
 // others off while it runs (destruction is deferred, so the gathered pointers stay valid for the frame).
+// Objects seldom carry more than a few handlers of one kind, so they are gathered on the stack.
 template <class H, class Call>
 void Execute(GameObject* go, Call&& call) {
     if (!go || !go->ActiveInHierarchy()) return;
-    std::vector<Component*> targets;
+    std::array<Component*, 8> few{};
+    std::size_t count = 0;
+    std::vector<Component*> more;
     for (auto& c : go->Components()) {
-        if (dynamic_cast<H*>(c.get()) && Live(*c)) targets.push_back(c.get());
+        if (!dynamic_cast<H*>(c.get()) || !Live(*c)) continue;
+        if (count < few.size()) {
+            few[count++] = c.get();
+        } else {
+            more.push_back(c.get());
+        }
     }
-    for (Component* c : targets) {
+    const auto run = [&](Component* c) {
         if (Live(*c)) call(*dynamic_cast<H*>(c));
-    }
+    };
+    for (std::size_t i = 0; i < count; ++i) run(few[i]);
+    for (Component* c : more) run(c);
 }
 
 template <class H>
@@ -87,11 +109,13 @@ GameObject* ExecuteHierarchy(GameObject* go, Call&& call) {
 // -------------------------------------------------------------------------------------------------
 
 void UpdateHover(State& s, GameObject* target) {
-    std::vector<Ref<GameObject>> chain;
+    s.chain.clear();
     for (Transform* t = target ? &target->GetTransform() : nullptr; t; t = t->Parent()) {
-        chain.emplace_back(&t->GetGameObject());
+        s.chain.emplace_back(&t->GetGameObject());
     }
-    if (chain == s.hovered) return;
+    if (s.chain == s.hovered) return;
+    // The hover changed: the handlers below walk copies of both chains.
+    const std::vector<Ref<GameObject>> chain = s.chain;
     auto& d = s.data;
     const auto old = std::exchange(s.hovered, chain);
     d.pointerEnter = target;
@@ -168,7 +192,8 @@ void Process(State& s) {
     if (window.x > 0 && window.y > 0 && screen.x > 0 && screen.y > 0) Input::SetWindowLayout(window, screen);
 
     // Game code reads UI world positions during the frame: they must match this frame's screen.
-    for (Canvas* canvas : Canvas::Roots()) canvas->UpdateLayout();
+    Canvas::Roots(s.canvases);
+    for (Canvas* canvas : s.canvases) canvas->UpdateLayout();
 
     auto& d = s.data;
     const bool down = Input::PointerDown();
@@ -230,8 +255,17 @@ GameObject* EventSystem::Raycast(Vec2 screenPoint) {
 }
 
 GameObject* EventSystem::RaycastUi(Vec2 screenPoint) {
-    auto canvases = Canvas::Roots();
-    std::vector<CanvasItem> items;
+    static RaycastBuffers shared;
+    RaycastBuffers nested;
+    RaycastBuffers& buffers = shared.busy ? nested : shared;
+    buffers.busy = true;
+    struct Release {
+        RaycastBuffers& b;
+        ~Release() { b.busy = false; }
+    } release{buffers};
+    auto& canvases = buffers.canvases;
+    auto& items = buffers.items;
+    Canvas::Roots(canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         items.clear();
         (*it)->UpdateLayout();

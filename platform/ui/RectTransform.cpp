@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -133,14 +132,20 @@ void RectTransform::Sync() {
     m_writtenLocal = want;
 }
 
+namespace {
+
+// Top-down, so every ancestor's transform is current when the world position is composed. Recursion rather
+// than a gathered list: raycasts and drawing run this for every element every frame.
+void SyncFromRoot(Transform& t) {
+    if (Transform* parent = t.Parent()) SyncFromRoot(*parent);
+    if (auto* rect = t.GetGameObject().GetComponent<RectTransform>()) rect->Sync();
+}
+
+}  // namespace
+
 void RectTransform::SyncChain() {
     if (Canvas* canvas = GetCanvas()) canvas->ApplyScreen();
-    // Top-down, so every ancestor's transform is current when the world position is composed.
-    std::vector<RectTransform*> chain;
-    for (Transform* t = &GetTransform(); t; t = t->Parent()) {
-        if (auto* rect = t->GetGameObject().GetComponent<RectTransform>()) chain.push_back(rect);
-    }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
+    SyncFromRoot(GetTransform());
 }
 
 // --- Screen geometry

@@ -20,6 +20,12 @@ struct State {
 
 std::weak_ptr<State> g_state;
 
+struct DrawBuffers {
+    std::vector<Canvas*> canvases;
+    std::vector<CanvasItem> items;
+    bool busy = false;
+};
+
 }  // namespace
 
 void UiSystem::Install(Engine& engine) {
@@ -34,12 +40,21 @@ void UiSystem::Install(Engine& engine) {
 }
 
 void UiSystem::Draw(Graphics& graphics) {
-    std::vector<CanvasItem> items;
-    for (Canvas* canvas : Canvas::Roots()) {
-        items.clear();
+    // Kept between frames so drawing does not allocate; a draw nested in a draw would get buffers of its own.
+    static DrawBuffers shared;
+    DrawBuffers nested;
+    DrawBuffers& buffers = shared.busy ? nested : shared;
+    buffers.busy = true;
+    struct Release {
+        DrawBuffers& b;
+        ~Release() { b.busy = false; }
+    } release{buffers};
+    Canvas::Roots(buffers.canvases);
+    for (Canvas* canvas : buffers.canvases) {
+        buffers.items.clear();
         canvas->UpdateLayout();
-        canvas->Collect(items);
-        for (const CanvasItem& item : items) item.graphic->Draw(graphics, item.alpha);
+        canvas->Collect(buffers.items);
+        for (const CanvasItem& item : buffers.items) item.graphic->Draw(graphics, item.alpha);
     }
 }
 
