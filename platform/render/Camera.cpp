@@ -1,20 +1,77 @@
 #include "platform/render/Camera.h"
 
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Screen.h"
 
 namespace bf {
 
+namespace {
+
+// Every camera made, so Main() looks at a few cameras instead of walking (and gathering) whole scenes each
+// time it is asked, several times a frame. Entries of destroyed cameras are dropped when read.
+std::vector<Ref<Camera>>& Registry() {
+    static std::vector<Ref<Camera>> cameras;
+    return cameras;
+}
+
+int Depth(const Transform* t) {
+    int depth = 0;
+    for (; t->Parent(); t = t->Parent()) ++depth;
+    return depth;
+}
+
+// Whether a comes before b in a depth-first walk of their scene: parents before children, siblings in
+// order, components of one object in the order they were added.
+bool Precedes(const Camera& a, const Camera& b) {
+    const Transform* x = &a.GetTransform();
+    const Transform* y = &b.GetTransform();
+    if (x == y) {
+        for (const auto& c : a.GetGameObject().Components()) {
+            if (c.get() == &a) return true;
+            if (c.get() == &b) return false;
+        }
+        return false;
+    }
+    const int depthA = Depth(x), depthB = Depth(y);
+    for (int d = depthA; d > depthB; --d) x = x->Parent();
+    for (int d = depthB; d > depthA; --d) y = y->Parent();
+    if (x == y) return depthA < depthB;  // one sits above the other
+    while (x->Parent() != y->Parent()) {
+        x = x->Parent();
+        y = y->Parent();
+    }
+    return x->GetSiblingIndex() < y->GetSiblingIndex();
+}
+
+}  // namespace
+
+Camera::Camera() {
+    Registry().emplace_back(this);
+}
+
 Camera* Camera::Main() {
     if (!Engine::HasCurrent()) return nullptr;
     Engine& engine = Engine::Current();
-    for (Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()}) {
-        for (Camera* camera : scene->FindObjectsOfType<Camera>()) {
-            if (camera->Enabled() && !camera->IsPendingDestroy()) return camera;
+    auto& registry = Registry();
+    std::erase_if(registry, [](const Ref<Camera>& c) { return !c; });
+    // The first in hierarchy order of the active scene, then of the persistent one.
+    Camera* best = nullptr;
+    int bestRank = 0;
+    for (const Ref<Camera>& ref : registry) {
+        Camera* camera = ref.Get();
+        if (!camera->IsActiveAndEnabled() || camera->IsPendingDestroy()) continue;
+        const Scene* scene = &camera->GetGameObject().GetScene();
+        const int rank = scene == &engine.ActiveScene() ? 0 : scene == &engine.PersistentScene() ? 1 : -1;
+        if (rank < 0) continue;
+        if (!best || rank < bestRank || (rank == bestRank && Precedes(*camera, *best))) {
+            best = camera;
+            bestRank = rank;
         }
     }
-    return nullptr;
+    return best;
 }
 
 float Camera::Aspect() const {

@@ -11,6 +11,8 @@ namespace bf {
 
 class Camera : public Component {
   public:
+    Camera();
+
     static Camera* Main();
 
     float OrthographicSize() const { return m_orthographicSize; }

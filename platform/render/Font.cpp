@@ -69,8 +69,11 @@ float Font::LineWidth(std::string_view line, FontWeight weight, float size) {
     if (line.empty()) return 0;
     TTF_Font* face = GraphicsBackend::Face(weight, PixelSize(size));
     if (!face) return 0;
+    // The face wants a terminated string; the copy's storage is kept for the next line measured.
+    static thread_local std::string terminated;
+    terminated.assign(line);
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(face, std::string(line).c_str(), &w, &h) != 0) return 0;
+    if (TTF_SizeUTF8(face, terminated.c_str(), &w, &h) != 0) return 0;
     return static_cast<float>(w);
 }
 
@@ -82,12 +85,27 @@ float Font::LineHeight(FontWeight weight, float size) {
 std::vector<std::string> Font::BreakLines(std::string_view text, FontWeight weight, float size,
                                           float wrapWidth) {
     std::vector<std::string> lines;
+    BreakLines(text, weight, size, wrapWidth, lines);
+    return lines;
+}
+
+void Font::BreakLines(std::string_view text, FontWeight weight, float size, float wrapWidth,
+                      std::vector<std::string>& lines) {
+    std::size_t count = 0;  // lines written; the strings beyond are reused, then dropped at the end
+    const auto add = [&](std::string_view line) {
+        if (count < lines.size()) {
+            lines[count].assign(line);
+        } else {
+            lines.emplace_back(line);
+        }
+        ++count;
+    };
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view paragraph = text.substr(start, end - start);
         if (wrapWidth <= 0 || LineWidth(paragraph, weight, size) <= wrapWidth) {
-            lines.emplace_back(paragraph);
+            add(paragraph);
         } else {
             std::string line;
             std::size_t pos = 0;
@@ -96,18 +114,18 @@ std::vector<std::string> Font::BreakLines(std::string_view text, FontWeight weig
                 const std::string_view word = paragraph.substr(pos, space - pos);
                 std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
                 if (!line.empty() && LineWidth(candidate, weight, size) > wrapWidth) {
-                    lines.push_back(std::move(line));
+                    add(line);
                     line = std::string(word);
                 } else {
                     line = std::move(candidate);
                 }
                 pos = space + 1;
             }
-            lines.push_back(std::move(line));
+            add(line);
         }
         start = end + 1;
     }
-    return lines;
+    lines.resize(count);
 }
 
 Vec2 Font::Measure(std::string_view text, FontWeight weight, float size, float wrapWidth) {

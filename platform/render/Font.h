@@ -35,6 +35,9 @@ class Font {
     // than the width keeps a line of its own).
     static std::vector<std::string> BreakLines(std::string_view text, FontWeight weight, float size,
                                                float wrapWidth = 0);
+    // The same into a caller's list, reusing its strings' storage.
+    static void BreakLines(std::string_view text, FontWeight weight, float size, float wrapWidth,
+                           std::vector<std::string>& out);
     // Width in pixels of one line of text, no breaking.
     static float LineWidth(std::string_view line, FontWeight weight, float size);
     // Height of one line (ascent + descent + line gap) in pixels.

@@ -3,7 +3,10 @@
 #include "platform/render/Graphics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -64,6 +67,12 @@ constexpr int kPrescaleArea = 128 * 128;          // destination pixels from whi
 Uint8 Byte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
 }
+
+void AppendNumber(std::string& out, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
 }  // namespace
 
 // ---- Backend state
@@ -94,7 +103,15 @@ struct Graphics::Impl {
         int w = 0, h = 0;
         std::uint64_t lastUsed = 0;
     };
-    std::unordered_map<std::string, TextEntry> texts;
+    using TextCache = std::unordered_map<std::string, TextEntry>;
+    TextCache texts;
+    // Storage reused from text to text: the key built for every text drawn, the lines and widths of a text
+    // being rendered, and cache nodes of texts that went, so an animated text size does not allocate.
+    std::string textKey;
+    std::vector<std::string> textLines;
+    std::vector<int> lineWidths;
+    std::vector<TextCache::node_type> spareTexts;
+    static constexpr std::size_t kSpareTexts = 64;
     std::uint64_t frame = 0;
     GraphicsStats stats;
     bool uploadFailureReported = false;
@@ -225,13 +242,13 @@ struct Graphics::Impl {
     TextEntry* Text(std::string_view text, const TextStyle& style, float wrapWidth) {
         const int px = Font::PixelSize(style.size);
         const int wrap = wrapWidth > 0 ? static_cast<int>(std::lround(wrapWidth)) : 0;
-        std::string key;
-        key.reserve(text.size() + 24);
+        std::string& key = textKey;
+        key.clear();
         key += static_cast<char>('0' + static_cast<int>(style.weight));
         key += static_cast<char>('0' + static_cast<int>(style.align));
-        key += std::to_string(px);
+        AppendNumber(key, px);
         key += ':';
-        key += std::to_string(wrap);
+        AppendNumber(key, wrap);
         key += ':';
         key += text;
         if (auto it = texts.find(key); it != texts.end()) {
@@ -240,9 +257,10 @@ struct Graphics::Impl {
         }
         TTF_Font* face = GraphicsBackend::Face(style.weight, px);
         if (!face) return nullptr;
-        const auto lines =
-            Font::BreakLines(text, style.weight, static_cast<float>(px), static_cast<float>(wrap));
-        std::vector<int> widths;
+        auto& lines = textLines;
+        Font::BreakLines(text, style.weight, static_cast<float>(px), static_cast<float>(wrap), lines);
+        auto& widths = lineWidths;
+        widths.clear();
         int w = 0;
         for (const auto& line : lines) {
             widths.push_back(
@@ -273,9 +291,17 @@ struct Graphics::Impl {
         if (!texture) return nullptr;
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         ++stats.textRenders;
-        auto& entry = texts[key];
-        entry = {texture, w, h, frame};
-        return &entry;
+        TextEntry* entry;
+        if (!spareTexts.empty()) {
+            TextCache::node_type node = std::move(spareTexts.back());
+            spareTexts.pop_back();
+            node.key() = key;
+            node.mapped() = {texture, w, h, frame};
+            entry = &texts.insert(std::move(node)).position->second;
+        } else {
+            entry = &(texts[key] = {texture, w, h, frame});
+        }
+        return entry;
     }
 };
 
@@ -391,11 +417,22 @@ Subscription Graphics::AddLayer(int order, DrawLayer draw) {
 void Graphics::EndFrame() {
     auto& impl = *m_impl;
     ++impl.frame;
-    std::erase_if(impl.texts, [&](auto& kv) {
-        if (impl.frame - kv.second.lastUsed <= kTextKeepFrames) return false;
-        SDL_DestroyTexture(kv.second.texture);
-        return true;
-    });
+    for (auto it = impl.texts.begin(); it != impl.texts.end();) {
+        if (impl.frame - it->second.lastUsed <= kTextKeepFrames) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyTexture(it->second.texture);
+        const auto next = std::next(it);
+        // The node is kept for the next text rendered, up to a few.
+        if (impl.spareTexts.size() < Impl::kSpareTexts) {
+            if (impl.spareTexts.capacity() == 0) impl.spareTexts.reserve(Impl::kSpareTexts);
+            impl.spareTexts.push_back(impl.texts.extract(it));
+        } else {
+            impl.texts.erase(it);
+        }
+        it = next;
+    }
     std::erase_if(impl.uploads, [&](auto& kv) {
         if (!kv.second.source.expired() && impl.frame - kv.second.lastUsed <= kUploadKeepFrames) return false;
         SDL_DestroyTexture(kv.second.texture);

@@ -49,6 +49,10 @@ void ParticleEmitter::Emit(int count) {
     const Transform& t = GetTransform();
     const Vec3 origin = t.Position();
     const float base = m_settings.direction + t.EulerAngles().z;
+    // Room for a whole burst at once, growing geometrically, so a burst costs at most one allocation.
+    const std::size_t wanted = std::min(m_particles.size() + static_cast<std::size_t>(std::max(0, count)),
+                                        static_cast<std::size_t>(std::max(0, m_settings.maxParticles)));
+    if (wanted > m_particles.capacity()) m_particles.reserve(std::max(wanted, 2 * m_particles.capacity()));
     for (int i = 0; i < count && static_cast<int>(m_particles.size()) < m_settings.maxParticles; ++i) {
         Particle p;
         const float angle = (base + Random::Range(-m_settings.spread / 2, m_settings.spread / 2)) * kDegToRad;

@@ -233,13 +233,15 @@ bool Texture::Opaque() const {
     return m_opaque == 1;
 }
 
-std::shared_ptr<const Texture> Texture::CachedVariant(std::uint64_t key,
-                                                      const std::function<Bitmap()>& make) const {
-    if (auto it = m_variants.find(key); it != m_variants.end()) {
-        m_lru.splice(m_lru.begin(), m_lru, it->second.second);
-        return it->second.first;
-    }
-    auto texture = std::make_shared<const Texture>(make());
+std::shared_ptr<const Texture> Texture::FindVariant(std::uint64_t key) const {
+    const auto it = m_variants.find(key);
+    if (it == m_variants.end()) return nullptr;
+    m_lru.splice(m_lru.begin(), m_lru, it->second.second);
+    return it->second.first;
+}
+
+std::shared_ptr<const Texture> Texture::StoreVariant(std::uint64_t key, Bitmap pixels) const {
+    auto texture = std::make_shared<const Texture>(std::move(pixels));
     const std::size_t bytes = texture->Pixels().Data().size();
     while (!m_lru.empty() &&
            (m_variants.size() >= kMaxVariants || m_variantBytes + bytes > kMaxVariantBytes)) {
@@ -256,11 +258,11 @@ std::shared_ptr<const Texture> Texture::CachedVariant(std::uint64_t key,
 
 std::shared_ptr<const Texture> Texture::Variant(const SpriteEffect& effect) const {
     if (effect.IsIdentity()) return shared_from_this();
-    return CachedVariant(effect.Key(), [&] {
-        Bitmap copy = m_bitmap;
-        effect.Apply(copy);
-        return copy;
-    });
+    const std::uint64_t key = effect.Key();
+    if (auto cached = FindVariant(key)) return cached;
+    Bitmap copy = m_bitmap;
+    effect.Apply(copy);
+    return StoreVariant(key, std::move(copy));
 }
 
 std::shared_ptr<const Texture> Texture::Scaled(Rect region, int width, int height) const {
@@ -268,14 +270,13 @@ std::shared_ptr<const Texture> Texture::Scaled(Rect region, int width, int heigh
         region = {0, 0, static_cast<float>(Width()), static_cast<float>(Height())};
     width = std::clamp(width, 1, kMaxSide);
     height = std::clamp(height, 1, kMaxSide);
-    return CachedVariant(
+    const std::uint64_t key =
         SizeKey(1, {std::uint64_t(region.x), std::uint64_t(region.y), std::uint64_t(region.w),
-                    std::uint64_t(region.h), std::uint64_t(width), std::uint64_t(height)}),
-        [&] {
-            Bitmap out(width, height);
-            Resample(m_bitmap, region, out, 0, 0, width, height);
-            return out;
-        });
+                    std::uint64_t(region.h), std::uint64_t(width), std::uint64_t(height)});
+    if (auto cached = FindVariant(key)) return cached;
+    Bitmap out(width, height);
+    Resample(m_bitmap, region, out, 0, 0, width, height);
+    return StoreVariant(key, std::move(out));
 }
 
 std::shared_ptr<const Texture> Texture::Sliced(Rect region, float left, float bottom, float right, float top,
@@ -289,22 +290,21 @@ std::shared_ptr<const Texture> Texture::Sliced(Rect region, float left, float bo
         SizeKey(2, {std::uint64_t(region.x), std::uint64_t(region.y), std::uint64_t(region.w),
                     std::uint64_t(region.h), q(left), q(bottom), q(right), q(top), std::uint64_t(width),
                     std::uint64_t(height), q(borderScale)});
-    return CachedVariant(key, [&] {
-        Bitmap out(width, height);
-        const NineSlice cells =
-            NineSlice::Make(region, left, bottom, right, top,
-                            {0, 0, static_cast<float>(width), static_cast<float>(height)}, borderScale);
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 3; ++col) {
-                const int x0 = static_cast<int>(std::lround(cells.dx[col])),
-                          x1 = static_cast<int>(std::lround(cells.dx[col + 1]));
-                const int y0 = static_cast<int>(std::lround(cells.dy[row])),
-                          y1 = static_cast<int>(std::lround(cells.dy[row + 1]));
-                Resample(m_bitmap, cells.Source(col, row), out, x0, y0, x1 - x0, y1 - y0);
-            }
+    if (auto cached = FindVariant(key)) return cached;
+    Bitmap out(width, height);
+    const NineSlice cells =
+        NineSlice::Make(region, left, bottom, right, top,
+                        {0, 0, static_cast<float>(width), static_cast<float>(height)}, borderScale);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const int x0 = static_cast<int>(std::lround(cells.dx[col])),
+                      x1 = static_cast<int>(std::lround(cells.dx[col + 1]));
+            const int y0 = static_cast<int>(std::lround(cells.dy[row])),
+                      y1 = static_cast<int>(std::lround(cells.dy[row + 1]));
+            Resample(m_bitmap, cells.Source(col, row), out, x0, y0, x1 - x0, y1 - y0);
         }
-        return out;
-    });
+    }
+    return StoreVariant(key, std::move(out));
 }
 
 std::shared_ptr<const Texture> Texture::ShineMask(Rect region, float position, float width) const {
@@ -317,24 +317,23 @@ std::shared_ptr<const Texture> Texture::ShineMask(Rect region, float position, f
                             std::uint64_t(region.y), std::uint64_t(region.w), std::uint64_t(region.h)}) {
         key = Mix(key, v) | (1ull << 63);
     }
-    return CachedVariant(key, [&] {
-        Bitmap mask(Width(), Height());
-        const float centre = step / 64.0f, half = widthStep / 128.0f;
-        for (int y = 0; y < Height(); ++y) {
-            for (int x = 0; x < Width(); ++x) {
-                const Rgba8 src = m_bitmap.At(x, y);
-                if (src.a == 0) continue;
-                // A band leaning right as it rises: u runs across the region, shifted by height.
-                const float u =
-                    (x + 0.5f - region.x) / region.w + 0.35f * ((y + 0.5f - region.y) / region.h - 0.5f);
-                const float t = std::abs(u - centre) / half;
-                if (t >= 1) continue;
-                const float strength = 1 - t * t;
-                mask.Set(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lround(src.a * strength))});
-            }
+    if (auto cached = FindVariant(key)) return cached;
+    Bitmap mask(Width(), Height());
+    const float centre = step / 64.0f, half = widthStep / 128.0f;
+    for (int y = 0; y < Height(); ++y) {
+        for (int x = 0; x < Width(); ++x) {
+            const Rgba8 src = m_bitmap.At(x, y);
+            if (src.a == 0) continue;
+            // A band leaning right as it rises: u runs across the region, shifted by height.
+            const float u =
+                (x + 0.5f - region.x) / region.w + 0.35f * ((y + 0.5f - region.y) / region.h - 0.5f);
+            const float t = std::abs(u - centre) / half;
+            if (t >= 1) continue;
+            const float strength = 1 - t * t;
+            mask.Set(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lround(src.a * strength))});
         }
-        return mask;
-    });
+    }
+    return StoreVariant(key, std::move(mask));
 }
 
 }  // namespace bf

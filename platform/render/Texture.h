@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <memory>
 #include <span>
@@ -66,8 +65,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
     std::uint64_t Version() const { return m_version; }
 
   private:
-    std::shared_ptr<const Texture> CachedVariant(std::uint64_t key,
-                                                 const std::function<Bitmap()>& make) const;
+    // Looked up before the pixels are made, so a hit costs neither a bitmap nor a callable.
+    std::shared_ptr<const Texture> FindVariant(std::uint64_t key) const;
+    std::shared_ptr<const Texture> StoreVariant(std::uint64_t key, Bitmap pixels) const;
 
     Bitmap m_bitmap;
     std::uint64_t m_id;

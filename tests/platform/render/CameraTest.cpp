@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Template.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 
@@ -85,6 +88,37 @@ TEST(Camera, MainIsTheFirstEnabledCamera) {
     hidden.SetActive(false);
     auto& on = engine.ActiveScene().CreateObject("On").AddComponent<Camera>();
     EXPECT_EQ(Camera::Main(), &on);
+}
+
+TEST(Camera, MainFollowsHierarchyOrderThenThePersistentScene) {
+    Engine engine;
+    Scene& scene = engine.ActiveScene();
+    GameObject& first = scene.CreateObject("First");
+    GameObject& second = scene.CreateObject("Second");
+    auto& late = second.AddComponent<Camera>();
+    GameObject& child = scene.CreateObject("Child", &first.GetTransform());
+    auto& nested = child.AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), &nested) << "a child of an earlier root comes before a later root";
+
+    auto& parent = first.AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), &parent) << "a parent comes before its children, whenever it was made";
+    auto& secondOnParent = first.AddComponent<Camera>();
+    parent.SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), &secondOnParent);
+    first.SetActive(false);
+    EXPECT_EQ(Camera::Main(), &late);
+
+    first.SetActive(true);
+    second.GetTransform().SetAsFirstSibling();
+    EXPECT_EQ(Camera::Main(), &late) << "sibling order, not creation order";
+
+    second.MarkDontDestroyOnLoad();
+    EXPECT_EQ(Camera::Main(), &secondOnParent) << "the active scene comes before the persistent one";
+    Destroy(secondOnParent);
+    EXPECT_EQ(Camera::Main(), &nested) << "a camera being destroyed is passed over at once";
+    Destroy(first);
+    engine.Step(Time::kFixedFrameTime);
+    EXPECT_EQ(Camera::Main(), &late);
 }
 
 }  // namespace

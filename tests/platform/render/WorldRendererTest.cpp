@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/ParticleEmitter.h"
@@ -113,6 +115,33 @@ TEST_F(WorldDrawing, PivotAndRotationBounds) {
     EXPECT_EQ(Draw(60, 110).r, 0);               // world (1, 1): left of the pivot after the turn
     r.GetTransform().SetLocalScale({-1, 1, 1});  // mirrored about the pivot as well
     EXPECT_NEAR(r.Bounds().y, -2, 1e-4);
+}
+
+TEST_F(WorldDrawing, AWarmFrameOfSpritesEffectsAndParticlesDoesNotAllocate) {
+    Scene& scene = engine.ActiveScene();
+    auto& stretched = AddSprite(scene, "stretched", 0);  // drawn from a cached copy at its drawn size
+    stretched.SetSprite(Solid({255, 0, 0, 255}));
+    stretched.GetTransform().SetLocalScale({15, 15, 1});
+    auto& tinted = AddSprite(scene, "tinted", 1, &stretched.GetTransform());  // an effect variant
+    tinted.SetSprite(Solid({0, 255, 0, 255}));
+    tinted.SetHueShift(90);
+    auto& emitter = scene.CreateObject("fx").AddComponent<ParticleEmitter>();
+    emitter.GetSettings().loop = true;
+    emitter.GetSettings().rate = 120;
+    emitter.SetSortingOrder(2);
+    emitter.Play();
+
+    const auto frame = [&] {
+        engine.Step(Time::kFixedFrameTime);
+        graphics->BeginFrame();
+        WorldRenderer::Draw(*graphics);
+        graphics->EndFrame();
+    };
+    for (int i = 0; i < 120; ++i) frame();  // particles reach their steady count
+    testing::AllocationCounter::Start();
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_EQ(testing::AllocationCounter::Stop(), 0);
+    EXPECT_GT(emitter.ParticleCount(), 0);
 }
 
 TEST(ParticleEmitter, BurstsAgeOutAndRepeatWithTheSeed) {
