@@ -93,9 +93,22 @@ void AudioImporter::Poll() {
 }
 
 void AudioImporter::PollAll() {
-    // Handlers may create or destroy importers; poll a snapshot and skip the ones that went away.
-    const std::vector<AudioImporter*> snapshot = s_importers;
-    for (AudioImporter* importer : snapshot) {
+    // Handlers may create or destroy importers; poll a snapshot and skip the ones that went away. The
+    // snapshot's storage is kept for the next frame; a PollAll from inside a handler takes one of its own.
+    struct Snapshot {
+        std::vector<AudioImporter*> importers;
+        bool busy = false;
+    };
+    static Snapshot shared;
+    Snapshot nested;
+    Snapshot& snapshot = shared.busy ? nested : shared;
+    snapshot.busy = true;
+    struct Release {
+        Snapshot& s;
+        ~Release() { s.busy = false; }
+    } release{snapshot};
+    snapshot.importers.assign(s_importers.begin(), s_importers.end());
+    for (AudioImporter* importer : snapshot.importers) {
         if (std::find(s_importers.begin(), s_importers.end(), importer) != s_importers.end())
             importer->Poll();
     }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioImporter.h"
@@ -36,7 +36,9 @@ struct AudioSystem::State {
 
     std::vector<MixerCommand> pending;  // this frame's commands, handed over in Update
     std::uint64_t commandsSent = 0;     // including those still pending
-    std::deque<Retired> retired;
+    // Oldest first. A vector rather than a deque: a deque fed at one end and drained at the other allocates
+    // a new block every few hundred entries for as long as it runs.
+    std::vector<Retired> retired;
     std::array<AudioSource*, Mixer::kMaxVoices> owners{};
     std::vector<int> freeVoices;
     std::array<OneShotSlot, Mixer::kMaxOneShots> slots{};
@@ -128,7 +130,9 @@ void AudioSystem::Update(double unscaledDt) {
         }
 
         const std::uint64_t processed = s.mixer->ProcessedCommands();
-        while (!s.retired.empty() && s.retired.front().afterCommand <= processed) s.retired.pop_front();
+        const auto live = std::find_if(s.retired.begin(), s.retired.end(),
+                                       [&](const State::Retired& r) { return r.afterCommand > processed; });
+        s.retired.erase(s.retired.begin(), live);
         for (int i = 0; i < Mixer::kMaxOneShots; ++i) {
             auto& slot = s.slots[i];
             if (slot.clip && s.mixer->OneShotDone(i) == slot.serial) slot.clip.reset();
