@@ -27,6 +27,11 @@ DataDirState& DirState() {
     return state;
 }
 
+// dir == base + suffix, without the concatenation.
+bool IsJoined(std::string_view dir, std::string_view base, std::string_view suffix) {
+    return dir.size() == base.size() + suffix.size() && dir.starts_with(base) && dir.ends_with(suffix);
+}
+
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         return std::string(xdg) + "/beatfall";
@@ -42,6 +47,15 @@ std::string DefaultDataDir() {
     }
     if (home.empty()) return (fs::current_path() / "beatfall-data").string();
     return home + "/.local/share/beatfall";
+}
+
+// DefaultDataDir() == dir. The common cases compare in place; the rare fallbacks build the path.
+bool IsDefaultDataDir(std::string_view dir) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return IsJoined(dir, xdg, "/beatfall");
+    if (const char* env = std::getenv("HOME"); env && env[0] != '\0')
+        return IsJoined(dir, env, "/.local/share/beatfall");
+    return DefaultDataDir() == dir;
 }
 
 [[noreturn]] void ThrowErrno(const std::string& what, const std::string& path, int error) {
@@ -114,6 +128,12 @@ std::string Files::DataDir() {
     auto& s = DirState();
     std::lock_guard lock(s.mutex);
     return s.overrideDir.empty() ? DefaultDataDir() : s.overrideDir;
+}
+
+bool Files::IsDataDir(std::string_view dir) {
+    auto& s = DirState();
+    std::lock_guard lock(s.mutex);
+    return s.overrideDir.empty() ? IsDefaultDataDir(dir) : s.overrideDir == dir;
 }
 
 void Files::SetDataDir(std::string dir) {

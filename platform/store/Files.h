@@ -18,6 +18,8 @@ class Files {
     static std::string DataDir();
     // Overrides the data folder (--data-dir, tests); an empty dir goes back to the default.
     static void SetDataDir(std::string dir);
+    // DataDir() == dir, without building the path: stores check it on every call.
+    static bool IsDataDir(std::string_view dir);
     // The package name; the game's own files live in DataDir() + "/" + ApplicationIdentifier().
     static constexpr std::string_view ApplicationIdentifier() { return "org.beatfall.game"; }
 

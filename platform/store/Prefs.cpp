@@ -61,12 +61,12 @@ class Database {
     Database& operator=(const Database&) = delete;
     ~Database() { Close(); }
 
-    // Opens the store of the current data folder unless it is open already.
+    // Opens the store of the current data folder unless it is open already. Every read passes here, so the
+    // check for a moved data folder compares in place rather than building the path.
     bool Ensure() {
-        std::string dir = Files::DataDir();
-        if (m_db && !m_reopen && dir == m_dir) return true;
+        if (m_db && !m_reopen && Files::IsDataDir(m_dir)) return true;
         Close();
-        m_dir = std::move(dir);
+        m_dir = Files::DataDir();
         Open();
         return m_db != nullptr;
     }
@@ -220,8 +220,9 @@ State& Shared() {
     return state;
 }
 
+// Bound without a copy: StatementUse clears the bindings before the call that owns the key returns.
 void BindKey(sqlite3_stmt* stmt, std::string_view key) {
-    sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 // Reads the value of a key and hands its column to `read`; false when the key is missing or unreadable.

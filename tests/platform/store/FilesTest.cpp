@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,44 @@ TEST(Files, DataDirDefaultsToTheUserFolderAndCanBeOverridden) {
         ::unsetenv("XDG_DATA_HOME");
     }
     EXPECT_EQ(Files::ApplicationIdentifier(), "org.beatfall.game");
+}
+
+TEST(Files, IsDataDirAgreesWithDataDirWhereverTheFolderComesFrom) {
+    struct Env {
+        const char* name;
+        std::optional<std::string> saved;
+    };
+    Env env[] = {{"XDG_DATA_HOME", {}}, {"HOME", {}}};
+    for (Env& e : env) {
+        if (const char* v = std::getenv(e.name)) e.saved = v;
+    }
+    const auto set = [](const char* name, const char* value) {
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    struct Case {
+        const char* xdg;   // nullptr: unset
+        const char* home;  // nullptr: unset, so the password database answers
+        const char* dir;   // the override, "" for none
+    };
+    const Case cases[] = {{"/xdg", "/home/a", ""}, {"relative", "/home/a", ""}, {nullptr, "/home/b", ""},
+                          {nullptr, nullptr, ""},  {nullptr, "", ""},           {"/xdg", "/home/a", "/over"}};
+    for (const Case& c : cases) {
+        set("XDG_DATA_HOME", c.xdg);
+        set("HOME", c.home);
+        Files::SetDataDir(c.dir);
+        const std::string dir = Files::DataDir();
+        SCOPED_TRACE(dir);
+        EXPECT_TRUE(Files::IsDataDir(dir));
+        EXPECT_FALSE(Files::IsDataDir(dir + "x"));
+        EXPECT_FALSE(Files::IsDataDir(dir.substr(0, dir.size() - 1)));
+        EXPECT_FALSE(Files::IsDataDir("x" + dir.substr(1)));
+    }
+    Files::SetDataDir("");
+    for (const Env& e : env) set(e.name, e.saved ? e.saved->c_str() : nullptr);
 }
 
 }  // namespace
