@@ -17,7 +17,10 @@ namespace {
 struct Device {
     std::mutex mutex;
     std::condition_variable wake;
+    // The record: filled up to kRecordedCalls, then a ring whose oldest entry is at `oldest`. Entries are
+    // overwritten in place, so their pattern storage is reused.
     std::vector<Vibration::Call> calls;
+    std::size_t oldest = 0;
     bool probed = false;
     bool subsystem = false;
     SDL_Haptic* haptic = nullptr;
@@ -107,8 +110,20 @@ void PlayPattern(std::vector<std::int64_t> pattern, int repeat, std::uint64_t ge
     }
 }
 
-void Record(Device& d, Vibration::Call call) {
-    d.calls.push_back(std::move(call));
+void Record(Device& d, Vibration::Kind kind, std::int64_t milliseconds = 0,
+            const std::vector<std::int64_t>& pattern = {}, int repeat = -1) {
+    Vibration::Call* slot;
+    if (d.calls.size() < Vibration::kRecordedCalls) {
+        if (d.calls.capacity() < Vibration::kRecordedCalls) d.calls.reserve(Vibration::kRecordedCalls);
+        slot = &d.calls.emplace_back();
+    } else {
+        slot = &d.calls[d.oldest];
+        d.oldest = (d.oldest + 1) % d.calls.size();
+    }
+    slot->kind = kind;
+    slot->milliseconds = milliseconds;
+    slot->pattern.assign(pattern.begin(), pattern.end());
+    slot->repeat = repeat;
 }
 
 }  // namespace
@@ -116,7 +131,7 @@ void Record(Device& d, Vibration::Call call) {
 void Vibration::Vibrate(std::int64_t milliseconds) {
     Device& d = State();
     std::unique_lock lock(d.mutex);
-    Record(d, {.kind = Kind::Pulse, .milliseconds = milliseconds});
+    Record(d, Kind::Pulse, milliseconds);
     Probe(d);
     StopAndJoin(lock, d);
     if (d.haptic && milliseconds > 0) SDL_HapticRumblePlay(d.haptic, 1.0f, StepMs(milliseconds));
@@ -125,7 +140,7 @@ void Vibration::Vibrate(std::int64_t milliseconds) {
 void Vibration::Vibrate(std::vector<std::int64_t> pattern, int repeat) {
     Device& d = State();
     std::unique_lock lock(d.mutex);
-    Record(d, {.kind = Kind::Pattern, .pattern = pattern, .repeat = repeat});
+    Record(d, Kind::Pattern, 0, pattern, repeat);
     Probe(d);
     StopAndJoin(lock, d);
     if (!d.haptic || pattern.empty()) return;
@@ -135,7 +150,7 @@ void Vibration::Vibrate(std::vector<std::int64_t> pattern, int repeat) {
 void Vibration::VibrateDefault() {
     Device& d = State();
     std::unique_lock lock(d.mutex);
-    Record(d, {.kind = Kind::Default});
+    Record(d, Kind::Default);
     Probe(d);
     StopAndJoin(lock, d);
     if (d.haptic) SDL_HapticRumblePlay(d.haptic, 1.0f, StepMs(kDefaultMilliseconds));
@@ -144,7 +159,7 @@ void Vibration::VibrateDefault() {
 void Vibration::Cancel() {
     Device& d = State();
     std::unique_lock lock(d.mutex);
-    Record(d, {.kind = Kind::Cancel});
+    Record(d, Kind::Cancel);
     StopAndJoin(lock, d);
 }
 
@@ -158,13 +173,19 @@ bool Vibration::HasDevice() {
 std::vector<Vibration::Call> Vibration::Calls() {
     Device& d = State();
     std::lock_guard lock(d.mutex);
-    return d.calls;
+    std::vector<Call> out;
+    out.reserve(d.calls.size());
+    const auto oldest = d.calls.begin() + static_cast<std::ptrdiff_t>(d.oldest);
+    out.insert(out.end(), oldest, d.calls.end());
+    out.insert(out.end(), d.calls.begin(), oldest);
+    return out;
 }
 
 void Vibration::ClearCalls() {
     Device& d = State();
     std::lock_guard lock(d.mutex);
     d.calls.clear();
+    d.oldest = 0;
 }
 
 void Vibration::Shutdown() {

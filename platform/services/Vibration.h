@@ -1,12 +1,14 @@
 // Vibration: device vibration through SDL haptics where the device has a rumble motor; otherwise (desktop,
 // headless, no haptic subsystem) the calls are only recorded. Every call is recorded either way, so tests
-// and the headless bot can check what the game asked for.
+// and the headless bot can check what the game asked for; the record keeps the latest kRecordedCalls, so a
+// long session neither grows it nor allocates once it is full.
 //
 // A pattern alternates pause and pulse durations in milliseconds, starting with a pause. The repeat index is
 // where playback starts over after the last entry: -1 (or any index outside the pattern) plays it once.
 // Patterns play on a thread of their own; a new call or Cancel() stops the running one first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +29,8 @@ class Vibration {
     static constexpr std::int64_t kDefaultMilliseconds = 400;
     // Longest single pause or pulse played; longer entries are cut (they are still recorded as asked).
     static constexpr std::int64_t kMaxStepMilliseconds = 10000;
+    // How many of the latest calls Calls() keeps.
+    static constexpr std::size_t kRecordedCalls = 1000;
 
     static void Vibrate(std::int64_t milliseconds);
     static void Vibrate(std::vector<std::int64_t> pattern, int repeat);
@@ -35,6 +39,7 @@ class Vibration {
 
     // Whether a rumble device was found (opens the haptic subsystem on first use).
     static bool HasDevice();
+    // The recorded calls, oldest first.
     static std::vector<Call> Calls();
     static void ClearCalls();
     // Stops playback and closes the device (shutdown).

@@ -47,6 +47,24 @@ TEST(VibrationTest, ALoopOfZerosOrAnIndexOutsideThePatternNeverHangs) {
     Vibration::Shutdown();
 }
 
+TEST(VibrationTest, TheRecordKeepsTheLatestCallsOldestFirst) {
+    test::LogCapture quiet;
+    Vibration::ClearCalls();
+    using K = Vibration::Kind;
+    constexpr auto kKept = static_cast<std::int64_t>(Vibration::kRecordedCalls);
+    Vibration::Vibrate({0, 7, 7}, 1);  // overwritten below by a pulse, which must not inherit its pattern
+    for (std::int64_t i = 1; i <= kKept + 5; ++i) Vibration::Vibrate(i);
+    Vibration::Cancel();
+    const auto calls = Vibration::Calls();
+    ASSERT_EQ(calls.size(), Vibration::kRecordedCalls);
+    for (std::size_t i = 0; i + 1 < calls.size(); ++i) {
+        const Vibration::Call pulse{.kind = K::Pulse, .milliseconds = 7 + static_cast<std::int64_t>(i)};
+        ASSERT_EQ(calls[i], pulse) << i;
+    }
+    EXPECT_EQ(calls.back(), (Vibration::Call{.kind = K::Cancel}));
+    Vibration::Shutdown();
+}
+
 TEST(BrowserTest, OnlyHttpHttpsAndStoreLinksAreOpenedAndEveryRequestIsRecorded) {
     test::LogCapture log;
     Browser::SetLaunchEnabled(false);
