@@ -34,7 +34,7 @@ std::shared_ptr<SegmentTween> SegmentTween::Punch(Getter get, Setter set, Vec3 p
     const int n = SegmentCount(duration, vibrato);
     const float e = Clamp01(elasticity);
     const double weightSum = n * (n + 1) / 2.0;
-    std::vector<Segment> segments;
+    SegmentList segments;
     segments.reserve(static_cast<std::size_t>(n));
     double end = 0;
     for (int i = 0; i < n; ++i) {
@@ -52,14 +52,14 @@ std::shared_ptr<SegmentTween> SegmentTween::Punch(Getter get, Setter set, Vec3 p
         }
         segments.push_back({i == n - 1 ? duration : end, offset});
     }
-    return std::make_shared<SegmentTween>(std::move(get), std::move(set), duration, std::move(segments),
-                                          Ease::OutQuad);
+    return MakeNode<SegmentTween>(std::move(get), std::move(set), duration, std::move(segments),
+                                  Ease::OutQuad);
 }
 
 std::shared_ptr<SegmentTween> SegmentTween::Shake(Getter get, Setter set, double duration, Vec3 strength,
                                                   int vibrato, const std::function<float()>& random01) {
     const int n = SegmentCount(duration, vibrato);
-    std::vector<Segment> segments;
+    SegmentList segments;
     segments.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const double end = i == n - 1 ? duration : duration * (i + 1) / n;
@@ -72,12 +72,11 @@ std::shared_ptr<SegmentTween> SegmentTween::Shake(Getter get, Setter set, double
         }
         segments.push_back({end, offset});
     }
-    return std::make_shared<SegmentTween>(std::move(get), std::move(set), duration, std::move(segments),
-                                          Ease::Linear);
+    return MakeNode<SegmentTween>(std::move(get), std::move(set), duration, std::move(segments),
+                                  Ease::Linear);
 }
 
-SegmentTween::SegmentTween(Getter get, Setter set, double duration, std::vector<Segment> segments,
-                           Ease segmentEase)
+SegmentTween::SegmentTween(Getter get, Setter set, double duration, SegmentList segments, Ease segmentEase)
     : TweenNode(duration),
       m_get(std::move(get)),
       m_set(std::move(set)),

@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/tween/NodeAllocator.h"
 #include "platform/tween/TweenNode.h"
 
 namespace bf::detail {
@@ -20,6 +22,7 @@ class SegmentTween final : public TweenNode {
         double end;   // time within the cycle at which the segment reaches its offset
         Vec3 offset;  // relative to the start value
     };
+    using SegmentList = std::vector<Segment, NodeAllocator<Segment>>;
 
     // N = max(2, floor(vibrato × duration)) segments; segment i lasts duration·(i+1)/(N(N+1)/2), so later
     // swings are longer. Offsets: +P first, then alternately −P·s·elasticity and +P·s with s = (N−i)/N,
@@ -33,9 +36,9 @@ class SegmentTween final : public TweenNode {
 
     static int SegmentCount(double duration, int vibrato);
 
-    SegmentTween(Getter get, Setter set, double duration, std::vector<Segment> segments, Ease segmentEase);
+    SegmentTween(Getter get, Setter set, double duration, SegmentList segments, Ease segmentEase);
 
-    const std::vector<Segment>& Segments() const { return m_segments; }
+    std::span<const Segment> Segments() const { return m_segments; }
 
   private:
     void Startup() override;
@@ -43,7 +46,7 @@ class SegmentTween final : public TweenNode {
 
     Getter m_get;
     Setter m_set;
-    std::vector<Segment> m_segments;
+    SegmentList m_segments;
     Ease m_segmentEase;
     Vec3 m_start;
 };

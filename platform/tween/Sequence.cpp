@@ -18,7 +18,7 @@ double Seconds(float s) {
 }  // namespace
 
 Sequence Sequence::Create() {
-    auto node = std::make_shared<detail::SequenceNode>();
+    auto node = detail::MakeNode<detail::SequenceNode>();
     Tweens::Add(node);
     return Sequence(std::move(node));
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tween/NodeAllocator.h"
 #include "platform/tween/TweenNode.h"
 
 namespace bf::detail {
@@ -48,7 +49,7 @@ class SequenceNode final : public TweenNode {
     void SeekTimeline(double time);
     void RewindItems();
 
-    std::vector<Item> m_items;
+    std::vector<Item, NodeAllocator<Item>> m_items;
     double m_lastStart = 0;  // insertion time of the latest item, where Join puts the next
     std::int64_t m_cycle = 0;
     double m_timeline = 0;  // playhead on the timeline of the current cycle

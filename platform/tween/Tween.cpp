@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/tween/NodeAllocator.h"
 #include "platform/tween/SegmentTween.h"
 #include "platform/tween/SequenceNode.h"
 #include "platform/tween/TweenNode.h"
@@ -33,7 +34,7 @@ Tween Tween::To(std::type_identity_t<Getter<T>> get, std::type_identity_t<Setter
                 float duration) {
     if (!CheckAccessors(get && set)) return {};
     auto node =
-        std::make_shared<detail::ValueTween<T>>(std::move(get), std::move(set), end, Seconds(duration));
+        detail::MakeNode<detail::ValueTween<T>>(std::move(get), std::move(set), end, Seconds(duration));
     Tweens::Add(node);
     return Tween(std::move(node));
 }
@@ -49,7 +50,7 @@ Tween Tween::Float(Getter<float> get, Setter<float> set, float end, float durati
 
 Tween Tween::Angles(Getter<Vec3> get, Setter<Vec3> set, Vec3 endDegrees, float duration) {
     if (!CheckAccessors(get && set)) return {};
-    auto node = std::make_shared<detail::ValueTween<Vec3>>(std::move(get), std::move(set), endDegrees,
+    auto node = detail::MakeNode<detail::ValueTween<Vec3>>(std::move(get), std::move(set), endDegrees,
                                                            Seconds(duration));
     node->m_angles = true;
     Tweens::Add(node);
@@ -76,7 +77,7 @@ Tween Tween::Shake(Getter<Vec3> get, Setter<Vec3> set, float duration, Vec3 stre
 }
 
 Tween Tween::DelayedCall(float seconds, std::function<void()> callback, bool realtime) {
-    auto node = std::make_shared<detail::TweenNode>(Seconds(seconds));
+    auto node = detail::MakeNode<detail::TweenNode>(Seconds(seconds));
     node->m_ease = Ease::Linear;
     node->m_realtime = realtime;
     node->m_onComplete = std::move(callback);

@@ -39,5 +39,36 @@ TEST_F(Allocation, SteadyFramesOfRunningTweensDoNotAllocate) {
     EXPECT_EQ(Tweens::Count(), 3 * kEach);
 }
 
+TEST_F(Allocation, TweensMadeEveryHitReuseTheNodesOfFinishedOnes) {
+    Vec3 scale{1, 1, 1};
+    float alpha = 1;
+    int calls = 0;
+    // What a hit makes: punches, a fade in a sequence, a delayed call; all over within half a second.
+    const auto hit = [&] {
+        Tween::Punch([&scale] { return scale; }, [&scale](Vec3 s) { scale = s; }, Vec3{0.2f, 0.2f, 0}, 0.3f,
+                     10);
+        Sequence::Create()
+            .Append(Tween::To([&alpha] { return alpha; }, [&alpha](float a) { alpha = a; }, 0.0f, 0.2f))
+            .AppendCallback([&calls] { ++calls; });
+        Tween::DelayedCall(0.25f, [&calls] { ++calls; });
+    };
+    for (int i = 0; i < 8; ++i) {  // a few rounds, some overlapping, so every list and pool has grown
+        hit();
+        Step(i % 2 == 0 ? 10 : 40);
+    }
+    Step(60);
+    long allocations = 0;
+    for (int i = 0; i < 20; ++i) {
+        testing::AllocationCounter::Start();
+        hit();
+        allocations += testing::AllocationCounter::Stop();
+        Step(i % 2 == 0 ? 10 : 40);
+    }
+    EXPECT_EQ(allocations, 0);
+    Step(60);
+    EXPECT_EQ(calls, 2 * 28);
+    EXPECT_EQ(Tweens::Count(), 0);
+}
+
 }  // namespace
 }  // namespace bf
