@@ -1,7 +1,11 @@
 #include "foundation/ObjectPooler.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/core/Time.h"
 
 namespace bf {
 namespace {
@@ -15,14 +19,89 @@ void CompleteReturn(const Ref<GameObject>& copy, const Ref<PoolItem>& marker, st
     item->SetReadyToSpawn(true);
 }
 
-// Lives in the return routine's frame. It completes the return when the wait ends and also when the frame is
-// destroyed early (the pool switched off or destroyed), so no copy is left marked as returning for ever.
-struct ReturnOnExit {
+// --- Delayed returns
+// ------------------------------------------------------------------------------------------
+// A match returns copies many times a second. Rather than a routine per return (a coroutine frame each), a
+// pool keeps its waiting returns in a list served by one routine of its own, which ends each return exactly
+// when that return's own routine would have: in the routine phase of a later frame, once game time has
+// reached its end.
+
+// The scheduler's slack for waits on game time, so that 60 frames of 1/60 s end a 1 s wait.
+constexpr double kTimeSlack = 1e-9;
+
+struct PendingReturn {
     Ref<GameObject> copy;
     Ref<PoolItem> marker;
-    std::uint64_t lease;
-    ~ReturnOnExit() { CompleteReturn(copy, marker, lease); }
+    std::uint64_t lease = 0;
+    double due = 0;          // game time at which the return ends
+    std::int64_t frame = 0;  // the frame it was asked in, which it never ends in
 };
+
+struct ReturnQueue {
+    ObjectId pool;
+    std::vector<PendingReturn> pending;  // in the order asked
+};
+
+// The queues whose routines are alive. Never destroyed: routines may end during exit.
+std::vector<ReturnQueue*>& Queues() {
+    static auto* queues = new std::vector<ReturnQueue*>;
+    return *queues;
+}
+
+ReturnQueue* QueueOf(ObjectId pool) {
+    for (ReturnQueue* queue : Queues()) {
+        if (queue->pool == pool) return queue;
+    }
+    return nullptr;
+}
+
+// A pool's queue, owned by the routine that serves it (the routine's parameter, so it goes with the routine
+// frame even when the routine never ran). Whenever that frame goes — the pool switched off or destroyed, or
+// the routine refused because the pool is off — the returns still waiting complete at once, so no copy is
+// left marked as returning for ever.
+class QueueLease {
+  public:
+    explicit QueueLease(ObjectId pool) : m_queue(std::make_unique<ReturnQueue>()) {
+        m_queue->pool = pool;
+        Queues().push_back(m_queue.get());
+    }
+    QueueLease(QueueLease&&) noexcept = default;
+    QueueLease& operator=(QueueLease&&) = delete;
+    ~QueueLease() {
+        if (!m_queue) return;
+        // Out of the registry first: a return that completes here and asks for another starts a new queue.
+        std::erase(Queues(), m_queue.get());
+        for (const PendingReturn& r : m_queue->pending) CompleteReturn(r.copy, r.marker, r.lease);
+    }
+    ReturnQueue& Queue() const { return *m_queue; }
+
+  private:
+    std::unique_ptr<ReturnQueue> m_queue;
+};
+
+void CompleteDue(ReturnQueue& queue) {
+    const double now = Time::TimeSinceStart() + kTimeSlack;
+    const std::int64_t frame = Time::FrameCount();
+    for (std::size_t i = 0; i < queue.pending.size();) {
+        const PendingReturn& r = queue.pending[i];
+        if (r.frame >= frame || now < r.due) {
+            ++i;
+            continue;
+        }
+        // Taken out before it completes: switching the copy off may ask for more returns.
+        const PendingReturn done = r;
+        queue.pending.erase(queue.pending.begin() + static_cast<std::ptrdiff_t>(i));
+        CompleteReturn(done.copy, done.marker, done.lease);
+    }
+}
+
+Routine ServeReturns(QueueLease lease) {
+    ReturnQueue& queue = lease.Queue();
+    for (;;) {
+        co_await NextFrame{};
+        CompleteDue(queue);
+    }
+}
 
 }  // namespace
 
@@ -80,22 +159,23 @@ void ObjectPooler::DespawnObjectPool(GameObject* obj, float secondsDelay) {
     auto* marker = obj->GetComponent<PoolItem>();
     if (!marker) return;
     marker->SetReadyToSpawn(false);
-    const Ref<GameObject> copy(obj);
-    const Ref<PoolItem> item(marker);
-    // A pool that cannot run routines (switched off) returns the copy at once rather than never.
-    if (!StartRoutine(DelayedReturn(copy, item, marker->Lease(), secondsDelay))) {
-        CompleteReturn(copy, item, marker->Lease());
+    ReturnQueue* queue = QueueOf(Id());
+    std::optional<QueueLease> lease;
+    if (!queue) {
+        lease.emplace(Id());
+        queue = &lease->Queue();
     }
+    // NaN and negative delays end at the next chance, like any wait; an infinite one never does.
+    const double delay = secondsDelay > 0 ? secondsDelay : 0.0;
+    queue->pending.push_back(
+        {obj, marker, marker->Lease(), Time::TimeSinceStart() + delay, Time::FrameCount()});
+    // A pool that cannot run routines (switched off) refuses this one, and the lease it drops returns the
+    // copy at once rather than never.
+    if (lease) StartRoutine(ServeReturns(std::move(*lease)));
 }
 
 void ObjectPooler::DespawnObjectPool(Transform* obj, float secondsDelay) {
     DespawnObjectPool(obj ? &obj->GetGameObject() : nullptr, secondsDelay);
-}
-
-Routine ObjectPooler::DelayedReturn(Ref<GameObject> copy, Ref<PoolItem> marker, std::uint64_t lease,
-                                    float seconds) {
-    ReturnOnExit finish{copy, marker, lease};
-    co_await Seconds{seconds};
 }
 
 void ObjectPooler::DespawnAll() {

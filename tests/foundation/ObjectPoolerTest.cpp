@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllocationCounter.h"
 #include "tests/platform/core/EngineFixture.h"
 
 namespace bf {
@@ -192,6 +193,68 @@ TEST_F(ObjectPoolerTest, ReturnsCutShortBySwitchingThePoolOffStillFreeTheCopy) {
     EXPECT_TRUE(Ready(second));
     Pool().GetGameObject().SetActive(true);
     EXPECT_EQ(Pool().SpawnObjectPool("Solo"), copy);
+}
+
+TEST_F(ObjectPoolerTest, ReturnsOfDifferentDelaysEachEndOnTheirOwnFrame) {
+    struct Case {
+        float delay;
+        int frames;  // the frame, from the one it was asked in, at whose routine phase it ends
+    };
+    const std::vector<Case> cases = {{0.5f, 30}, {0, 1}, {1.0f, 60}, {-1, 1}, {0.25f, 15}, {0.25f, 15}};
+    std::vector<GameObject*> copies;
+    for (std::size_t i = 0; i < cases.size(); ++i) copies.push_back(Pool().SpawnObjectPool("GunBeat"));
+    for (std::size_t i = 0; i < cases.size(); ++i) Pool().DespawnObjectPool(copies[i], cases[i].delay);
+    for (int frame = 1; frame <= 61; ++frame) {
+        Step();
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "delay " << cases[i].delay << ", frame " << frame);
+            EXPECT_EQ(copies[i]->ActiveSelf(), frame < cases[i].frames);
+            EXPECT_EQ(Ready(copies[i]), frame >= cases[i].frames);
+        }
+    }
+}
+
+TEST_F(ObjectPoolerTest, AReturnAskedFromARoutineIsFreedWhenThePoolGoesOffBeforeItsFirstFrame) {
+    // The routine asks for the return while routines are being resumed, then switches the pool off in
+    // the same breath: the return never got a frame of its own, yet the copy must not stay out of use.
+    class Returner : public Component {
+      public:
+        GameObject* copy = nullptr;
+        void OnStart() override { StartRoutine(ReturnAndSwitchOff()); }
+
+      private:
+        Routine ReturnAndSwitchOff() {
+            co_await NextFrame{};
+            ObjectPooler::I().DespawnObjectPool(copy, 1.0f);
+            ObjectPooler::I().GetGameObject().SetActive(false);
+        }
+    };
+    GameObject* copy = Pool().SpawnObjectPool("Solo");
+    Main().CreateObject("returner").AddComponent<Returner>().copy = copy;
+    Step(3);
+    EXPECT_FALSE(copy->ActiveSelf());
+    EXPECT_TRUE(Ready(copy));
+}
+
+TEST_F(ObjectPoolerTest, SpawnsAndReturnsDoNotAllocateOnceThePoolIsWarm) {
+    const auto round = [&] {
+        for (int i = 0; i < 3; ++i) Pool().DespawnObjectPool(Pool().SpawnObjectPool("GunBeat"), 0.1f * i);
+        Pool().DespawnObjectPool(Pool().SpawnObjectPool("HitA"), 0.05f);
+    };
+    for (int i = 0; i < 4; ++i) {
+        round();
+        Step(20);
+    }
+    const auto copies = Pool().pooledObjects.size();
+    long allocations = 0;
+    for (int i = 0; i < 10; ++i) {
+        testing::AllocationCounter::Start();
+        round();
+        Step(20);
+        allocations += testing::AllocationCounter::Stop();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(Pool().pooledObjects.size(), copies);  // every copy came back in time to be reused
 }
 
 }  // namespace
