@@ -1,37 +1,37 @@
 #include "menus/VidoraAds.h"
 
+#include <string>
+
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/services/AdsService.h"
 
 namespace bf {
 
-void VidoraAds::OnRunAds() {
-    ++m_showCount;
-    switch (s_behaviour) {
-        case Behaviour::NotReady:
-            Log::Info("Advertisement is not ready");
-            RaiseFail(type);
-            return;
-        case Behaviour::Fail:
-            // The simulated show starts and breaks off; the caller still hears about it so a revive offer
-            // does not wait on an answer that never comes.
-            Log::Error("The ad failed to be shown.");
-            RaiseFail(type);
-            return;
-        case Behaviour::Ready:
-            StartRoutine(Watch(type, kWatchSeconds));
-            return;
-        case Behaviour::Skip:
-            StartRoutine(Watch(type, kSkipSeconds));
-            return;
-    }
+void VidoraAds::Initialize(std::string_view gameId) {
+    AdsService::Initialize(std::string(gameId), false);
 }
 
-Routine VidoraAds::Watch(TypeShowAds purpose, float seconds) {
-    m_isShowing = true;
-    co_await Seconds{seconds};
-    m_isShowing = false;
+void VidoraAds::OnRunAds() {
+    if (AdsService::IsReady(AdsService::kRewardedPlacement)) {
+        // The answer comes once the overlay has closed; this component may be gone by then.
+        Ref<VidoraAds> self(this);
+        AdsService::Show(AdsService::kRewardedPlacement, [self](ShowResult result) {
+            if (VidoraAds* ads = self.Get()) ads->OnShowResult(result);
+        });
+        return;
+    }
+    Log::Info("Advertisement is not ready");
+    RaiseFail(type);
+}
+
+void VidoraAds::OnShowResult(ShowResult result) {
+    if (result == ShowResult::Failed) {
+        Log::Error("The ad failed to be shown.");
+        return;
+    }
     Log::Info("The ad was successfully shown.");
-    RaiseSuccess(purpose);
+    RaiseSuccess(type);
 }
 
 void VidoraAds::RaiseSuccess(TypeShowAds purpose) {

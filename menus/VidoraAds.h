@@ -1,25 +1,23 @@
-// VidoraAds: the match's rewarded video: one show operation, the purpose of the current show and a success
-// and a failure callback per purpose. This version simulates the advertising network: its behaviour is chosen
-// once per run (the --ads switch) and a watched video completes after a short delay of game time.
+// VidoraAds: the match's rewarded video. One show operation for the purpose set in `type` beforehand, and a
+// success and a failure callback per purpose. The match controller listens to the GameOver pair (revive),
+// the results screen to the ViewAdsForMoreMoney pair (the extra points).
+//
+// A video that is not ready fails at once, through the purpose's failure callback. A video that breaks off
+// after it opened raises nothing: the overlay has already told the player, and the caller simply hears no
+// answer. A skipped video counts as watched.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "menus/TypeShowAds.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/services/AdsTypes.h"
 
 namespace bf {
 
 class VidoraAds : public Component {
   public:
-    enum class Behaviour { Ready, NotReady, Fail, Skip };
-    // How the simulated network answers every show of this run.
-    static inline Behaviour s_behaviour = Behaviour::Ready;
-    static constexpr float kWatchSeconds = 2.0f;
-    static constexpr float kSkipSeconds = 0.5f;
-
     TypeShowAds type = TypeShowAds::GameOver;
 
     Event<> onAdsGameOverSuccess;
@@ -33,22 +31,15 @@ class VidoraAds : public Component {
     Event<> onAdsForMoreMoneyFail;
     Event<> onAdsForMoneyInGiftBoxFail;
 
-    // The rewarded service is set up once, with the advertising-service game identifier.
-    void Initialize(std::string_view gameId) { m_gameId = gameId; }
-    const std::string& GameId() const { return m_gameId; }
+    // Sets up the rewarded service with the advertising-service game identifier, test mode off.
+    void Initialize(std::string_view gameId);
     // Shows a rewarded video for the purpose in `type`.
     void OnRunAds();
-    bool IsShowing() const { return m_isShowing; }
-    int ShowCount() const { return m_showCount; }
 
   private:
-    Routine Watch(TypeShowAds purpose, float seconds);
+    void OnShowResult(ShowResult result);
     void RaiseSuccess(TypeShowAds purpose);
     void RaiseFail(TypeShowAds purpose);
-
-    std::string m_gameId;
-    bool m_isShowing = false;
-    int m_showCount = 0;
 };
 
 }  // namespace bf

@@ -1,0 +1,127 @@
+#include "menus/IAPAds.h"
+
+#include <string>
+
+#include "catalogue/RemoteConfig.h"
+#include "foundation/Profile.h"
+#include "menus/AdsComponent.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
+#include "screens/UINotify.h"
+
+namespace bf {
+
+namespace {
+int CoinsForVideo() {
+    return RemoteConfig::I().remoteData.iapViewAdsGetCoin;
+}
+}  // namespace
+
+void IAPAds::OnCreate() {
+    m_sibling = GetTransform().GetSiblingIndex();
+    SetAcceptsInput(false);
+    if (m_canvasGroup) m_canvasGroup->SetAlpha(0);
+    SetBackdropShown(false);
+}
+
+void IAPAds::OnStart() {
+    if (m_buttonViewAds) m_subscriptions.push_back(m_buttonViewAds->onClick.Subscribe([this] { ViewAds(); }));
+    if (m_buttonClose) m_subscriptions.push_back(m_buttonClose->onClick.Subscribe([this] { Hide(); }));
+    AdsComponent* ads = GetComponent<AdsComponent>();
+    if (!ads) return;
+    m_subscriptions.push_back(ads->onCompleted.Subscribe([this] { OnAdsCompleted(); }));
+    m_subscriptions.push_back(ads->onFailed.Subscribe([this] { OnAdsFailed(); }));
+    m_subscriptions.push_back(ads->onAdsNotReady.Subscribe([this] { OnAdsNotReady(); }));
+    m_subscriptions.push_back(ads->onSkipped.Subscribe([this] { OnAdsSkipped(); }));
+}
+
+void IAPAds::SetBackdropShown(bool shown) {
+    if (m_blurBg) m_blurBg->GetGameObject().SetActive(shown);
+}
+
+void IAPAds::SetAcceptsInput(bool accepts) {
+    if (!m_canvasGroup) return;
+    m_canvasGroup->SetInteractable(accepts);
+    m_canvasGroup->SetBlocksRaycasts(accepts);
+}
+
+void IAPAds::Show() {
+    if (m_textCoin) m_textCoin->SetText(std::to_string(CoinsForVideo()));
+    GetTransform().SetAsLastSibling();
+    SetBackdropShown(true);
+    m_sequence.Kill();
+    Sequence sequence = Sequence::Create();
+    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
+    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
+    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0.9f, 0.2f));
+    Ref<IAPAds> self(this);
+    sequence.OnComplete([self] {
+        if (IAPAds* panel = self.Get()) panel->SetAcceptsInput(true);
+    });
+    m_sequence = sequence;
+}
+
+void IAPAds::Hide() {
+    m_sequence.Kill();
+    Sequence sequence = Sequence::Create();
+    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
+    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
+    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0, 0.2f));
+    Ref<IAPAds> self(this);
+    sequence.OnComplete([self] {
+        IAPAds* panel = self.Get();
+        if (!panel) return;
+        panel->SetAcceptsInput(false);
+        panel->SetBackdropShown(false);
+        panel->GetTransform().SetSiblingIndex(panel->m_sibling);
+    });
+    m_sequence = sequence;
+}
+
+void IAPAds::ViewAds() {
+    if (AdsComponent* ads = GetComponent<AdsComponent>()) ads->Show();
+}
+
+void IAPAds::OnAdsCompleted() {
+    if (m_effectGetCoin) {
+        Ref<GameObject> effect(Instantiate(m_effectGetCoin));
+        effect->GetTransform().SetPosition({0, 0, 0});
+        Tween::DelayedCall(kCoinEffectSeconds, [effect] {
+            if (GameObject* object = effect.Get()) Destroy(*object);
+        });
+    }
+    Ref<IAPAds> self(this);
+    const int coins = CoinsForVideo();
+    Tween::DelayedCall(
+        kPayDelaySeconds,
+        [self, coins] {
+            Profile::SetTotalPoint(Profile::TotalPoint() + coins);
+            IAPAds* panel = self.Get();
+            if (panel && panel->m_notify)
+                panel->m_notify->Show("You got " + std::to_string(coins) + " coins", 1);
+        },
+        true);
+}
+
+void IAPAds::OnAdsFailed() {
+    if (m_notify) m_notify->Show("Ads has failed. Please try again", 1);
+}
+
+void IAPAds::OnAdsNotReady() {
+    if (m_notify) m_notify->Show("Ads is not available", 1);
+}
+
+void IAPAds::OnAdsSkipped() {
+    if (m_notify) m_notify->Show("Don't skip ads. Please try again", 1);
+}
+
+}  // namespace bf
