@@ -4,115 +4,246 @@
 #include <cmath>
 #include <string>
 
+#include "catalogue/RemoteConfig.h"
 #include "foundation/Profile.h"
 #include "match/Game.h"
 #include "menus/DisplayAds.h"
 #include "menus/VidoraAds.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/services/AdsService.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiTweens.h"
+#include "screens/UINotify.h"
 
 namespace bf {
 
 namespace {
-constexpr float kWaitingTime = 1.5f;   // before a claim returns to the menu
-constexpr float kPlayerFlight = 0.8f;  // the player's points fly to the counter first
-constexpr float kTimeAmtDone = 2.0f;   // before the small get-now of a full gift box shows
-constexpr int kAdsBonus = 200;
+constexpr float kFireworkSeconds = 3.0f;
+constexpr float kFlightWaiting = 0.8f;  // every icon flight delays the end of a claim by this much
+constexpr float kGiftBoxFlightDelay = 0.5f;
 
 void SetShown(GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
 }
+void SetLabel(Text* text, std::string value) {
+    if (text) text->SetText(std::move(value));
+}
 }  // namespace
+
+// ------------------------------------------------------------------------------------------ lifecycle ----
+
+void GunFinish::OnStart() {
+    Hide();
+    auto bind = [this](Button* button, void (GunFinish::*handler)()) {
+        if (button)
+            m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
+    };
+    bind(m_buttonNoThanks, &GunFinish::NoThanksButton);
+    bind(m_buttonContinue, &GunFinish::ContinueButton);
+    bind(m_buttonAdsForMorePoint, &GunFinish::ShowAdsForMoreMoneyButton);
+    bind(m_buttonGetNowMini, &GunFinish::GetNowButton);
+    bind(m_buttonGetNowLarge, &GunFinish::GetNowButton);
+    bind(m_buttonHome, &GunFinish::HomeButton);
+    bind(m_buttonReplay, &GunFinish::ReplayButton);
+    if (m_toggleFavorite) {
+        m_subscriptions.push_back(
+            m_toggleFavorite->onValueChanged.Subscribe([this](bool on) { FavoriteSongToggle(on); }));
+    }
+
+    m_subscriptions.push_back(Profile::onUpdatePoint.Subscribe([this] { OnUpdatePoint(); }));
+    if (Game* game = Game::GetInstance(); game && game->VidoraAds()) {
+        bf::VidoraAds& ads = *game->VidoraAds();
+        m_subscriptions.push_back(
+            ads.onAdsForMoreMoneySuccess.Subscribe([this] { OnAdsForMoreMoneySucess(); }));
+        m_subscriptions.push_back(ads.onAdsForMoreMoneyFail.Subscribe([this] { OnAdsGameOverFail(); }));
+    }
+
+    if (m_giftBoxIcon) {
+        Transform& icon = m_giftBoxIcon->GetTransform();
+        PunchScale(icon, icon.LocalScale() * 0.1f, 0.7f, 1, 0.05f).SetLoops(-1, LoopType::Restart);
+    }
+}
+
+void GunFinish::OnUpdate() {
+    if (m_isRunTimer) UpdateCountdown();
+    if (m_isDone) {
+        m_timeDone -= Time::DeltaTime();
+        if (m_timeDone <= 0) {
+            ShowButton(m_buttonGetNowMini, true);
+            m_isDone = false;
+        }
+    }
+    if (m_isProcessing) {
+        const auto index = static_cast<std::size_t>(m_starCount);
+        if (index < m_listEffectStar.size()) SetShown(m_listEffectStar[index], true);
+        m_isProcessing = false;
+        ++m_starCount;
+    }
+}
+
+void GunFinish::UpdateCountdown() {
+    if (time > 0) {
+        // A device pauses the game under a full-screen video; the desktop network does not, so the offer
+        // holds its countdown while one covers the screen instead of running out under the revive video.
+        if (!AdsService::IsShowing()) time -= Time::DeltaTime();
+        if (m_timerIcon) m_timerIcon->SetFillAmount(timeAmt > 0 ? time / timeAmt : 0);
+        SetLabel(m_timeText, std::to_string(std::lround(std::max(time, 0.0f))));
+    } else {
+        NoThanksButton();
+        m_isRunTimer = false;
+    }
+    if (m_timeText && m_timeText->GetText() == "3") ShowButton(m_buttonNoThanks, true);
+}
+
+// -------------------------------------------------------------------------------------------- screen ----
+
+void GunFinish::Show() {
+    m_isShown = true;
+    m_isRunTimer = false;
+    SetShown(m_content, true);
+    m_showHide.Kill();
+    Sequence sequence = Sequence::Create();
+    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
+    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
+    Ref<GunFinish> self(this);
+    sequence.OnComplete([self] {
+        if (GunFinish* screen = self.Get()) screen->SetAcceptsInput(true);
+    });
+    m_showHide = sequence;
+}
+
+void GunFinish::Hide() {
+    m_isShown = false;
+    m_showHide.Kill();
+    Sequence sequence = Sequence::Create();
+    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
+    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
+    Ref<GunFinish> self(this);
+    sequence.OnComplete([self] {
+        GunFinish* screen = self.Get();
+        if (!screen) return;
+        if (screen->m_giftBoxSilder) Tweens::Kill(screen->m_giftBoxSilder);
+        screen->SetAcceptsInput(false);
+        SetShown(screen->m_content, false);
+        screen->SetDefaultData();
+    });
+    m_showHide = sequence;
+}
+
+void GunFinish::SetAcceptsInput(bool accepts) {
+    if (!m_canvasGroup) return;
+    m_canvasGroup->SetInteractable(accepts);
+    m_canvasGroup->SetBlocksRaycasts(accepts);
+}
 
 void GunFinish::ShowButton(Button* button, bool shown) {
     if (button) button->GetGameObject().SetActive(shown);
 }
 
-void GunFinish::OnStart() {
-    Hide();
-    auto bind = [this](Button* button, auto handler) {
-        if (button) m_clicks.push_back(button->onClick.Subscribe(handler));
-    };
-    bind(m_buttonNoThanks, [this] { NoThanksButton(); });
-    bind(m_buttonContinue, [] { onContinue.Invoke(); });
-    bind(m_buttonAdsForMorePoint, [] { onShowAdsForMoreMoney.Invoke(); });
-    bind(m_buttonGetNowLarge, [this] { GetReward(); });
-    bind(m_buttonHome, [this] { HomeButton(); });
-    bind(m_buttonReplay, [this] { ReplayButton(); });
-    if (Game* game = Game::GetInstance(); game && game->VidoraAds()) {
-        bf::VidoraAds& ads = *game->VidoraAds();
-        m_clicks.push_back(ads.onAdsForMoreMoneySuccess.Subscribe([this] { OnAdsForMoreMoneySucess(); }));
-        m_clicks.push_back(ads.onAdsForMoreMoneyFail.Subscribe([this] { OnAdsGameOverFail(); }));
-    }
+void GunFinish::ShowToggle(bool shown) {
+    if (m_toggleFavorite) m_toggleFavorite->GetGameObject().SetActive(shown);
 }
 
-void GunFinish::Show() {
-    m_isRunTimer = false;
-    SetShown(m_content, true);
+void GunFinish::After(float seconds, std::function<void(GunFinish&)> fn) {
+    Ref<GunFinish> self(this);
+    Tween::DelayedCall(seconds, [self, fn = std::move(fn)] {
+        if (GunFinish* screen = self.Get()) fn(*screen);
+    });
 }
 
-void GunFinish::Hide() {
-    SetShown(m_content, false);
-    SetDefaultData();
-}
+// --------------------------------------------------------------------------------------------- reset ----
 
 void GunFinish::SetDefaultData() {
+    SetGiftPointSlider();
+    m_isProcessing = false;
+    m_starCount = 0;
+    m_waitingTimeStar = 0.1f;
+    m_waitingTime = 1.5f;
+
+    if (!m_listPointAds.empty())
+        m_PointAdFirstPosition = m_listPointAds.front()->GetTransform().LocalPosition();
+    if (!m_listPointInGiftBox.empty())
+        m_PointInGiftBoxFirstPosition = m_listPointInGiftBox.front()->GetTransform().LocalPosition();
+    if (!m_listPointForPlayer.empty())
+        m_PointForPlayerFirstPosition = m_listPointForPlayer.front()->GetTransform().LocalPosition();
+
+    m_timeDelayAds = m_timeDelayGiftBox = m_timeDelayPlayer = 0.05f;
+    OnUpdatePoint();
+
     m_isRunTimer = false;
     time = timeAmt;
+    SetLabel(m_timeText, "");
     m_isDone = false;
-    m_timeDone = kTimeAmtDone;
-    m_isClaiming = false;
-    if (m_timeText) m_timeText->SetText("");
+    m_timeDone = m_timeAmtDone;
+    SetLabel(m_pointInGiftBoxText, "");
+    SetLabel(m_pointForPlayerText, "");
+
     SetShown(m_waitingContent, true);
     SetShown(m_doneContent, false);
     ShowButton(m_buttonNoThanks, false);
     ShowButton(m_buttonAdsForMorePoint, true);
-    ShowButton(m_buttonGetNowLarge, false);
+    ShowButton(m_buttonGetNowMini, false);
     ShowButton(m_buttonHome, false);
+    ShowButton(m_buttonGetNowLarge, false);
+    ShowToggle(true);
     ShowButton(m_buttonReplay, true);
+    SetLabel(m_songNameText, "");
+    SetLabel(m_songAuthorText, "");
+
+    for (GameObject* star : m_listStars) SetShown(star, false);
+    for (GameObject* effect : m_listEffectStar) SetShown(effect, false);
 }
+
+// ---------------------------------------------------------------------------------------------- data ----
 
 void GunFinish::SetData(int point, int star, const Song& songInfo) {
     m_song = songInfo;
-    m_pointForPlayer = point / 5;
-    m_pointInGiftBox = point - m_pointForPlayer;
-    m_finalStar = star;
+    SetLabel(m_songNameText, m_song.name);
+    SetLabel(m_songAuthorText, m_song.author);
+    SetPoint(point);
+    SetStar(star);
+    if (m_toggleFavorite) m_toggleFavorite->SetIsOnWithoutNotify(Profile::GetFavorite(m_song.key));
     const Mode mode = Game::GetInstance() ? Game::GetInstance()->mode : Mode::Normal;
     Profile::SetStarMode(m_song.key, mode, star);
     Profile::SetCompletedMode(m_song.key, mode);
-    RefreshResult();
 }
 
-void GunFinish::RefreshResult() {
-    if (!m_resultText) return;
-    std::string stars;
-    for (int i = 0; i < m_finalStar; ++i) stars += "* ";
-    m_resultText->SetText(m_song.name + "\n" + stars + "\n+" + std::to_string(m_pointForPlayer) +
-                          "   gift +" + std::to_string(m_pointInGiftBox));
+void GunFinish::SetPoint(int point) {
+    m_pointForPlayer = point / 5;
+    m_pointInGiftBox = point - m_pointForPlayer;
+    SetLabel(m_pointForPlayerText, std::to_string(m_pointForPlayer));
+    SetLabel(m_pointInGiftBoxText, std::to_string(m_pointInGiftBox));
 }
 
-void GunFinish::OnUpdate() {
-    if (m_isRunTimer) {
-        if (time > 0) {
-            time -= Time::DeltaTime();
-            if (m_timeText)
-                m_timeText->SetText(std::to_string(static_cast<int>(std::lround(std::max(time, 0.0f)))));
-        } else {
-            NoThanksButton();
-            m_isRunTimer = false;
-        }
-        if (m_timeText && m_timeText->GetText() == "3") ShowButton(m_buttonNoThanks, true);
+void GunFinish::SetStar(int star) {
+    m_finalStar = star;
+    const int shown = std::clamp(star, 0, static_cast<int>(m_listStars.size()));
+    for (int i = 0; i < shown; ++i) {
+        GameObject* object = m_listStars[static_cast<std::size_t>(i)];
+        if (!object) continue;
+        object->SetActive(true);
+        object->GetTransform().SetLocalScale({0, 0, 0});
     }
-    if (m_isDone) {
-        m_timeDone -= Time::DeltaTime();
-        if (m_timeDone <= 0) {
-            ShowButton(m_buttonGetNowLarge, true);
-            m_isDone = false;
-        }
-    }
+}
+
+// --------------------------------------------------------------------------------- revive and result ----
+
+void GunFinish::ContinueButton() {
+    onContinue.Invoke();
 }
 
 void GunFinish::NoThanksButton() {
@@ -120,9 +251,10 @@ void GunFinish::NoThanksButton() {
     SetShown(m_waitingContent, false);
     SetShown(m_doneContent, true);
     DisplayAds::I().ShowAds();
-    m_finishType = m_pointInGiftBox <= 15   ? FinishType::Home
-                   : m_pointInGiftBox <= 50 ? FinishType::GetNow
-                                            : FinishType::Full;
+    MakeAnimationStar(0.5f);
+    m_finishType = m_pointInGiftBox <= kMaxGiftBoxForHome     ? FinishType::Home
+                   : m_pointInGiftBox <= kMaxGiftBoxForGetNow ? FinishType::GetNow
+                                                              : FinishType::Full;
     SetFinishType(m_finishType);
 }
 
@@ -141,65 +273,219 @@ void GunFinish::Ending() {
 }
 
 void GunFinish::DisableSomeButtonForTutorial() {
+    ShowToggle(false);
     ShowButton(m_buttonReplay, false);
 }
 
 void GunFinish::OnAdsGameOverFail() {
-    Log::Info("Ads fail");
+    if (m_notify) m_notify->Show("Ads is not available", 1);
+    Log::Error("Ads fail");
 }
 
-void GunFinish::OnAdsForMoreMoneySucess() {
-    Profile::SetTotalPoint(Profile::TotalPoint() + kAdsBonus);
-    m_isDone = false;
-    m_isRunTimer = false;
-    ShowButton(m_buttonGetNowLarge, false);
-    ShowButton(m_buttonAdsForMorePoint, false);
-    ShowButton(m_buttonReplay, false);
-    m_isClaiming = true;
-    StartRoutine(RewardAfter(kWaitingTime + kPlayerFlight));
+// --------------------------------------------------------------------------------------------- stars ----
+
+void GunFinish::MakeAnimationStar(float delayTime) {
+    if (m_finalStar == 0) return;
+    if (m_winningSound) m_source.PlayOneShot(m_winningSound);
+    if (m_fxFirework) {
+        Ref<GameObject> firework(Instantiate(m_fxFirework));
+        firework->GetTransform().SetPosition({0, 0, 0});
+        Tween::DelayedCall(kFireworkSeconds, [firework] {
+            if (GameObject* object = firework.Get()) Destroy(*object);
+        });
+    }
+    After(delayTime, [](GunFinish& screen) {
+        const int count = std::min(screen.m_finalStar, static_cast<int>(screen.m_listStars.size()));
+        Ref<GunFinish> self(&screen);
+        for (int i = 0; i < count; ++i) {
+            GameObject* star = screen.m_listStars[static_cast<std::size_t>(i)];
+            if (!star) continue;
+            Transform& t = star->GetTransform();
+            Sequence::Create()
+                .Append(ScaleTo(t, Vec3{0.3f, 0.3f, 0.3f}, 0.05f))
+                .Append(ScaleTo(t, Vec3{5.5f, 5.5f, 5.5f}, 0.01f))
+                .Append(ScaleTo(t, Vec3::One(), 0.4f))
+                .OnComplete([self] {
+                    if (GunFinish* s = self.Get()) s->m_isProcessing = true;
+                })
+                .SetDelay(screen.m_waitingTimeStar);
+            screen.m_waitingTimeStar += 0.3f;
+        }
+    });
 }
 
-Routine GunFinish::RewardAfter(float seconds) {
-    co_await Seconds{seconds};
+// --------------------------------------------------------------------------------------------- claim ----
+
+void GunFinish::GetNowButton() {
     GetReward();
 }
 
 void GunFinish::GetReward() {
     m_isRunTimer = false;
     ShowButton(m_buttonAdsForMorePoint, false);
+    ShowButton(m_buttonGetNowMini, false);
     ShowButton(m_buttonGetNowLarge, false);
+    ShowToggle(false);
     ShowButton(m_buttonReplay, false);
-    float waiting = kWaitingTime;
-    // Paid at once; the flights of the full screen only delay the return to the menu.
+    Ref<GunFinish> self(this);
+
+    // The amounts are taken now: the next match's SetData must not change what this claim pays.
     if (m_pointForPlayer != 0) {
-        Profile::SetTotalPoint(Profile::TotalPoint() + m_pointForPlayer);
-        waiting += kPlayerFlight;
+        const int points = m_pointForPlayer;
+        ++m_pending;
+        AnimationPointForPlayer([self, points] {
+            Profile::SetTotalPoint(Profile::TotalPoint() + points);
+            if (GunFinish* screen = self.Get()) {
+                SetLabel(screen->m_pointForPlayerText, "0");
+                --screen->m_pending;
+            }
+        });
     }
-    if (m_pointInGiftBox != 0) Profile::SetGiftPoint(Profile::GiftPoint() + m_pointInGiftBox);
-    m_pointForPlayer = m_pointInGiftBox = 0;
-    RefreshResult();
-    m_isClaiming = true;
-    StartRoutine(ClaimThenBack(waiting));
+    if (m_pointInGiftBox != 0) {
+        const int gift = m_pointInGiftBox;
+        ++m_pending;
+        After(kGiftBoxFlightDelay, [gift](GunFinish& screen) {
+            Ref<GunFinish> alive(&screen);
+            screen.AnimationPointForGiftBox([alive, gift] {
+                Profile::SetGiftPoint(Profile::GiftPoint() + gift);
+                if (GunFinish* s = alive.Get()) {
+                    s->SetGiftPointSlider();
+                    SetLabel(s->m_pointInGiftBoxText, "0");
+                    --s->m_pending;
+                }
+            });
+        });
+    }
+    ++m_pending;
+    After(m_waitingTime, [](GunFinish& screen) {
+        --screen.m_pending;
+        onClaimPointAndBackToMenu.Invoke();
+    });
 }
 
-Routine GunFinish::ClaimThenBack(float seconds) {
-    co_await Seconds{seconds};
-    m_isClaiming = false;
-    onClaimPointAndBackToMenu.Invoke();
+void GunFinish::ShowAdsForMoreMoneyButton() {
+    onShowAdsForMoreMoney.Invoke();
 }
+
+void GunFinish::OnAdsForMoreMoneySucess() {
+    Profile::SetTotalPoint(Profile::TotalPoint() + kAdsBonus);
+    AnimationPointForAds([] {});
+    m_isDone = false;
+    m_isRunTimer = false;
+    ShowButton(m_buttonGetNowMini, false);
+    ShowButton(m_buttonAdsForMorePoint, false);
+    ShowToggle(false);
+    ShowButton(m_buttonReplay, false);
+    ++m_pending;
+    After(m_waitingTime, [](GunFinish& screen) {
+        --screen.m_pending;
+        screen.GetReward();
+    });
+}
+
+void GunFinish::SetGiftPointSlider() {
+    if (!m_giftBoxSilder || !m_content || !m_content->ActiveInHierarchy()) return;
+    const int max = RemoteConfig::I().remoteData.maxPointInGifxbox;
+    const float fill = max > 0 ? static_cast<float>(Profile::GiftPoint()) / static_cast<float>(max) : 1.0f;
+    FillAmountTo(*m_giftBoxSilder, Clamp01(fill), 0.2f);
+}
+
+// ------------------------------------------------------------------------------------- icon flights ----
+
+void GunFinish::AnimationPointForPlayer(std::function<void()> onComplete) {
+    Ref<GunFinish> self(this);
+    PointMovingAnimation(m_listPointForPlayer, m_finishPointForPlayer, m_timeDelayPlayer,
+                         [self, onComplete = std::move(onComplete)] {
+                             if (GunFinish* s = self.Get())
+                                 s->ResetList(s->m_listPointForPlayer, s->m_PointForPlayerFirstPosition);
+                             if (onComplete) onComplete();
+                         });
+}
+
+void GunFinish::AnimationPointForGiftBox(std::function<void()> onComplete) {
+    Ref<GunFinish> self(this);
+    PointMovingAnimation(m_listPointInGiftBox, m_finishPointInGiftBox, m_timeDelayGiftBox,
+                         [self, onComplete = std::move(onComplete)] {
+                             if (GunFinish* s = self.Get())
+                                 s->ResetList(s->m_listPointInGiftBox, s->m_PointInGiftBoxFirstPosition);
+                             if (onComplete) onComplete();
+                         });
+}
+
+void GunFinish::AnimationPointForAds(std::function<void()> onComplete) {
+    Ref<GunFinish> self(this);
+    PointMovingAnimation(m_listPointAds, m_finishPointForPlayer, m_timeDelayAds,
+                         [self, onComplete = std::move(onComplete)] {
+                             if (GunFinish* s = self.Get())
+                                 s->ResetList(s->m_listPointAds, s->m_PointAdFirstPosition);
+                             if (onComplete) onComplete();
+                         });
+}
+
+void GunFinish::PointMovingAnimation(const std::vector<RectTransform*>& listImage,
+                                     RectTransform* finishPosition, float timeDelay,
+                                     std::function<void()> onComplete) {
+    if (listImage.empty() || !finishPosition) {
+        // Nothing to fly: land at once, so the payout is never lost.
+        m_waitingTime += kFlightWaiting;
+        if (onComplete) onComplete();
+        return;
+    }
+    const Vec3 landing = finishPosition->GetTransform().Position();
+    float delay = timeDelay;
+    for (std::size_t i = 0; i < listImage.size(); ++i) {
+        RectTransform* icon = listImage[i];
+        if (!icon) continue;
+        Transform& t = icon->GetTransform();
+        icon->GetGameObject().SetActive(true);
+        const Vec3 local = t.LocalPosition();
+        const float x = Random::Range(local.x - 100, local.x + 100);
+        const float y = t.Position().y <= landing.y ? Random::Range(local.y + 20, local.y + 120)
+                                                    : Random::Range(local.y - 120, local.y - 20);
+        Sequence sequence = Sequence::Create()
+                                .Append(LocalMoveTo(t, {x, y, 0}, 0.3f))
+                                .Append(MoveTo(t, landing, 0.7f).SetEase(Ease::InCubic))
+                                .SetDelay(delay);
+        if (i + 1 == listImage.size()) sequence.OnComplete(onComplete);
+        delay += 0.05f;
+        if (m_coindSound) m_source.PlayOneShot(m_coindSound);
+    }
+    m_waitingTime += kFlightWaiting;
+}
+
+void GunFinish::ResetList(const std::vector<RectTransform*>& list, Vec3 firstPosition) {
+    for (RectTransform* icon : list) {
+        if (!icon) continue;
+        icon->GetGameObject().SetActive(false);
+        icon->GetTransform().SetLocalPosition(firstPosition);
+    }
+}
+
+// --------------------------------------------------------------------------------------------- other ----
 
 void GunFinish::HomeButton() {
     ShowButton(m_buttonHome, false);
+    ShowToggle(false);
     ShowButton(m_buttonReplay, false);
     onClaimPointAndBackToMenu.Invoke();
 }
 
 void GunFinish::ReplayButton() {
+    ShowToggle(false);
     ShowButton(m_buttonReplay, false);
+    ShowButton(m_buttonGetNowMini, false);
     ShowButton(m_buttonGetNowLarge, false);
     ShowButton(m_buttonAdsForMorePoint, false);
     ShowButton(m_buttonHome, false);
     onReplay.Invoke();
+}
+
+void GunFinish::FavoriteSongToggle(bool isFavorite) {
+    Profile::SetFavorite(m_song.key, isFavorite);
+}
+
+void GunFinish::OnUpdatePoint() {
+    SetLabel(m_pointText, std::to_string(Profile::TotalPoint()));
 }
 
 }  // namespace bf

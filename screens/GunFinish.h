@@ -1,23 +1,43 @@
-// GunFinish: the results and revive screen. This is the least results screen that lets a match end and pay
-// out: a waiting panel (revive countdown with continue and no-thanks) and a done panel (points split a fifth
-// to the player and four fifths to the gift box, with home, get-now and replay), all as real buttons.
-// Claiming pays both parts into the profile at once instead of flying icons; the full screen replaces it
-// behind the same operations and events.
+// GunFinish: the results and revive screen, shown when a match is over. The waiting panel offers a revive
+// by rewarded video with a five-second countdown; the done panel shows the song, the stars earned, the match
+// points split a fifth to the player and four fifths to the gift box, and the claim buttons that split
+// allows (FinishType). Claiming flies point icons to their counters, pays on landing and then sends the
+// player back to the menu; a watched video for more points adds 200 at once and claims a little later.
+//
+// The screen decides the split, the finish type and the claim; the match controller decides when it opens,
+// answers its static events and performs the revive. Every delayed step is a delayed call or a tween
+// completion of the tween library and is never cancelled, so each one checks that the screen still exists.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "catalogue/Song.h"
 #include "foundation/UIBase.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/Template.h"
+#include "platform/tween/Sequence.h"
 
 namespace bf {
 
 class Button;
+class CanvasGroup;
 class GameObject;
+class Image;
+class RectTransform;
 class Text;
+class Toggle;
+class UINotify;
 
-enum class FinishType : int { Home = 0, GetNow = 1, Full = 2 };
+// Which claim buttons the done panel offers, from the points that go into the gift box.
+enum class FinishType : int {
+    Home = 0,    // 15 or fewer: home only
+    GetNow = 1,  // 16 to 50: the large get-now
+    Full = 2,    // above 50: more points by video; the small get-now follows after m_timeAmtDone
+};
 
 class GunFinish : public UIBase {
   public:
@@ -26,44 +46,96 @@ class GunFinish : public UIBase {
     static inline Event<> onShowAdsForMoreMoney;
     static inline Event<> onReplay;
 
+    static constexpr int kAdsBonus = 200;
+    static constexpr int kMaxGiftBoxForHome = 15;
+    static constexpr int kMaxGiftBoxForGetNow = 50;
+
     // ---- scene references ----
-    GameObject* m_content = nullptr;
     GameObject* m_waitingContent = nullptr;
-    GameObject* m_doneContent = nullptr;
+    Image* m_timerIcon = nullptr;
     Text* m_timeText = nullptr;
-    Text* m_resultText = nullptr;
     Button* m_buttonContinue = nullptr;
     Button* m_buttonNoThanks = nullptr;
+    Template m_fxFirework;
+    GameObject* m_doneContent = nullptr;
+    std::vector<GameObject*> m_listStars;
+    Text* m_songNameText = nullptr;
+    Text* m_songAuthorText = nullptr;
+    Text* m_pointInGiftBoxText = nullptr;
+    Text* m_pointForPlayerText = nullptr;
     Button* m_buttonAdsForMorePoint = nullptr;
+    Button* m_buttonGetNowMini = nullptr;
     Button* m_buttonGetNowLarge = nullptr;
     Button* m_buttonHome = nullptr;
+    Toggle* m_toggleFavorite = nullptr;
     Button* m_buttonReplay = nullptr;
+    Image* m_giftBoxSilder = nullptr;
+    RectTransform* m_giftBoxIcon = nullptr;
+    std::vector<RectTransform*> m_listPointAds;
+    std::vector<RectTransform*> m_listPointInGiftBox;
+    std::vector<RectTransform*> m_listPointForPlayer;
+    RectTransform* m_finishPointInGiftBox = nullptr;
+    RectTransform* m_finishPointForPlayer = nullptr;
+    std::vector<GameObject*> m_listEffectStar;
+    GameObject* m_content = nullptr;
+    CanvasGroup* m_canvasGroup = nullptr;
+    Text* m_pointText = nullptr;
+    AudioSource m_source;
+    ClipPtr m_winningSound;
+    ClipPtr m_coindSound;
+    UINotify* m_notify = nullptr;
 
+    // ---- run-time state ----
     float timeAmt = 5;
     float time = 5;
+    float m_timeAmtDone = 2;
 
     bool IsRunTimer() const { return m_isRunTimer; }
     void SetIsRunTimer(bool value) { m_isRunTimer = value; }
 
+    // ---- screen ----
     void Show() override;
     void Hide() override;
     void Back() override {}
+    // From Show until Hide is asked for (the fade out that follows still shows the content for 0.2 s).
+    bool IsShown() const { return m_isShown; }
 
+    // ---- called by the match controller ----
     void SetData(int point, int star, const Song& songInfo);
     void NoThanksButton();
     void Ending();
     void DisableSomeButtonForTutorial();
     void OnAdsGameOverFail();
+
+    // ---- buttons and advertisement outcomes ----
+    void ContinueButton();
+    void ShowAdsForMoreMoneyButton();
+    void GetNowButton();
     void GetReward();
     void HomeButton();
     void ReplayButton();
+    void FavoriteSongToggle(bool isFavorite);
     void OnAdsForMoreMoneySucess();
+    void OnUpdatePoint();
+
+    // ---- parts of the flow, public for the scene and tests ----
+    void SetPoint(int point);
+    void SetStar(int star);
+    void SetFinishType(FinishType type);
+    void MakeAnimationStar(float delayTime);
+    void SetGiftPointSlider();
+    void AnimationPointForPlayer(std::function<void()> onComplete);
+    void AnimationPointForGiftBox(std::function<void()> onComplete);
+    void AnimationPointForAds(std::function<void()> onComplete);
 
     int PointForPlayer() const { return m_pointForPlayer; }
     int PointInGiftBox() const { return m_pointInGiftBox; }
+    int FinalStar() const { return m_finalStar; }
     FinishType GetFinishType() const { return m_finishType; }
-    // A claim is paying out or about to return to the menu.
-    bool IsClaiming() const { return m_isClaiming; }
+    float WaitingTime() const { return m_waitingTime; }
+    const Song& GetSong() const { return m_song; }
+    // A claim or a bonus is still flying, paying or about to return to the menu.
+    bool IsClaiming() const { return m_pending > 0; }
 
   protected:
     void OnStart() override;
@@ -71,22 +143,39 @@ class GunFinish : public UIBase {
 
   private:
     void SetDefaultData();
-    void SetFinishType(FinishType type);
+    void UpdateCountdown();
     void ShowButton(Button* button, bool shown);
-    Routine ClaimThenBack(float seconds);
-    Routine RewardAfter(float seconds);
-    void RefreshResult();
+    void ShowToggle(bool shown);
+    void SetAcceptsInput(bool accepts);
+    void PointMovingAnimation(const std::vector<RectTransform*>& listImage, RectTransform* finishPosition,
+                              float timeDelay, std::function<void()> onComplete);
+    void ResetList(const std::vector<RectTransform*>& list, Vec3 firstPosition);
+    // Runs fn after `seconds` of game time if the screen still exists; counts as pending until then.
+    void After(float seconds, std::function<void(GunFinish&)> fn);
 
     bool m_isRunTimer = false;
-    int m_pointForPlayer = 0;
-    int m_pointInGiftBox = 0;
-    int m_finalStar = 0;
+    bool m_isShown = false;
     FinishType m_finishType = FinishType::Home;
-    bool m_isClaiming = false;
-    bool m_isDone = false;  // the small get-now delay of a full gift box runs
+    int m_pointInGiftBox = 0;
+    int m_pointForPlayer = 0;
     float m_timeDone = 2;
+    bool m_isDone = false;
+    bool m_isProcessing = false;
+    int m_starCount = 0;
+    float m_timeDelayAds = 0.05f;
+    float m_timeDelayGiftBox = 0.05f;
+    float m_timeDelayPlayer = 0.05f;
+    Vec3 m_PointAdFirstPosition;
+    Vec3 m_PointInGiftBoxFirstPosition;
+    Vec3 m_PointForPlayerFirstPosition;
     Song m_song;
-    std::vector<Subscription> m_clicks;
+    float m_waitingTime = 1;
+    int m_finalStar = 0;
+    float m_waitingTimeStar = 0.1f;
+
+    int m_pending = 0;  // delayed payouts and returns still to run
+    Sequence m_showHide;
+    std::vector<Subscription> m_subscriptions;
 };
 
 }  // namespace bf
