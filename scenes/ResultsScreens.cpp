@@ -1,0 +1,382 @@
+#include "scenes/ResultsScreens.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "menus/AdsComponent.h"
+#include "menus/DisplayAds.h"
+#include "menus/IAPAds.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "scenes/GameArt.h"
+#include "scenes/GameSounds.h"
+#include "scenes/ResultsArt.h"
+#include "screens/GunFinish.h"
+#include "screens/UINotify.h"
+#include "screens/UiBurst.h"
+
+namespace bf {
+
+namespace {
+const Color kCyan = Color::Hex(0x3fe9ff);
+const Color kPink = Color::Hex(0xff4fd8);
+const Color kGreen = Color::Hex(0x5dffb0);
+const Color kGold = Color::Hex(0xffc84a);
+const Color kSoft = Color::Hex(0xb4bcff);
+const Color kNight = Color::Hex(0x03040c);
+
+constexpr int kPlayerIcons = 6;
+constexpr int kGiftBoxIcons = 6;
+constexpr int kAdsIcons = 8;
+
+// A rectangle of the parent: x, y of its centre and its size, in canvas units from the parent's bottom-left.
+RectTransform& Box(const char* name, RectTransform& parent, Vec2 center, Vec2 size) {
+    RectTransform& rect = RectTransform::Create(name, parent);
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetAnchoredPosition(center);
+    rect.SetSizeDelta(size);
+    return rect;
+}
+
+RectTransform& Fill(const char* name, RectTransform& parent) {
+    RectTransform& rect = RectTransform::Create(name, parent);
+    rect.SetAnchors({0, 0}, {1, 1});
+    rect.SetSizeDelta({0, 0});
+    return rect;
+}
+
+Text& Label(RectTransform& rect, std::string text, float size, bool bold, Color color,
+            TextAlign align = TextAlign::Center) {
+    auto& label = rect.GetGameObject().AddComponent<Text>();
+    label.SetText(std::move(text));
+    label.SetFontSize(size);
+    label.SetBold(bold);
+    label.SetColor(color);
+    label.SetAlignment(align);
+    label.SetVerticalAlignment(TextVAlign::Middle);
+    return label;
+}
+
+Text& LabelBox(const char* name, RectTransform& parent, Vec2 center, Vec2 size, std::string text,
+               float fontSize, bool bold, Color color, TextAlign align = TextAlign::Center) {
+    return Label(Box(name, parent, center, size), std::move(text), fontSize, bold, color, align);
+}
+
+Image& Picture(RectTransform& rect, const Sprite& sprite, Color color = Color::White()) {
+    auto& image = rect.GetGameObject().AddComponent<Image>();
+    image.SetSprite(sprite);
+    image.SetColor(color);
+    image.SetPreserveAspect(true);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+Image& PictureBox(const char* name, RectTransform& parent, Vec2 center, Vec2 size, const Sprite& sprite,
+                  Color color = Color::White()) {
+    return Picture(Box(name, parent, center, size), sprite, color);
+}
+
+Image& Panel(RectTransform& rect, Color color) {
+    auto& image = rect.GetGameObject().AddComponent<Image>();
+    image.SetSprite(GameArt::Panel());
+    image.SetSliced(true);
+    image.SetColor(color);
+    return image;
+}
+
+// A bar: a dim rounded track and, over it, the same shape filled from the left by its fill amount.
+Image& Bar(const char* name, RectTransform& parent, Vec2 center, Vec2 size, Color fill) {
+    RectTransform& track = Box(name, parent, center, size);
+    auto& back = track.GetGameObject().AddComponent<Image>();
+    back.SetSprite(ResultsArt::BarFill());
+    back.SetColor(Color::Hex(0x1c2048));
+    back.SetRaycastTarget(false);
+    RectTransform& bar = Fill("Fill", track);
+    auto& image = bar.GetGameObject().AddComponent<Image>();
+    image.SetSprite(ResultsArt::BarFill());
+    image.SetColor(fill);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+Button& MakeButton(const char* name, RectTransform& parent, Vec2 center, Vec2 size, std::string text,
+                   Color color, float fontSize = 60, std::string subtitle = {}) {
+    RectTransform& rect = Box(name, parent, center, size);
+    Panel(rect, color);
+    auto& button = rect.GetGameObject().AddComponent<Button>();
+    if (subtitle.empty()) {
+        Label(Fill("Label", rect), std::move(text), fontSize, true, Color::White());
+    } else {
+        LabelBox("Label", rect, {size.x / 2, size.y * 0.62f}, {size.x, size.y * 0.5f}, std::move(text),
+                 fontSize, true, Color::White());
+        LabelBox("Subtitle", rect, {size.x / 2, size.y * 0.27f}, {size.x, size.y * 0.3f}, std::move(subtitle),
+                 fontSize * 0.55f, false, Color::White().WithAlpha(0.8f));
+    }
+    return button;
+}
+
+// The notification line: a pill with a message, anchored where its rise starts.
+UINotify& Notify(RectTransform& parent, Vec2 anchor) {
+    RectTransform& rect = RectTransform::Create("Notify", parent);
+    rect.SetAnchors(anchor, anchor);
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetAnchoredPosition({0, 0});
+    rect.SetSizeDelta({900, 110});
+    auto& group = rect.GetGameObject().AddComponent<CanvasGroup>();
+    group.SetAlpha(0);
+    group.SetInteractable(false);
+    group.SetBlocksRaycasts(false);
+    Panel(rect, Color::Hex(0x2a1450)).SetRaycastTarget(false);
+    Text& message = Label(Fill("Message", rect), "", 46, true, Color::White());
+    auto& notify = rect.GetGameObject().AddComponent<UINotify>();
+    notify.m_canvasGroup = &group;
+    notify.m_message = &message;
+    notify.m_rect = &rect;
+    return notify;
+}
+
+// Icons that fly from one common starting point; hidden until a flight shows them.
+std::vector<RectTransform*> FlightIcons(const char* name, RectTransform& parent, Vec2 start, int count,
+                                        const Sprite& sprite, float size) {
+    std::vector<RectTransform*> icons;
+    for (int i = 0; i < count; ++i) {
+        RectTransform& icon = Box(name, parent, start, {size, size});
+        Picture(icon, sprite);
+        icon.GetGameObject().SetActive(false);
+        icons.push_back(&icon);
+    }
+    return icons;
+}
+
+UiBurst& Burst(const char* name, RectTransform& parent, Vec2 center, Color start, Color end, int count,
+               float speed, float size) {
+    RectTransform& rect = Box(name, parent, center, {8, 8});
+    auto& burst = rect.GetGameObject().AddComponent<UiBurst>();
+    burst.settings.count = count;
+    burst.settings.speedMin = speed * 0.4f;
+    burst.settings.speedMax = speed;
+    burst.settings.sizeStart = size;
+    burst.settings.colorStart = start;
+    burst.settings.colorEnd = end;
+    return burst;
+}
+
+void BuildWaitingPanel(GunFinish& finish, RectTransform& content) {
+    RectTransform& waiting = Fill("Waiting", content);
+    finish.m_waitingContent = &waiting.GetGameObject();
+    LabelBox("Reason", waiting, {540, 1580}, {1000, 80}, "OUT OF HEALTH", 48, true, kPink);
+    LabelBox("Question", waiting, {540, 1460}, {1000, 140}, "CONTINUE?", 116, true, Color::White());
+    PictureBox("Ring", waiting, {540, 1150}, {440, 440}, ResultsArt::Ring(), kCyan.WithAlpha(0.45f));
+    PictureBox("Glow", waiting, {540, 1150}, {300, 300}, GameArt::Heart(), Color::White().WithAlpha(0.12f));
+    finish.m_timeText = &LabelBox("Timer", waiting, {540, 1160}, {400, 260}, "", 230, true, kGold);
+    Image& timer = Bar("TimerBar", waiting, {540, 880}, {460, 30}, kGold);
+    finish.m_timerIcon = &timer;
+    finish.m_buttonContinue = &MakeButton("ContinueButton", waiting, {540, 700}, {700, 200}, "REVIVE", kGreen,
+                                          76, "watch a short video");
+    finish.m_buttonNoThanks = &MakeButton("NoThanksButton", waiting, {540, 470}, {460, 120}, "NO THANKS",
+                                          kSoft.WithAlpha(0.6f), 46);
+}
+
+void BuildDonePanel(GunFinish& finish, RectTransform& content) {
+    RectTransform& done = Fill("Done", content);
+    finish.m_doneContent = &done.GetGameObject();
+    finish.m_songNameText =
+        &LabelBox("SongName", done, {540, 1660}, {1000, 120}, "", 84, true, Color::White());
+    finish.m_songAuthorText = &LabelBox("SongAuthor", done, {540, 1570}, {1000, 70}, "", 46, false, kSoft);
+
+    // Three stars, the middle one larger and higher; each sits on its empty slot and has its effect.
+    const std::array<Vec2, 3> starAt{Vec2{290, 1370}, Vec2{540, 1410}, Vec2{790, 1370}};
+    const std::array<float, 3> starSize{200, 250, 200};
+    for (std::size_t i = 0; i < starAt.size(); ++i) {
+        PictureBox("StarSlot", done, starAt[i], {starSize[i], starSize[i]}, ResultsArt::StarSlot());
+        Image& star = PictureBox("Star", done, starAt[i], {starSize[i], starSize[i]}, ResultsArt::Star());
+        star.GetGameObject().SetActive(false);
+        finish.m_listStars.push_back(&star.GetGameObject());
+        UiBurst& effect =
+            Burst("StarEffect", done, starAt[i], Color::Hex(0xfff0a0), kGold.WithAlpha(0), 26, 700, 34);
+        effect.sound = ResultsArt::StarSound(static_cast<int>(i));
+        effect.GetGameObject().SetActive(false);
+        finish.m_listEffectStar.push_back(&effect.GetGameObject());
+    }
+
+    // The split: a fifth for the player now, the rest into the gift box.
+    RectTransform& player = Box("ForPlayer", done, {300, 1100}, {440, 220});
+    Panel(player, kCyan);
+    LabelBox("Caption", player, {220, 175}, {400, 50}, "FOR YOU", 38, true, kCyan);
+    PictureBox("Coin", player, {110, 85}, {96, 96}, GameArt::Coin());
+    finish.m_pointForPlayerText =
+        &LabelBox("Points", player, {270, 85}, {260, 110}, "", 88, true, Color::White(), TextAlign::Left);
+    RectTransform& gift = Box("InGiftBox", done, {780, 1100}, {440, 220});
+    Panel(gift, kPink);
+    LabelBox("Caption", gift, {220, 175}, {400, 50}, "GIFT BOX", 38, true, kPink);
+    PictureBox("Gem", gift, {110, 85}, {96, 96}, ResultsArt::Gem());
+    finish.m_pointInGiftBoxText =
+        &LabelBox("Points", gift, {270, 85}, {260, 110}, "", 88, true, Color::White(), TextAlign::Left);
+
+    // The gift box filling up.
+    finish.m_giftBoxSilder = &Bar("GiftBoxBar", done, {620, 900}, {720, 44}, kPink);
+    finish.m_giftBoxSilder->SetFillAmount(0);  // until the first claim of a run moves it
+    RectTransform& giftIcon = Box("GiftBoxIcon", done, {170, 910}, {150, 150});
+    Picture(giftIcon, ResultsArt::GiftBox());
+    finish.m_giftBoxIcon = &giftIcon;
+    finish.m_finishPointInGiftBox = &giftIcon;
+
+    finish.m_buttonGetNowLarge =
+        &MakeButton("GetNowLargeButton", done, {540, 690}, {700, 200}, "GET NOW", kGreen, 80);
+    finish.m_buttonHome = &MakeButton("HomeButton", done, {540, 690}, {700, 200}, "HOME", kCyan, 80);
+    finish.m_buttonAdsForMorePoint = &MakeButton("MorePointsButton", done, {540, 690}, {700, 200},
+                                                 "+200 POINTS", kGold, 72, "watch a short video");
+    finish.m_buttonGetNowMini =
+        &MakeButton("GetNowMiniButton", done, {540, 500}, {420, 120}, "GET NOW", kGreen.WithAlpha(0.8f), 50);
+    finish.m_buttonReplay = &MakeButton("ReplayButton", done, {390, 320}, {380, 130}, "REPLAY", kPink, 52);
+
+    RectTransform& favourite = Box("FavoriteToggle", done, {740, 320}, {140, 130});
+    Panel(favourite, kPink.WithAlpha(0.7f));
+    PictureBox("Outline", favourite, {70, 65}, {90, 90}, ResultsArt::HeartOutline(), kPink);
+    Image& heart = PictureBox("Heart", favourite, {70, 65}, {76, 76}, GameArt::Heart());
+    auto& toggle = favourite.GetGameObject().AddComponent<Toggle>();
+    toggle.SetCheckmark(&heart);
+    finish.m_toggleFavorite = &toggle;
+}
+}  // namespace
+
+// -------------------------------------------------------------------------------------------- results ----
+
+GunFinish& ResultsScreens::BuildResults(RectTransform& root) {
+    RectTransform& screen = Fill("Finish", root);
+    auto& finish = screen.GetGameObject().AddComponent<GunFinish>();
+    RectTransform& content = Fill("Content", screen);
+    content.GetGameObject().AddComponent<Image>().SetColor(kNight.WithAlpha(0.9f));
+    auto& group = content.GetGameObject().AddComponent<CanvasGroup>();
+    group.SetAlpha(0);
+    group.SetInteractable(false);
+    group.SetBlocksRaycasts(false);
+    finish.m_content = &content.GetGameObject();
+    finish.m_canvasGroup = &group;
+
+    // The player's total, where the player's points land.
+    RectTransform& total = Box("Total", content, {860, 1830}, {360, 100});
+    Panel(total, kGold.WithAlpha(0.8f)).SetRaycastTarget(false);
+    RectTransform& coin = Box("Coin", total, {60, 50}, {76, 76});
+    Picture(coin, GameArt::Coin());
+    finish.m_finishPointForPlayer = &coin;
+    finish.m_pointText = &LabelBox("Points", total, {210, 50}, {240, 90}, "0", 60, true, Color::White());
+
+    BuildWaitingPanel(finish, content);
+    BuildDonePanel(finish, content);
+
+    // Flying icons draw over both panels.
+    finish.m_listPointForPlayer =
+        FlightIcons("PlayerIcon", content, {190, 1085}, kPlayerIcons, GameArt::Coin(), 80);
+    finish.m_listPointInGiftBox =
+        FlightIcons("GiftIcon", content, {670, 1085}, kGiftBoxIcons, ResultsArt::Gem(), 80);
+    finish.m_listPointAds = FlightIcons("AdsIcon", content, {540, 690}, kAdsIcons, GameArt::Coin(), 80);
+
+    finish.m_notify = &Notify(content, {0.5f, 0.13f});
+    finish.m_fxFirework = Firework();
+    finish.m_source.SetVolume(0.6f);
+    finish.m_winningSound = ResultsArt::WinningSound();
+    finish.m_coindSound = GameSounds::Coin();
+    return finish;
+}
+
+Template ResultsScreens::Firework() {
+    return {"Firework", [](GameObject& go) {
+                go.AddComponent<RectTransform>();
+                auto& canvas = go.AddComponent<Canvas>();
+                canvas.SetSortingOrder(kFireworkSortingOrder);
+                RectTransform& area = canvas.GetRectTransform();
+                struct Shell {
+                    Vec2 at;
+                    Color color;
+                    float delay;
+                };
+                const std::array<Shell, 6> shells{
+                    Shell{{260, 1540}, kPink, 0.0f},  Shell{{820, 1600}, kCyan, 0.2f},
+                    Shell{{540, 1760}, kGold, 0.45f}, Shell{{180, 1200}, kGreen, 0.7f},
+                    Shell{{900, 1250}, kPink, 0.95f}, Shell{{540, 1380}, kCyan, 1.25f}};
+                for (const Shell& shell : shells) {
+                    UiBurst& burst =
+                        Burst("Shell", area, shell.at, Color::White(), shell.color.WithAlpha(0), 44, 680, 36);
+                    burst.settings.delay = shell.delay;
+                    burst.settings.gravity = -260;
+                    burst.settings.lifetimeMin = 0.7f;
+                    burst.settings.lifetimeMax = 1.2f;
+                }
+            }};
+}
+
+Template ResultsScreens::CoinBurst() {
+    return {"CoinBurst", [](GameObject& go) {
+                go.AddComponent<RectTransform>();
+                auto& canvas = go.AddComponent<Canvas>();
+                canvas.SetSortingOrder(kFireworkSortingOrder);
+                RectTransform& area = canvas.GetRectTransform();
+                UiBurst& coins =
+                    Burst("Coins", area, {540, 1000}, Color::Hex(0xffe680), kGold.WithAlpha(0), 30, 900, 60);
+                coins.sprite = GameArt::Coin();
+                coins.settings.gravity = -1400;
+                Burst("Sparks", area, {540, 1000}, Color::White(), kGold.WithAlpha(0), 40, 1100, 24);
+            }};
+}
+
+// ------------------------------------------------------------------------------------ coins for video ----
+
+IAPAds& ResultsScreens::BuildIapAds(RectTransform& root) {
+    RectTransform& screen = Fill("IAPAds", root);
+    // Built switched off, so the panel's creation step sees its references.
+    screen.GetGameObject().SetActive(false);
+    auto& group = screen.GetGameObject().AddComponent<CanvasGroup>();
+    RectTransform& backdrop = Fill("Backdrop", screen);
+    auto& blur = backdrop.GetGameObject().AddComponent<Image>();
+    blur.SetColor(kNight.WithAlpha(0));
+
+    RectTransform& content = Box("Content", screen, {540, 1000}, {900, 1000});
+    Panel(content, kGold);
+    LabelBox("Title", content, {450, 890}, {800, 110}, "FREE COINS", 88, true, Color::White());
+    PictureBox("Coin", content, {450, 660}, {240, 240}, GameArt::Coin());
+    Text& coins = LabelBox("Coins", content, {450, 460}, {700, 140}, "", 130, true, kGold);
+    LabelBox("Hint", content, {450, 360}, {800, 60}, "for watching a short video", 42, false, kSoft);
+    Button& watch = MakeButton("WatchButton", content, {450, 190}, {640, 180}, "WATCH", kGreen, 76);
+    Button& close =
+        MakeButton("CloseButton", content, {830, 930}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
+
+    // The panel is built last but one, so its notification lies above its content.
+    UINotify& notify = Notify(screen, {0.5f, 0.16f});
+
+    screen.GetGameObject().AddComponent<AdsComponent>();
+    auto& panel = screen.GetGameObject().AddComponent<IAPAds>();
+    panel.m_content = &content;
+    panel.m_canvasGroup = &group;
+    panel.m_blurBg = &blur;
+    panel.m_notify = &notify;
+    panel.m_effectGetCoin = CoinBurst();
+    panel.m_textCoin = &coins;
+    panel.m_buttonViewAds = &watch;
+    panel.m_buttonClose = &close;
+    screen.GetGameObject().SetActive(true);
+    return panel;
+}
+
+// -------------------------------------------------------------------------------------- advertising ----
+
+DisplayAds& ResultsScreens::BuildDisplayAds(GameObject& services) {
+    auto& ads = services.AddComponent<DisplayAds>();
+    const AdsPack pack{std::string(kAppId), std::string(kBannerId), std::string(kInterstitialId)};
+    ads.m_Id.android = pack;
+    ads.m_Id.ios = pack;
+    ads.m_AdPosition = AdPosition::Bottom;
+    ads.m_AdType = AdType::SmartBanner;
+    ads.m_NumberToShow = 1;
+    return ads;
+}
+
+}  // namespace bf
