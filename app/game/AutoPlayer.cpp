@@ -18,6 +18,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/services/AdsService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/GunFinish.h"
@@ -96,7 +97,7 @@ void AutoPlayer::OnUpdate() {
     if (m_cooldown > 0) --m_cooldown;
     Game* game = Game::GetInstance();
     if (!game) return;
-    if (HandleResults(*game) || HandlePrompt(*game)) return;
+    if (HandleAds() || HandleResults(*game) || HandlePrompt(*game)) return;
     if (game->IsRunning()) {
         Steer(*game);
     } else {
@@ -107,6 +108,22 @@ void AutoPlayer::OnUpdate() {
             if (list.IsShown() && TapButton(list.m_playButton)) playFromMenu = false;
         }
     }
+}
+
+bool AutoPlayer::HandleAds() {
+    if (!AdsService::IsShowing()) return false;
+    // The overlay takes every press: lift the finger, watch videos to the end, close interstitials as soon
+    // as their close control is there.
+    if (m_fingerDown) {
+        ReleaseFinger();
+        return true;
+    }
+    if (AdsService::ShowingKind() != AdsOverlayKind::Interstitial || m_cooldown > 0) return true;
+    if (const auto close = AdsService::ControlRect()) {
+        ScriptedInput::Tap({close->x + close->w / 2, close->y + close->h / 2});
+        m_cooldown = 3;
+    }
+    return true;
 }
 
 bool AutoPlayer::HandleResults(Game& game) {
@@ -128,8 +145,12 @@ bool AutoPlayer::HandleResults(Game& game) {
         return true;
     }
     if (Shown(finish->m_doneContent) && !finish->IsClaiming()) {
+        // The first get-now shown claims; home only when it is all there is. A full gift box offers the
+        // small get-now a moment after the more-points button, so the bot waits for it.
         if (Shown(finish->m_buttonGetNowLarge)) {
             TapButton(finish->m_buttonGetNowLarge);
+        } else if (Shown(finish->m_buttonGetNowMini)) {
+            TapButton(finish->m_buttonGetNowMini);
         } else if (Shown(finish->m_buttonHome) && !Shown(finish->m_buttonAdsForMorePoint)) {
             TapButton(finish->m_buttonHome);
         }

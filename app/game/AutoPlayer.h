@@ -3,7 +3,8 @@
 // put the gun where it wants it — it never moves the gun itself. Beat i of the map is played as
 // PATTERN[i mod length]: P under the beat (perfect), G 0.42 off centre (great), M well away (miss). Reward
 // points are caught unless the pattern has neither P nor G. On the revive offer it declines, or accepts with
-// `revive`; on the results it claims with the get-now button, or presses home when only home is offered.
+// `revive`; on the results it claims with the first get-now button shown, or presses home when only home is
+// offered. It watches rewarded videos to the end and closes interstitials as soon as they allow.
 #pragma once
 
 #include <string>
@@ -47,6 +48,8 @@ class AutoPlayer : public Component {
     void Steer(Game& game);
     bool TargetX(Game& game, float& target);
     void ResetBeats(Game& game);
+    // An advertisement overlay is up: the bot deals with it first.
+    bool HandleAds();
     bool HandleResults(Game& game);
     bool HandlePrompt(Game& game);
 
