@@ -35,6 +35,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Screen.h"
+#include "platform/services/AdsService.h"
 #include "platform/services/Vibration.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
@@ -86,12 +87,18 @@ class GameFixture : public EngineFixture {
         GetEngine().AddHook(FramePhase::Audio, [] { AudioSystem::Update(Time::UnscaledDeltaTime()); });
         Random::Seed(7);
         Vibration::ClearCalls();
-        VidoraAds::s_behaviour = VidoraAds::Behaviour::Ready;
+        AdsService::Reset();
+        // Interstitial chances under the cadence never come due here (the results screen's own tests cover
+        // them), so an interstitial on screen is one the controller forced.
+        GetEngine().AddHook(FramePhase::Input, [] {
+            if (DisplayAds* ads = DisplayAds::GetInstance()) ads->m_Count = 0;
+        });
     }
 
     void TearDown() override {
         m_subscriptions.clear();
         EngineFixture::TearDown();
+        AdsService::Reset();
         Tweens::KillAll();
         AudioSystem::Shutdown();
         Vibration::Shutdown();
@@ -107,6 +114,7 @@ class GameFixture : public EngineFixture {
     void BuildScene(bool tutorialPending = false) {
         Profile::SetTutorial(tutorialPending ? 0 : 1);
         GameScene::Build(Main());
+        DisplayAds::I().m_NumberToShow = kNeverDue;
         game = &Game::I();
         hud = UI::I().mainGame;
         loader = game->songLoader;
@@ -132,9 +140,13 @@ class GameFixture : public EngineFixture {
         m_state.assign(map->ListBeatTime().size(), kPending);
     }
 
-    // A press and release on a button's centre through the pointer, and the frames for it to land.
+    // A press and release on a button's centre through the pointer, and the frames for it to land. As a
+    // player would, it first closes an interstitial over the screen and waits while the results screen
+    // fades in or out.
     void Tap(Button* button) {
         ASSERT_NE(button, nullptr);
+        CloseInterstitial();
+        for (int i = 0; i < 30 && (!button->IsInteractable() || ResultsFadingOut()); ++i) Step();
         ASSERT_TRUE(button->GetGameObject().ActiveInHierarchy())
             << button->GetGameObject().Name() << " is hidden";
         auto* rect = button->GetGameObject().GetComponent<RectTransform>();
@@ -170,8 +182,20 @@ class GameFixture : public EngineFixture {
         ASSERT_TRUE(PlayUntil(Pattern(pattern), [this] { return ResultsShown(); }));
     }
 
-    bool ResultsShown() const {
-        return game->m_gunFinish && game->m_gunFinish->m_content->ActiveInHierarchy();
+    bool ResultsShown() const { return game->m_gunFinish && game->m_gunFinish->IsShown(); }
+    bool ResultsFadingOut() const {
+        return game->m_gunFinish && !game->m_gunFinish->IsShown() &&
+               game->m_gunFinish->m_content->ActiveInHierarchy();
+    }
+    bool InterstitialShown() const { return AdsService::ShowingKind() == AdsOverlayKind::Interstitial; }
+    void CloseInterstitial() {
+        if (!InterstitialShown()) return;
+        for (int i = 0; i < 200 && !AdsService::ControlRect(); ++i) Step();
+        ASSERT_TRUE(AdsService::ControlRect());
+        const Rect close = *AdsService::ControlRect();
+        ScriptedInput::Tap({close.x + close.w / 2, close.y + close.h / 2});
+        Step(2);
+        ASSERT_FALSE(AdsService::IsShowing());
     }
     double SongTime() const { return SoundMusic::I().m_audioSource.Time(); }
     void SetGunX(float x) {
@@ -190,6 +214,7 @@ class GameFixture : public EngineFixture {
 
   private:
     static constexpr char kPending = 0, kHolding = 1, kDone = 2;
+    static constexpr int kNeverDue = 1000;
 
     void Resolve(GunBeat& beat, char state) {
         const int i = beat.IndexInMap();

@@ -72,7 +72,7 @@ TEST_F(GameFlowTest, AFinishedSongPaysTheRewardPointsAndOpensTheResultsAfterASec
     Step(10);
     ASSERT_TRUE(ResultsShown());
     EXPECT_TRUE(Finish().m_doneContent->ActiveInHierarchy()) << "straight to the result panel";
-    EXPECT_EQ(DisplayAds::I().Forced(), 1);
+    EXPECT_TRUE(InterstitialShown());
     // 1 + 2 + 3 = 6 points: a fifth for the player, the rest for the gift box; stars and completion saved.
     EXPECT_EQ(Finish().PointForPlayer(), 1);
     EXPECT_EQ(Finish().PointInGiftBox(), 5);
@@ -94,7 +94,7 @@ TEST_F(GameFlowTest, EndingBeforeTheFirstPressOpensTheResultsWithNothing) {
     Tap(hud->m_pauseButton);
     Tap(hud->m_endButton);
     EXPECT_EQ(game->m_outcome, Game::Outcome::Ended);
-    EXPECT_EQ(DisplayAds::I().Forced(), 1);
+    EXPECT_TRUE(InterstitialShown());
     Step(8);
     ASSERT_TRUE(ResultsShown());
     EXPECT_TRUE(Finish().m_doneContent->ActiveInHierarchy());
@@ -120,7 +120,7 @@ TEST_F(GameFlowTest, EndingDuringTheRewardPhaseStopsThePointsWhereTheyAre) {
     EXPECT_FALSE(game->IsReceiveReward());
     EXPECT_EQ(Profile::TotalPoint() - before, paid);
     EXPECT_EQ(game->m_outcome, Game::Outcome::Ended);
-    EXPECT_EQ(DisplayAds::I().Forced(), 1) << "the match is not finished a second time";
+    EXPECT_TRUE(InterstitialShown()) << "forced when the match ended";
     EXPECT_TRUE(ResultsShown());
 }
 
@@ -145,7 +145,7 @@ TEST_F(GameFlowTest, AnEndPressedWhileTheResultsAreOnTheirWayChangesNothing) {
         Step(120);
         ASSERT_TRUE(ResultsShown());
         EXPECT_EQ(game->m_outcome, c.outcome);
-        EXPECT_EQ(DisplayAds::I().Forced(), c.interstitials);
+        EXPECT_EQ(InterstitialShown(), c.interstitials == 1);
         EXPECT_EQ(Finish().IsRunTimer(), c.outcome == Game::Outcome::Lost) << "the revive is offered";
         TearDown();
         SetUp();

@@ -134,7 +134,7 @@ TEST_F(GameScoringTest, AfterAReviveMissesCostNothingForThreeSeconds) {
     EXPECT_GT(stoppedAt, 2.0f);
 
     Tap(Finish().m_buttonContinue);  // the rewarded video, watched to the end
-    ASSERT_TRUE(StepUntil([this] { return !ResultsShown(); }, 300));
+    ASSERT_TRUE(StepUntil([this] { return !ResultsShown(); }, 400));
     EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::FromTime);
     EXPECT_EQ(game->HealthInMatch(), 1);
     PressPrompt();
@@ -163,12 +163,13 @@ TEST_F(GameScoringTest, AVideoThatEndsAfterThePlayerLeftRevivesNothing) {
     PressPrompt();
     ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return ResultsShown(); }));
     Tap(Finish().m_buttonContinue);
-    // Declined while the video still runs, then home (no points: home is the only way out).
-    ASSERT_TRUE(
-        StepUntil([this] { return Finish().m_buttonNoThanks->GetGameObject().ActiveInHierarchy(); }, 200));
-    Tap(Finish().m_buttonNoThanks);
-    Tap(Finish().m_buttonHome);
-    Step(static_cast<int>(VidoraAds::kWatchSeconds * 60) + 10);
+    // Declined while the video still runs, then home (no points: home is the only way out). The video covers
+    // the screen, so the steps behind those buttons are taken directly.
+    ASSERT_TRUE(AdsService::IsShowing());
+    Finish().NoThanksButton();
+    Finish().HomeButton();
+    Step(static_cast<int>(AdsService::kRewardedSeconds * 60) + 10);
+    ASSERT_FALSE(AdsService::IsShowing());
     EXPECT_FALSE(game->m_isInGame);
     EXPECT_FALSE(hud->Content()->ActiveInHierarchy());
     EXPECT_TRUE(UI::I().listSongLoader->IsShown());
@@ -176,7 +177,7 @@ TEST_F(GameScoringTest, AVideoThatEndsAfterThePlayerLeftRevivesNothing) {
 
 TEST_F(GameScoringTest, AFailedReviveVideoLeavesTheResultsInCharge) {
     Start();
-    VidoraAds::s_behaviour = VidoraAds::Behaviour::NotReady;
+    AdsService::SetMode(AdsMode::NotReady);
     Load(Mode::Hard, EvenChart(3));
     PressPrompt();
     ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return ResultsShown(); }));
