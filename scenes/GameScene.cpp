@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/Loading.h"
 #include "catalogue/SongLoader.h"
 #include "foundation/JsonHelper.h"
 #include "foundation/ObjectPooler.h"
@@ -21,6 +22,7 @@
 #include "match/MuzzleLight.h"
 #include "match/Tutorial.h"
 #include "menus/DisplayAds.h"
+#include "menus/IAPAds.h"
 #include "menus/ListSongLoader.h"
 #include "menus/RateUs.h"
 #include "menus/Shop.h"
@@ -34,9 +36,13 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "scenes/GameArt.h"
 #include "scenes/GameScreens.h"
+#include "scenes/ResultsScreens.h"
 #include "scenes/GameSounds.h"
 #include "scenes/GameTemplates.h"
 #include "screens/GameHud.h"
@@ -275,6 +281,64 @@ AutomaticGunScriptKestrel& BuildHandGun(Scene& scene, const Field& f) {
     object.SetActive(true);
     return kestrel;
 }
+
+// The loading overlay over every screen: a veil that takes the pointer while shown, the bar with its
+// percentage and the notification that rises from under the bar when a download fails.
+Loading& BuildLoading(RectTransform& root) {
+    const auto box = [](const char* name, RectTransform& parent, Vec2 anchor, Vec2 size) -> RectTransform& {
+        RectTransform& rect = RectTransform::Create(name, parent);
+        rect.SetAnchors(anchor, anchor);
+        rect.SetPivot({0.5f, 0.5f});
+        rect.SetAnchoredPosition({0, 0});
+        rect.SetSizeDelta(size);
+        return rect;
+    };
+    const auto label = [](RectTransform& rect, std::string text, float size, Color color) -> Text& {
+        auto& t = rect.GetGameObject().AddComponent<Text>();
+        t.SetText(std::move(text));
+        t.SetFontSize(size);
+        t.SetBold(true);
+        t.SetColor(color);
+        t.SetAlignment(TextAlign::Center);
+        t.SetVerticalAlignment(TextVAlign::Middle);
+        return t;
+    };
+    RectTransform& overlay = RectTransform::Create("Loading", root);
+    overlay.SetAnchors({0, 0}, {1, 1});
+    overlay.SetSizeDelta({0, 0});
+    overlay.GetGameObject().AddComponent<Image>().SetColor(Color::Hex(0x03040c, 0.94f));
+    auto& group = overlay.GetGameObject().AddComponent<CanvasGroup>();
+    group.SetAlpha(0);
+    group.SetBlocksRaycasts(false);
+    group.SetInteractable(false);
+
+    RectTransform& track = box("Track", overlay, {0.5f, 0.5f}, {760, 44});
+    auto& trackImage = track.GetGameObject().AddComponent<Image>();
+    trackImage.SetSprite(GameArt::Panel());
+    trackImage.SetSliced(true);
+    trackImage.SetColor(Color::Hex(0x1a1d3a));
+    RectTransform& bar = box("Bar", track, {0.5f, 0.5f}, {760, 44});
+    auto& barImage = bar.GetGameObject().AddComponent<Image>();
+    barImage.SetColor(Color::Hex(0x3fe9ff));
+    barImage.SetFillAmount(0);
+    RectTransform& percent = box("Percent", overlay, {0.5f, 0.5f}, {900, 90});
+    percent.SetAnchoredPosition({0, 90});
+    Text& percentText = label(percent, Loading::PercentText(0), 54, Color::White());
+
+    RectTransform& notify = box("Notify", overlay, {0.5f, 0.4f}, {960, 120});
+    auto& notifyGroup = notify.GetGameObject().AddComponent<CanvasGroup>();
+    notifyGroup.SetAlpha(0);
+    Text& notifyText = label(notify, "Download failed. Check your connection.", 46, Color::Hex(0xff4fd8));
+
+    auto& loading = overlay.GetGameObject().AddComponent<Loading>();
+    loading.m_canvasGroup = &group;
+    loading.m_progress = &barImage;
+    loading.m_textPercent = &percentText;
+    loading.m_notify = &notify;
+    loading.m_canvasGroupNotify = &notifyGroup;
+    loading.m_textNotify = &notifyText;
+    return loading;
+}
 }  // namespace
 
 void GameScene::Build(Scene& scene) {
@@ -303,12 +367,12 @@ void GameScene::Build(Scene& scene) {
     auto& loader = services.AddComponent<SongLoader>();
     loader.Provide(kWarmUp.key, GameSounds::TutorialSong(),
                    JsonHelper::ToArray<Note>(GameSounds::TutorialChart()));
-    services.AddComponent<DisplayAds>();
+    ResultsScreens::BuildDisplayAds(services);
     services.AddComponent<RateUs>();
     auto& tutorial = services.AddComponent<Tutorial>();
-    tutorial.m_tutorialSong = {"Tutorial", "tutorial", "Beatfall"};
-    tutorial.m_tutorialClip = GameSounds::TutorialSong();
-    tutorial.m_tutorialTextAsset = GameSounds::TutorialChart();
+    tutorial.m_tutorialSong = Tutorial::BuiltInSong();
+    tutorial.m_tutorialClip = Tutorial::BundledClip();
+    tutorial.m_tutorialTextAsset = Tutorial::BundledChart();
 
     // The screens, on one canvas that is also the screen registry; the registry is added last, when every
     // screen is in place.
@@ -320,12 +384,15 @@ void GameScene::Build(Scene& scene) {
     GameHud& menuHud = GameScreens::BuildMenuHud(root);
     GunMainGame& hud = GameScreens::BuildHud(root, dragArea);
     GameScreens::BuildResults(root);
+    IAPAds& iapAds = ResultsScreens::BuildIapAds(root);
+    BuildLoading(root);
     canvas.GetGameObject().AddComponent<UIHandler>();
     auto& ui = canvas.GetGameObject().AddComponent<UI>();
     ui.listSongLoader = &songList;
     ui.gameHud = &menuHud;
     ui.mainGame = &hud;
     ui.shop = &shop;
+    ui.iapAds = &iapAds;
     GameObject& gameObject = Inactive(scene, "Game");
     auto& game = gameObject.AddComponent<Game>();
     game.songLoader = &loader;

@@ -1,18 +1,31 @@
 #include "scenes/GameScreens.h"
 
 #include <string>
+#include <vector>
 
 #include "match/DragMovement.h"
+#include "menus/AdsComponent.h"
 #include "menus/ListSongLoader.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/PcmData.h"
+#include "platform/audio/Synth.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Template.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/GameArt.h"
+#include "scenes/GameSounds.h"
+#include "scenes/ResultsScreens.h"
 #include "screens/GameHud.h"
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
+#include "screens/ScoreText.h"
+#include "screens/UINotify.h"
+#include "screens/UiBurst.h"
 
 namespace bf {
 
@@ -74,12 +87,103 @@ Button& MakeButton(const char* name, RectTransform& parent, Vec2 center, Vec2 si
     return button;
 }
 
-// A full-screen layer that hides everything beneath it behind a dark veil.
-RectTransform& Veil(const char* name, RectTransform& parent, float alpha) {
-    RectTransform& rect = Fill(name, parent);
-    auto& image = rect.GetGameObject().AddComponent<Image>();
-    image.SetColor(Color::Hex(0x03040c, alpha));
+const Color kRed = Color::Hex(0xff4f7a);
+
+// A rectangle anchored at the parent's centre: position from the centre, in canvas units.
+RectTransform& CenterBox(const char* name, RectTransform& parent, Vec2 position, Vec2 size) {
+    RectTransform& rect = RectTransform::Create(name, parent);
+    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
     return rect;
+}
+
+// A decoration: it never takes the pointer, so presses reach the drag area and the buttons.
+Image& Picture(RectTransform& rect, const Sprite& sprite, Color color = Color::White()) {
+    auto& image = rect.GetGameObject().AddComponent<Image>();
+    image.SetSprite(sprite);
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+Button& IconButton(const char* name, RectTransform& parent, Vec2 center, Vec2 size, const Sprite& icon,
+                   Color color) {
+    RectTransform& rect = Box(name, parent, center, size);
+    PanelImage(rect, color);
+    auto& button = rect.GetGameObject().AddComponent<Button>();
+    Picture(CenterBox("Icon", rect, {0, 0}, {size.x * 0.62f, size.y * 0.62f}), icon, Color::White());
+    return button;
+}
+
+// A pop-up text of the in-match HUD: a soft glow under the word, anchored at the centre of the screen and
+// starting 150 units above it.
+Template ScoreTextTemplate(const char* name, Color color) {
+    return {name, [color](GameObject& go) {
+                auto& rect = go.AddComponent<RectTransform>();
+                rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+                rect.SetPivot({0.5f, 0.5f});
+                rect.SetAnchoredPosition({0, 150});
+                rect.SetSizeDelta({800, 140});
+                Picture(CenterBox("Glow", rect, {0, 0}, {640, 170}), GameArt::Spark(), color.WithAlpha(0.3f));
+                auto& score = go.AddComponent<ScoreText>();
+                score.m_text = &Label(Fill("Text", rect), "", 92, true, color);
+            }};
+}
+
+// The gift-box payout: coins bursting from the middle of the screen.
+Template CoinBurst() {
+    return {"CoinBurst", [](GameObject& go) {
+                auto& rect = go.AddComponent<RectTransform>();
+                rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+                rect.SetSizeDelta({10, 10});
+                auto& burst = go.AddComponent<UiBurst>();
+                burst.sprite = GameArt::Coin();
+                burst.settings.count = 30;
+                burst.settings.sizeStart = 64;
+                burst.settings.sizeEnd = 40;
+                burst.settings.speedMin = 500;
+                burst.settings.speedMax = 1100;
+                burst.settings.gravity = -1400;
+                burst.settings.lifetimeMax = 1.4f;
+                burst.sound = GameSounds::Coin();
+            }};
+}
+
+// Stands in for a screen still to come: a veil that takes every press and closes on one.
+struct ComingSoon {
+    GameObject* content = nullptr;
+    Text* text = nullptr;
+    Button* close = nullptr;
+};
+ComingSoon BuildComingSoon(RectTransform& screen) {
+    RectTransform& veil = Fill("ComingSoon", screen);
+    auto& image = veil.GetGameObject().AddComponent<Image>();
+    image.SetColor(Color::Hex(0x03040c, 0.88f));
+    ComingSoon soon;
+    soon.content = &veil.GetGameObject();
+    soon.close = &veil.GetGameObject().AddComponent<Button>();
+    RectTransform& card = Box("Card", veil, {540, 1000}, {900, 420});
+    PanelImage(card, kCyan).SetRaycastTarget(false);
+    LabelBox("Title", card, {450, 300}, {820, 100}, "COMING SOON", 76, true, Color::White());
+    soon.text = &LabelBox("Text", card, {450, 190}, {840, 80}, "", 44, false, kSoft);
+    LabelBox("Close", card, {450, 80}, {820, 60}, "tap to close", 36, false, kCyan);
+    veil.GetGameObject().SetActive(false);
+    return soon;
+}
+
+// The game-over sting: a falling saw with a low thump under it.
+ClipPtr GameOverSound() {
+    PcmData pcm = PcmData::Silence(1.2);
+    for (int i = 0; i < 3; ++i) {
+        const double at = 0.18 * i;
+        Synth::AddTone(pcm, at, 0.3, 440.0 / (1 << i) * 1.5, 0.35f, Synth::Wave::Saw,
+                       SynthEnvelope{0.005, 0.1, 0.6, 0.12});
+    }
+    Synth::AddSweep(pcm, 0.54, 0.6, 180, 40, 0.9f, SynthEnvelope{0.005, 0.2, 0.5, 0.3});
+    Synth::Normalize(pcm, 0.6f);
+    return AudioClip::FromPcm("GameOver", pcm);
 }
 }  // namespace
 
@@ -107,10 +211,40 @@ ListSongLoader& GameScreens::BuildSongList(RectTransform& root) {
 GameHud& GameScreens::BuildMenuHud(RectTransform& root) {
     RectTransform& screen = Fill("MenuHud", root);
     auto& hud = screen.GetGameObject().AddComponent<GameHud>();
+    screen.GetGameObject().AddComponent<AdsComponent>();
     RectTransform& content = Fill("Content", screen);
     hud.m_content = &content.GetGameObject();
-    LabelBox("Logo", content, {540, 1660}, {1000, 180}, "BEATFALL", 120, true, Color::White());
-    LabelBox("Hint", content, {540, 1540}, {1000, 70}, "drag to aim - catch every beat", 40, false, kSoft);
+
+    LabelBox("Logo", content, {540, 1640}, {1000, 180}, "BEATFALL", 120, true, Color::White());
+    LabelBox("Hint", content, {540, 1530}, {1000, 70}, "drag to aim - catch every beat", 40, false, kSoft);
+
+    // The top bar: settings, the balance with its coins-for-a-video button, the gift box once it is full.
+    hud.m_settingButton =
+        &IconButton("SettingButton", content, {96, 1830}, {120, 120}, GameArt::Gear(), kSoft);
+    RectTransform& balance = Box("Balance", content, {520, 1830}, {380, 104});
+    PanelImage(balance, kGold).SetRaycastTarget(false);
+    Picture(Box("Coin", balance, {58, 52}, {72, 72}), GameArt::Coin(), Color::White());
+    hud.m_totalPointTMP = &LabelBox("Total", balance, {215, 52}, {240, 90}, "0", 60, true, Color::White());
+    hud.m_iapAdsButton = &MakeButton("CoinsForVideoButton", content, {780, 1830}, {104, 104}, "+", kGold, 72);
+    hud.m_buttonGiftbox =
+        &IconButton("GiftBoxButton", content, {976, 1830}, {128, 128}, GameArt::GiftBox(), kPink);
+
+    // The chosen gun, swaying between the two shop doors.
+    RectTransform& gunArea = Box("Gun", content, {540, 300}, {360, 260});
+    Picture(CenterBox("Glow", gunArea, {0, 0}, {340, 240}), GameArt::Spark(), kCyan.WithAlpha(0.35f));
+    Picture(CenterBox("Line", gunArea, {0, -10}, {340, 24}), GameArt::GunLine(), kCyan.WithAlpha(0.6f));
+    hud.m_gunBorder = &Picture(CenterBox("GunBorder", gunArea, {0, 0}, {128, 128}), GameArt::GunBorder());
+    hud.m_gunCenter = &Picture(CenterBox("GunCenter", gunArea, {0, 0}, {64, 64}), GameArt::GunCenter());
+    hud.m_gunShopButton = &MakeButton("GunShopButton", content, {170, 300}, {250, 130}, "GUNS", kCyan, 50);
+    hud.m_tileShopButton = &MakeButton("TileShopButton", content, {910, 300}, {250, 130}, "TILES", kPink, 50);
+
+    hud.m_notify = &BuildNotify(content, {540, 520});
+    hud.m_effectCoin = CoinBurst();
+
+    ComingSoon soon = BuildComingSoon(screen);
+    hud.m_comingSoonContent = soon.content;
+    hud.m_comingSoonText = soon.text;
+    hud.m_comingSoonButton = soon.close;
     hud.Hide();
     return hud;
 }
@@ -122,67 +256,183 @@ GunMainGame& GameScreens::BuildHud(RectTransform& root, DragMovement& dragArea) 
     RectTransform& content = Fill("Content", screen);
     hud.m_content = &content.GetGameObject();
 
-    for (int i = 0; i < 5; ++i) {
-        RectTransform& heart = Box("Heart", content, {80.0f + 90.0f * static_cast<float>(i), 1820}, {76, 76});
-        heart.GetGameObject().AddComponent<Image>().SetSprite(GameArt::Heart());
-        hud.m_listHealth.push_back(&heart.GetGameObject());
+    // Background lines, evenly spaced from above the top edge down to the marker below the bottom edge, so
+    // a line that wraps lands where the one before it came from.
+    RectTransform& lines = Fill("MovingLines", content);
+    hud.m_movingLineContent = &lines;
+    constexpr int kLines = 9;
+    constexpr float kLineGap = 240;
+    for (int i = 0; i <= kLines; ++i) {
+        RectTransform& line = RectTransform::Create("Line", lines);
+        line.SetAnchors({0, 0}, {1, 0});
+        line.SetSizeDelta({0, 10});
+        line.SetAnchoredPosition({0, 2040 - kLineGap * static_cast<float>(i)});
+        Picture(line, GameArt::HudLine(), (i % 2 == 0 ? kCyan : kPink).WithAlpha(0.14f));
+        hud.m_listLineMoving.push_back(&line);
     }
-    hud.m_pointInMatchText =
-        &LabelBox("Points", content, {540, 1810}, {360, 120}, "0", 96, true, Color::White());
-    hud.m_starText = &LabelBox("Stars", content, {870, 1835}, {320, 70}, "", 52, true, kGold);
-    hud.m_progressText = &LabelBox("Progress", content, {870, 1770}, {320, 60}, "", 40, false, kSoft);
-    hud.m_scoreText = &LabelBox("Score", content, {540, 1180}, {900, 120}, "", 84, true, kGreen);
-    hud.m_scoreText->GetGameObject().SetActive(false);
-    hud.m_bannerText = &LabelBox("Banner", content, {540, 1420}, {1000, 160}, "", 110, true, kCyan);
-    hud.m_bannerText->GetGameObject().SetActive(false);
-    hud.m_pauseButton = &MakeButton("PauseButton", content, {980, 1660}, {130, 110}, "II", kSoft, 52);
 
-    // The prompt: the gun icon on the gun line (two fifths up) where the gun will appear, and the button.
+    RectTransform& flash = Fill("MissFlash", content);
+    Picture(flash, GameArt::MissVignette());
+    hud.m_bgBeatMiss = &flash.GetGameObject().AddComponent<CanvasGroup>();
+    hud.m_bgBeatMiss->SetAlpha(0);
+    hud.m_bgBeatMiss->SetBlocksRaycasts(false);
+    hud.m_bgBeatMiss->SetInteractable(false);
+
+    // Hearts, top left: the empty frames always, the hearts over them.
+    for (int i = 0; i < 5; ++i) {
+        const Vec2 at{76.0f + 84.0f * static_cast<float>(i), 1840};
+        hud.m_listHealthBG.push_back(&Picture(Box("HeartFrame", content, at, {70, 70}), GameArt::Heart(),
+                                              Color(0.25f, 0.22f, 0.4f, 0.8f))
+                                          .GetGameObject());
+    }
+    for (int i = 0; i < 5; ++i) {
+        const Vec2 at{76.0f + 84.0f * static_cast<float>(i), 1840};
+        hud.m_listHealth.push_back(
+            &Picture(Box("Heart", content, at, {70, 70}), GameArt::Heart()).GetGameObject());
+    }
+
+    // The balance, top right.
+    RectTransform& balance = Box("Balance", content, {890, 1840}, {300, 92});
+    PanelImage(balance, kGold).SetRaycastTarget(false);
+    Picture(Box("Coin", balance, {50, 46}, {64, 64}), GameArt::Coin(), Color::White());
+    hud.m_pointTotalText = &LabelBox("Total", balance, {172, 46}, {200, 80}, "0", 52, true, Color::White());
+
+    // The progress bar with the stars at the thirds where they are earned; the best score takes its place in
+    // endless mode.
+    RectTransform& bar = Box("Progress", content, {500, 1728}, {800, 28});
+    auto& slider = bar.GetGameObject().AddComponent<Slider>();
+    slider.SetInteractable(false);
+    Picture(CenterBox("Glow", bar, {0, 0}, {860, 90}), GameArt::HudLine(), kCyan.WithAlpha(0.25f));
+    Picture(Fill("Track", bar), Sprite{}, Color::Hex(0x343a86));
+    RectTransform& fillArea = Fill("Fill", bar);
+    Picture(fillArea, Sprite{}, kCyan);
+    slider.SetFillRect(&fillArea);
+    hud.m_slider = &slider;
+    RectTransform& starArea = Fill("Stars", bar);
+    hud.m_starArea = &starArea.GetGameObject();
+    for (int i = 1; i <= 3; ++i) {
+        RectTransform& slot = RectTransform::Create("StarSlot", starArea);
+        slot.SetAnchors({static_cast<float>(i) / 3, 0.5f}, {static_cast<float>(i) / 3, 0.5f});
+        slot.SetSizeDelta({84, 84});
+        Picture(slot, GameArt::Star(), Color(0.22f, 0.22f, 0.38f, 1));
+        RectTransform& star = RectTransform::Create("Star", slot);
+        star.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        star.SetSizeDelta({84, 84});
+        Picture(star, GameArt::Star(), kGold);
+        hud.m_listStar.push_back(&star.GetGameObject());
+    }
+    RectTransform& best = Box("BestScore", content, {500, 1728}, {800, 80});
+    hud.m_bestScoreArea = &best.GetGameObject();
+    LabelBox("BestLabel", best, {300, 40}, {200, 70}, "BEST", 44, true, kSoft);
+    hud.m_bestScoreText = &LabelBox("Best", best, {480, 40}, {300, 80}, "0", 60, true, kGold);
+    best.GetGameObject().SetActive(false);
+    hud.m_pauseButton = &MakeButton("PauseButton", content, {996, 1728}, {104, 104}, "II", kSoft, 50);
+
+    // The points of the match, big under the bar once play has started.
+    RectTransform& score = Box("MatchPoints", content, {540, 1600}, {600, 150});
+    hud.m_totalPointContent = &score.GetGameObject();
+    hud.m_pointInMatchText =
+        &LabelBox("Points", score, {300, 75}, {600, 150}, "0", 120, true, Color::White());
+
+    // Pop-up texts above the gun line; each pool starts with what a steady run needs.
+    RectTransform& popups = Fill("PopUps", content);
+    hud.m_prefectTextTemplate = ScoreTextTemplate("Perfect", kGreen);
+    hud.m_greatTextTemplate = ScoreTextTemplate("Great", kGold);
+    hud.m_missTextTemplate = ScoreTextTemplate("Miss", kRed);
+    const auto seed = [&popups](std::vector<RectTransform*>& pool, const Template& recipe, int count) {
+        for (int i = 0; i < count; ++i) {
+            GameObject& text = Instantiate(recipe, &popups.GetTransform());
+            text.SetActive(false);
+            pool.push_back(text.GetComponent<RectTransform>());
+        }
+    };
+    seed(hud.m_listPrefectText, hud.m_prefectTextTemplate, 2);
+    seed(hud.m_listGreatText, hud.m_greatTextTemplate, 1);
+    seed(hud.m_listMissText, hud.m_missTextTemplate, 1);
+
+    RectTransform& speedUp = CenterBox("SpeedUp", content, {0, 330}, {1000, 190});
+    Picture(speedUp, GameArt::SpeedUpBanner(), kPink);
+    Label(Fill("Label", speedUp), "SPEED UP", 92, true, Color::White());
+    speedUp.GetGameObject().SetActive(false);
+    hud.m_speedUp = &speedUp;
+
+    RectTransform& logo = CenterBox("Logo", content, {0, 470}, {960, 320});
+    Picture(CenterBox("Glow", logo, {0, 10}, {900, 300}), GameArt::Spark(), kPink.WithAlpha(0.3f));
+    Picture(CenterBox("Ring", logo, {0, 110}, {120, 120}), GameArt::Marker(), Color::White());
+    Picture(CenterBox("Beat", logo, {0, 110}, {70, 70}), GameArt::Tile(), Color::White());
+    Label(CenterBox("Name", logo, {0, -10}, {960, 150}), "BEATFALL", 140, true, Color::White());
+    Label(CenterBox("Subtitle", logo, {0, -110}, {960, 60}), "TUTORIAL", 44, true, kCyan);
+    logo.GetGameObject().SetActive(false);
+    hud.m_logo = &logo;
+
+    hud.m_timeline = &LabelBox("Timeline", content, {160, 40}, {300, 50}, "0", 32, false, kSoft);
+
+    // The prompt: the hint sweeps along the gun line (two fifths up) where the gun appears on the first
+    // press.
     RectTransform& prompt = Fill("TouchToStart", content);
     hud.m_contentTouchToStart = &prompt.GetGameObject();
-    RectTransform& icon = Box("GunIcon", prompt, {540, 768}, {150, 150});
-    auto& iconImage = icon.GetGameObject().AddComponent<Image>();
-    iconImage.SetSprite(GameArt::GunCenter());
-    iconImage.SetRaycastTarget(false);
-    hud.m_gunIcon = &icon.GetGameObject();
-    hud.m_touchButton =
-        &MakeButton("TouchButton", prompt, {540, 1100}, {760, 200}, "TAP TO START", kCyan, 68);
+    constexpr float kGunLineY = 768 - 960;  // from the centre
+    RectTransform& gunLine = RectTransform::Create("GunLine", prompt);
+    gunLine.SetAnchors({0, 0.5f}, {1, 0.5f});
+    gunLine.SetSizeDelta({0, 26});
+    gunLine.SetAnchoredPosition({0, kGunLineY});
+    Picture(gunLine, GameArt::GunLine(), kCyan.WithAlpha(0.55f));
+    hud.m_gunLine = &gunLine.GetGameObject();
+    hud.m_gunIcon = &Picture(CenterBox("GunIcon", prompt, {0, kGunLineY}, {64, 64}), GameArt::GunCenter());
+    hud.m_gunBorder = &Picture(CenterBox("GunBorder", prompt, {0, kGunLineY}, {128, 128}),
+                               GameArt::GunBorder(), Color::White().WithAlpha(0.8f));
+    hud.m_handIcon = &CenterBox("Hand", prompt, {0, kGunLineY - 170}, {120, 160});
+    Picture(*hud.m_handIcon, GameArt::HandPointer(), Color::Hex(0xe8ecff));
+    hud.m_touchButton = &MakeButton("TouchButton", prompt, {540, 1150}, {720, 180}, "TAP TO PLAY", kCyan, 70);
+    LabelBox("DragHint", prompt, {540, 1010}, {1000, 60}, "then keep a finger down and drag to aim", 38,
+             false, kSoft);
+
+    // Before the first press: the shops and the settings low on the screen, clear of the middle and of an
+    // advertising banner along the bottom edge.
+    hud.m_settingButton =
+        &IconButton("SettingButton", content, {110, 300}, {132, 132}, GameArt::Gear(), kSoft);
+    hud.m_gunShopButton =
+        &IconButton("GunShopButton", content, {800, 300}, {132, 132}, GameArt::GunBorder(), kCyan);
+    hud.m_tileShopButton =
+        &IconButton("TileShopButton", content, {970, 300}, {132, 132}, GameArt::Tile(), kPink);
 
     RectTransform& pause = Fill("Pause", screen);
     hud.m_pauseContent = &pause.GetGameObject();
-    auto& veil = pause.GetGameObject().AddComponent<Image>();
-    veil.SetColor(Color::Hex(0x03040c, 0.8f));
-    LabelBox("Paused", pause, {540, 1300}, {900, 140}, "PAUSED", 100, true, Color::White());
+    Picture(pause, Sprite{}, Color::Hex(0x03040c, 0.85f)).SetRaycastTarget(true);
+    LabelBox("Paused", pause, {540, 1300}, {900, 140}, "PAUSED", 110, true, Color::White());
     hud.m_continueButton = &MakeButton("ContinueButton", pause, {540, 1000}, {600, 170}, "CONTINUE", kCyan);
     hud.m_endButton = &MakeButton("EndButton", pause, {540, 780}, {600, 170}, "END", kPink);
     pause.GetGameObject().SetActive(false);
+
+    ComingSoon soon = BuildComingSoon(screen);
+    hud.m_comingSoonContent = soon.content;
+    hud.m_comingSoonText = soon.text;
+    hud.m_comingSoonButton = soon.close;
+
+    hud.m_gameOverClip = GameOverSound();
+    hud.m_source.SetVolume(0.8f);
     return hud;
 }
 
+UINotify& GameScreens::BuildNotify(RectTransform& parent, Vec2 center) {
+    // The holder marks where the rise starts; the line itself moves inside it.
+    RectTransform& holder = Box("Notify", parent, center, {960, 110});
+    RectTransform& rect = CenterBox("Line", holder, {0, 0}, {960, 110});
+    auto& group = rect.GetGameObject().AddComponent<CanvasGroup>();
+    group.SetAlpha(0);
+    group.SetInteractable(false);
+    group.SetBlocksRaycasts(false);
+    PanelImage(rect, Color::Hex(0x2a1450)).SetRaycastTarget(false);
+    Text& message = Label(Fill("Message", rect), "", 46, true, Color::White());
+    auto& notify = rect.GetGameObject().AddComponent<UINotify>();
+    notify.m_canvasGroup = &group;
+    notify.m_message = &message;
+    notify.m_rect = &rect;
+    return notify;
+}
+
 GunFinish& GameScreens::BuildResults(RectTransform& root) {
-    RectTransform& screen = Fill("Finish", root);
-    auto& finish = screen.GetGameObject().AddComponent<GunFinish>();
-    RectTransform& content = Veil("Content", screen, 0.86f);
-    finish.m_content = &content.GetGameObject();
-
-    RectTransform& waiting = Fill("Waiting", content);
-    finish.m_waitingContent = &waiting.GetGameObject();
-    LabelBox("Question", waiting, {540, 1380}, {1000, 130}, "CONTINUE?", 100, true, Color::White());
-    finish.m_timeText = &LabelBox("Timer", waiting, {540, 1180}, {400, 200}, "", 160, true, kGold);
-    finish.m_buttonContinue =
-        &MakeButton("ContinueButton", waiting, {540, 900}, {640, 180}, "REVIVE", kGreen);
-    finish.m_buttonNoThanks =
-        &MakeButton("NoThanksButton", waiting, {540, 680}, {480, 130}, "NO THANKS", kSoft, 48);
-
-    RectTransform& done = Fill("Done", content);
-    finish.m_doneContent = &done.GetGameObject();
-    finish.m_resultText = &LabelBox("Result", done, {540, 1280}, {1000, 420}, "", 72, true, Color::White());
-    finish.m_buttonGetNowLarge = &MakeButton("GetNowButton", done, {540, 880}, {640, 180}, "GET NOW", kGreen);
-    finish.m_buttonAdsForMorePoint =
-        &MakeButton("MorePointsButton", done, {540, 660}, {640, 160}, "MORE POINTS", kGold, 50);
-    finish.m_buttonHome = &MakeButton("HomeButton", done, {540, 880}, {640, 180}, "HOME", kCyan);
-    finish.m_buttonReplay = &MakeButton("ReplayButton", done, {540, 440}, {480, 140}, "REPLAY", kPink, 50);
-    return finish;
+    return ResultsScreens::BuildResults(root);
 }
 
 }  // namespace bf

@@ -1,31 +1,83 @@
 #include "app/game/GameApp.h"
 
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "app/demo/DemoScene.h"
 #include "app/game/AutoPlayer.h"
 #include "app/game/MatchDirector.h"
 #include "app/game/MatchReporter.h"
+#include "catalogue/ListSong.h"
+#include "catalogue/RemoteData.h"
 #include "foundation/Profile.h"
-#include "menus/VidoraAds.h"
+#include "foundation/UI.h"
+#include "menus/ListSongLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/host/Host.h"
+#include "platform/net/ContentServer.h"
+#include "platform/services/AdsService.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/services/RemoteConfigService.h"
 #include "platform/services/Vibration.h"
 #include "platform/store/Files.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/GameScene.h"
+#include "scenes/StartupScene.h"
 
 namespace bf {
 
+namespace {
+constexpr int kExitError = 1;
+
+// The catalogue and the remote configuration: the --server given, or the bundled content served on a free
+// loopback port (the server must outlive the engine, whose downloads may still be in flight at the end).
+bool PointAtServer(const GameOptions& options, ContentServer& bundled) {
+    std::string server = options.server;
+    if (server.empty()) {
+        const std::string folder = std::string(BF_CONTENT_DIR) + "/server";
+        if (!bundled.Start(folder)) {
+            Log::Error("The bundled songs cannot be served from " + folder);
+            return false;
+        }
+        server = bundled.BaseUrl();
+    }
+    RemoteData::SetCatalogueServer(server);
+    while (!server.empty() && server.back() == '/') server.pop_back();
+    RemoteConfigService::Default().SetUrl(options.remoteConfig.empty() ? server + "/config/remote.json"
+                                                                       : options.remoteConfig);
+    return true;
+}
+
+// --play: the catalogue song goes on the menu's play card, which the bot (or the player) then presses. A key
+// the catalogue does not have ends the run.
+void ChooseSong(const ListSong& songs, const std::string& key) {
+    const auto it = std::ranges::find(songs.songs, key, &Song::key);
+    if (it == songs.songs.end()) {
+        Log::Error("No song \"" + ListSong::ToAscii(key) + "\" in the catalogue (" +
+                   std::to_string(songs.songs.size()) + " songs)");
+        Host::RequestQuit(kExitError);
+        return;
+    }
+    if (UI::Active() && UI::I().listSongLoader) UI::I().listSongLoader->m_song = *it;
+}
+}  // namespace
+
 int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
+    const auto launched = std::chrono::steady_clock::now();
     Random::Seed(options.seed ? *options.seed : std::random_device{}());
     Host host(hostOptions);
     if (!host.Ok()) return 1;
+    // Both outlive the engine: its scenes and downloads refer to them to the end.
+    ContentServer bundled;
+    ListSong songs;
     Engine engine;
     UiSystem::Install(engine);
     if (options.demo) {
@@ -34,16 +86,27 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     }
 
     if (!options.dataDir.empty()) Files::SetDataDir(options.dataDir);
-    VidoraAds::s_behaviour = options.ads;
+    AdsService::SetMode(options.ads);
     if (options.authoring) AnalyticsService::Default().SetAuthoring(true);
     if (options.skipTutorial && Profile::Tutorial() == 0) Profile::SetTutorial(1);
+    if (!PointAtServer(options, bundled)) return kExitError;
 
-    GameScene::Register(engine);
-    engine.LoadScene(std::string(GameScene::kName));
+    // Start-up scene → logo → catalogue → "Game"; headless runs take the same road.
+    StartupScene::Register(engine, songs);
+    engine.RegisterScene(std::string(GameScene::kName), [&](Scene& scene) {
+        GameScene::Build(scene);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - launched;
+        Log::Info("Game scene loaded " + std::to_string(took.count()) + " s after launch, at frame " +
+                  std::to_string(Time::FrameCount()));
+        if (!options.play.empty()) ChooseSong(songs, options.play);
+    });
+    engine.LoadScene(std::string(StartupScene::kName));
 
     AutoPlayer* bot = nullptr;
     std::unique_ptr<MatchReporter> reporter;
+    // The command line's players work in the game scene: they carry over from the start-up scene.
     GameObject& runner = engine.ActiveScene().CreateObject("CommandLine");
+    runner.MarkDontDestroyOnLoad();
     if (options.autoplay) {
         bot = &runner.AddComponent<AutoPlayer>();
         bot->pattern = *options.autoplay;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/services/AdsService.h"
+
 namespace bf {
 
 namespace {
@@ -12,6 +14,24 @@ bool ParseWhole(const std::string& text, T min, T& out) {
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || value < min) return false;
     out = value;
+    return true;
+}
+
+// An address the network layer will take: http or https, a host, and nothing that could break out of a URL.
+bool IsHttpUrl(const std::string& url) {
+    std::size_t hostStart = 0;
+    if (url.rfind("http://", 0) == 0) {
+        hostStart = 7;
+    } else if (url.rfind("https://", 0) == 0) {
+        hostStart = 8;
+    } else {
+        return false;
+    }
+    if (hostStart >= url.size() || url[hostStart] == '/' || url[hostStart] == ':') return false;
+    for (char c : url) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7f || c == '"' || c == '\\' || c == '<' || c == '>') return false;
+    }
     return true;
 }
 }  // namespace
@@ -45,7 +65,8 @@ bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& ou
         }
         const bool takesValue = a == "--seed" || a == "--data-dir" || a == "--autoplay" || a == "--ads" ||
                                 a == "--mode" || a == "--matches" || a == "--test-audio" ||
-                                a == "--test-chart";
+                                a == "--test-chart" || a == "--server" || a == "--remote-config" ||
+                                a == "--play";
         if (!takesValue) return fail("Unknown option " + a);
         if (i + 1 >= args.size()) return fail(a + " needs a value");
         const std::string& v = args[++i];
@@ -61,16 +82,9 @@ bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& ou
                 return fail("--autoplay expects letters P, G and M, got \"" + v + "\"");
             out.autoplay = v;
         } else if (a == "--ads") {
-            if (v == "ready")
-                out.ads = VidoraAds::Behaviour::Ready;
-            else if (v == "not-ready")
-                out.ads = VidoraAds::Behaviour::NotReady;
-            else if (v == "fail")
-                out.ads = VidoraAds::Behaviour::Fail;
-            else if (v == "skip")
-                out.ads = VidoraAds::Behaviour::Skip;
-            else
-                return fail("--ads expects ready, not-ready, fail or skip, got \"" + v + "\"");
+            const auto mode = AdsService::ParseMode(v);
+            if (!mode) return fail("--ads expects ready, not-ready, fail or skip, got \"" + v + "\"");
+            out.ads = *mode;
         } else if (a == "--mode") {
             const auto mode = ModeFromName(v);
             // The tutorial is not a mode a player chooses.
@@ -79,6 +93,15 @@ bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& ou
             out.mode = *mode;
         } else if (a == "--matches") {
             if (!ParseWhole(v, 1, out.matches)) return fail("--matches expects a whole number >= 1");
+        } else if (a == "--server" || a == "--remote-config") {
+            // The value is not echoed: an address may carry credentials.
+            if (!IsHttpUrl(v)) return fail(a + " expects an http:// or https:// address");
+            if (a == "--server" && v.find_first_of("?#") != std::string::npos)
+                return fail("--server expects a base address, without query or fragment");
+            (a == "--server" ? out.server : out.remoteConfig) = v;
+        } else if (a == "--play") {
+            if (v.empty()) return fail("--play needs a song key");
+            out.play = v;
         } else if (a == "--test-audio") {
             if (v.empty()) return fail("--test-audio needs a file");
             out.testAudio = v;
@@ -89,6 +112,7 @@ bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& ou
     }
     if (out.testAudio.empty() != out.testChart.empty())
         return fail("--test-audio and --test-chart go together");
+    if (!out.play.empty() && out.IsTesting()) return fail("--play and --test-audio exclude each other");
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/Mode.h"
-#include "menus/VidoraAds.h"
+#include "platform/services/AdsTypes.h"
 
 namespace bf {
 
@@ -19,13 +19,16 @@ struct GameOptions {
     std::string dataDir;
     std::optional<std::string> autoplay;  // the bot's pattern over P, G and M
     bool revive = false;
-    VidoraAds::Behaviour ads = VidoraAds::Behaviour::Ready;
+    AdsMode ads = AdsMode::Ready;  // how the simulated advertising network answers
     Mode mode = Mode::Normal;
     int matches = 1;
     bool skipTutorial = false;
     bool authoring = false;
     std::string testAudio;
     std::string testChart;
+    std::string server;        // catalogue server; empty: the bundled content server
+    std::string remoteConfig;  // remote configuration endpoint; empty: the catalogue server's
+    std::string play;          // catalogue key of the song to play from the menu
 
     bool IsTesting() const { return !testAudio.empty(); }
 
@@ -34,7 +37,8 @@ struct GameOptions {
         "usage: beatfall [--headless] [--size WxH] [--frames N] [--screenshot FILE [--screenshot-frame N]]\n"
         "                [--seed N] [--data-dir DIR] [--autoplay PATTERN] [--revive] [--ads MODE]\n"
         "                [--mode NAME] [--matches N] [--skip-tutorial] [--authoring]\n"
-        "                [--test-audio FILE --test-chart FILE] [--demo]\n"
+        "                [--test-audio FILE --test-chart FILE] [--server URL] [--remote-config URL]\n"
+        "                [--play KEY] [--demo]\n"
         "  PATTERN  letters P (perfect), G (great), M (miss), applied to beat i as PATTERN[i mod length]\n"
         "  MODE     ready, not-ready, fail, skip\n"
         "  NAME     Normal, Medium, Hard, Endless\n";

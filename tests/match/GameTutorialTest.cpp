@@ -26,7 +26,7 @@ TEST_F(GameTutorialTest, AFreshInstallationPlaysTheTutorialAndMissesCostNothing)
     EXPECT_TRUE(game->IsInGame());
     EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::Tutorial);
     EXPECT_FALSE(UI::I().listSongLoader->IsShown());
-    EXPECT_EQ(game->m_currentSong.key, "tutorial");
+    EXPECT_EQ(game->m_currentSong.key, "Tutorial");
     PressPrompt();
     EXPECT_TRUE(game->IsRunning());
 
@@ -41,7 +41,7 @@ TEST_F(GameTutorialTest, AFreshInstallationPlaysTheTutorialAndMissesCostNothing)
     EXPECT_EQ(game->m_outcome, Game::Outcome::Finished);
     EXPECT_EQ(game->m_stats.coins, 0);
     EXPECT_EQ(Profile::Tutorial(), 1);
-    EXPECT_EQ(DisplayAds::I().Forced(), 0) << "no interstitial after the tutorial";
+    EXPECT_FALSE(InterstitialShown()) << "no interstitial after the tutorial";
     EXPECT_FALSE(Finish().m_buttonReplay->GetGameObject().ActiveInHierarchy());
 
     // Back in the menu, the next finish forces the interstitial.
@@ -50,7 +50,7 @@ TEST_F(GameTutorialTest, AFreshInstallationPlaysTheTutorialAndMissesCostNothing)
     Load(Mode::Normal, EvenChart(2));
     PressPrompt();
     PlayToResults("P");
-    EXPECT_EQ(DisplayAds::I().Forced(), 1);
+    EXPECT_TRUE(InterstitialShown());
 }
 
 TEST_F(GameTutorialTest, ATutorialChartThatReadsEmptyLeavesTheMenusInCharge) {
