@@ -51,7 +51,6 @@ class ObjectPooler : public Singleton<ObjectPooler> {
     void OnSingletonCreate() override;
     GameObject& HolderOf(ObjectPoolItem& item);
     void MakeCopies(ObjectPoolItem& item);
-    Routine DelayedReturn(Ref<GameObject> copy, Ref<PoolItem> marker, std::uint64_t lease, float seconds);
 };
 
 }  // namespace bf
