@@ -98,7 +98,12 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - launched;
         Log::Info("Game scene loaded " + std::to_string(took.count()) + " s after launch, at frame " +
                   std::to_string(Time::FrameCount()));
-        if (!options.play.empty()) ChooseSong(songs, options.play);
+        if (!options.play.empty()) {
+            ChooseSong(songs, options.play);
+        } else if (!songs.songs.empty() && UI::Active() && UI::I().listSongLoader) {
+            // Until the song list screen exists, the play card offers the catalogue's first song.
+            UI::I().listSongLoader->m_song = songs.songs.front();
+        }
     });
     engine.LoadScene(std::string(StartupScene::kName));
 
