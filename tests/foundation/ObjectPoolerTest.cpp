@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AllocationCounter.h"
+#include "tests/support/alloc/AllocationCounter.h"
 #include "tests/platform/core/EngineFixture.h"
 
 namespace bf {

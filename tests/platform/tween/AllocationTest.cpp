@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "tests/support/alloc/AllocationCounter.h"
 #include "TweenFixture.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
