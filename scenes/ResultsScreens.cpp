@@ -18,6 +18,7 @@
 #include "scenes/GameArt.h"
 #include "scenes/GameSounds.h"
 #include "scenes/ResultsArt.h"
+#include "scenes/SceneUi.h"
 #include "screens/GunFinish.h"
 #include "screens/UINotify.h"
 #include "screens/UiBurst.h"
@@ -25,50 +26,13 @@
 namespace bf {
 
 namespace {
-const Color kCyan = Color::Hex(0x3fe9ff);
-const Color kPink = Color::Hex(0xff4fd8);
-const Color kGreen = Color::Hex(0x5dffb0);
-const Color kGold = Color::Hex(0xffc84a);
-const Color kSoft = Color::Hex(0xb4bcff);
+using namespace sceneui;
+
 const Color kNight = Color::Hex(0x03040c);
 
 constexpr int kPlayerIcons = 6;
 constexpr int kGiftBoxIcons = 6;
 constexpr int kAdsIcons = 8;
-
-// A rectangle of the parent: x, y of its centre and its size, in canvas units from the parent's bottom-left.
-RectTransform& Box(const char* name, RectTransform& parent, Vec2 center, Vec2 size) {
-    RectTransform& rect = RectTransform::Create(name, parent);
-    rect.SetAnchors({0, 0}, {0, 0});
-    rect.SetPivot({0.5f, 0.5f});
-    rect.SetAnchoredPosition(center);
-    rect.SetSizeDelta(size);
-    return rect;
-}
-
-RectTransform& Fill(const char* name, RectTransform& parent) {
-    RectTransform& rect = RectTransform::Create(name, parent);
-    rect.SetAnchors({0, 0}, {1, 1});
-    rect.SetSizeDelta({0, 0});
-    return rect;
-}
-
-Text& Label(RectTransform& rect, std::string text, float size, bool bold, Color color,
-            TextAlign align = TextAlign::Center) {
-    auto& label = rect.GetGameObject().AddComponent<Text>();
-    label.SetText(std::move(text));
-    label.SetFontSize(size);
-    label.SetBold(bold);
-    label.SetColor(color);
-    label.SetAlignment(align);
-    label.SetVerticalAlignment(TextVAlign::Middle);
-    return label;
-}
-
-Text& LabelBox(const char* name, RectTransform& parent, Vec2 center, Vec2 size, std::string text,
-               float fontSize, bool bold, Color color, TextAlign align = TextAlign::Center) {
-    return Label(Box(name, parent, center, size), std::move(text), fontSize, bold, color, align);
-}
 
 Image& Picture(RectTransform& rect, const Sprite& sprite, Color color = Color::White()) {
     auto& image = rect.GetGameObject().AddComponent<Image>();

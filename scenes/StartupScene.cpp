@@ -18,15 +18,18 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
 #include "scenes/GameArt.h"
+#include "scenes/SceneUi.h"
 
 namespace bf {
 
 namespace {
 const Color kField = Color::Hex(0x04050c);
-const Color kCyan = Color::Hex(0x3fe9ff);
-const Color kPink = Color::Hex(0xff4fd8);
-const Color kGold = Color::Hex(0xffc84a);
-const Color kSoft = Color::Hex(0xb4bcff);
+using sceneui::Fill;
+using sceneui::kCyan;
+using sceneui::kGold;
+using sceneui::kPink;
+using sceneui::kSoft;
+using sceneui::Label;
 
 // A rectangle centred at `center` of the parent's centre, in canvas units.
 RectTransform& Box(const char* name, RectTransform& parent, Vec2 center, Vec2 size) {
@@ -36,24 +39,6 @@ RectTransform& Box(const char* name, RectTransform& parent, Vec2 center, Vec2 si
     rect.SetAnchoredPosition(center);
     rect.SetSizeDelta(size);
     return rect;
-}
-
-RectTransform& Fill(const char* name, RectTransform& parent) {
-    RectTransform& rect = RectTransform::Create(name, parent);
-    rect.SetAnchors({0, 0}, {1, 1});
-    rect.SetSizeDelta({0, 0});
-    return rect;
-}
-
-Text& Label(RectTransform& rect, std::string text, float size, bool bold, Color color) {
-    auto& label = rect.GetGameObject().AddComponent<Text>();
-    label.SetText(std::move(text));
-    label.SetFontSize(size);
-    label.SetBold(bold);
-    label.SetColor(color);
-    label.SetAlignment(TextAlign::Center);
-    label.SetVerticalAlignment(TextVAlign::Middle);
-    return label;
 }
 
 Image& Picture(RectTransform& rect, const Sprite& sprite, Color color) {
