@@ -2,6 +2,8 @@
 // it reports on stdout and what it leaves in the preference store.
 #include <gtest/gtest.h>
 
+#include "tests/app/ProgramRun.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,10 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Outcome {
-    int status = -1;
-    std::vector<json> lines;  // stdout, one JSON value per line
-};
+using Outcome = test::ProgramRun;
 
 class GameEndToEnd : public ::testing::Test {
   protected:
@@ -56,23 +55,7 @@ class GameEndToEnd : public ::testing::Test {
             std::string(BF_TEST_BINARY_DIR) + "/app/beatfall --headless --seed 3 --data-dir " +
             (dir / "data").string() + " --test-audio " + audio + " --test-chart " +
             (dir / "chart.json").string() + " --frames 20000 --size 270x480 " + arguments + " 2>/dev/null";
-        Outcome run;
-        FILE* out = ::popen(command.c_str(), "r");
-        if (!out) return run;
-        std::string text;
-        std::array<char, 4096> buffer{};
-        while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), out)) text += buffer.data();
-        const int status = ::pclose(out);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::size_t start = 0;
-        while (start < text.size()) {
-            const std::size_t end = text.find('\n', start);
-            const std::string line = text.substr(start, end - start);
-            if (!line.empty()) run.lines.push_back(json::parse(line));
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-        return run;
+        return test::RunProgram(command);
     }
 
     // The stored preference, read back through the store the game wrote.

@@ -3,6 +3,8 @@
 // get-now button, whatever the interstitials do. Checks the JSON lines and the points left in the store.
 #include <gtest/gtest.h>
 
+#include "tests/app/ProgramRun.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,10 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct RunOutcome {
-    int status = -1;
-    std::vector<json> lines;
-};
+using RunOutcome = test::ProgramRun;
 
 class ResultsEndToEnd : public ::testing::Test {
   protected:
@@ -60,23 +59,7 @@ class ResultsEndToEnd : public ::testing::Test {
             (dir / "data").string() + " --test-audio " + BF_TEST_BINARY_DIR +
             "/test-audio/song-3min.mp3 --test-chart " + chart +
             " --frames 20000 --size 270x480 --skip-tutorial " + arguments + " 2>/dev/null";
-        RunOutcome run;
-        FILE* out = ::popen(command.c_str(), "r");
-        if (!out) return run;
-        std::string text;
-        std::array<char, 4096> buffer{};
-        while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), out)) text += buffer.data();
-        const int status = ::pclose(out);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::size_t start = 0;
-        while (start < text.size()) {
-            const std::size_t end = text.find('\n', start);
-            const std::string line = text.substr(start, end - start);
-            if (!line.empty()) run.lines.push_back(json::parse(line));
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-        return run;
+        return test::RunProgram(command);
     }
 
     int Pref(const std::string& key) {

@@ -3,6 +3,8 @@
 // with its versions and played by the bot.
 #include <gtest/gtest.h>
 
+#include "tests/app/ProgramRun.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,10 +35,8 @@ std::string ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct RunResult {
-    int status = -1;
-    std::vector<json> lines;  // stdout, one JSON value per line
-    std::string log;          // stderr
+struct RunResult : test::ProgramRun {
+    std::string log;  // stderr
 };
 
 class StartupEndToEnd : public ::testing::Test {
@@ -57,20 +57,7 @@ class StartupEndToEnd : public ::testing::Test {
             std::string(BF_TEST_BINARY_DIR) + "/app/beatfall --headless --seed 3 --size 270x480 --data-dir " +
             (dir / "data").string() + " " + arguments + " 2>" + (dir / "log").string();
         RunResult run;
-        FILE* out = ::popen(command.c_str(), "r");
-        if (!out) return run;
-        std::string text;
-        std::array<char, 4096> buffer{};
-        while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), out)) text += buffer.data();
-        const int status = ::pclose(out);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        for (std::size_t start = 0; start < text.size();) {
-            const std::size_t end = text.find('\n', start);
-            const std::string line = text.substr(start, end - start);
-            if (!line.empty()) run.lines.push_back(json::parse(line));
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
+        static_cast<test::ProgramRun&>(run) = test::RunProgram(command);
         run.log = ReadFile(dir / "log");
         return run;
     }
