@@ -33,34 +33,16 @@ namespace bf {
 namespace {
 using namespace sceneui;
 
-Image& PanelImage(RectTransform& rect, Color color) {
-    auto& image = rect.GetGameObject().AddComponent<Image>();
-    image.SetSprite(GameArt::Panel());
-    image.SetSliced(true);
-    image.SetColor(color);
-    return image;
-}
-
 Button& MakeButton(const char* name, RectTransform& parent, Vec2 center, Vec2 size, std::string text,
                    Color color, float fontSize = 56) {
     RectTransform& rect = Box(name, parent, center, size);
-    PanelImage(rect, color);
+    Panel(rect, color);
     auto& button = rect.GetGameObject().AddComponent<Button>();
     Label(Fill("Label", rect), std::move(text), fontSize, true, Color::White());
     return button;
 }
 
 const Color kRed = Color::Hex(0xff4f7a);
-
-// A rectangle anchored at the parent's centre: position from the centre, in canvas units.
-RectTransform& CenterBox(const char* name, RectTransform& parent, Vec2 position, Vec2 size) {
-    RectTransform& rect = RectTransform::Create(name, parent);
-    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect.SetPivot({0.5f, 0.5f});
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return rect;
-}
 
 // A decoration: it never takes the pointer, so presses reach the drag area and the buttons.
 Image& Picture(RectTransform& rect, const Sprite& sprite, Color color = Color::White()) {
@@ -74,7 +56,7 @@ Image& Picture(RectTransform& rect, const Sprite& sprite, Color color = Color::W
 Button& IconButton(const char* name, RectTransform& parent, Vec2 center, Vec2 size, const Sprite& icon,
                    Color color) {
     RectTransform& rect = Box(name, parent, center, size);
-    PanelImage(rect, color);
+    Panel(rect, color);
     auto& button = rect.GetGameObject().AddComponent<Button>();
     Picture(CenterBox("Icon", rect, {0, 0}, {size.x * 0.62f, size.y * 0.62f}), icon, Color::White());
     return button;
@@ -128,7 +110,7 @@ ComingSoon BuildComingSoon(RectTransform& screen) {
     soon.content = &veil.GetGameObject();
     soon.close = &veil.GetGameObject().AddComponent<Button>();
     RectTransform& card = Box("Card", veil, {540, 1000}, {900, 420});
-    PanelImage(card, kCyan).SetRaycastTarget(false);
+    Panel(card, kCyan).SetRaycastTarget(false);
     LabelBox("Title", card, {450, 300}, {820, 100}, "COMING SOON", 76, true, Color::White());
     soon.text = &LabelBox("Text", card, {450, 190}, {840, 80}, "", 44, false, kSoft);
     LabelBox("Close", card, {450, 80}, {820, 60}, "tap to close", 36, false, kCyan);
@@ -163,7 +145,7 @@ ListSongLoader& GameScreens::BuildSongList(RectTransform& root) {
     RectTransform& content = Fill("Content", screen);
     list.m_content = &content.GetGameObject();
     RectTransform& card = Box("Card", content, {540, 980}, {880, 520});
-    PanelImage(card, kPink);
+    Panel(card, kPink);
     LabelBox("Title", card, {440, 400}, {800, 110}, "WARM-UP", 76, true, Color::White());
     LabelBox("Artist", card, {440, 310}, {800, 70}, "Beatfall", 44, false, kSoft);
     list.m_playButton = &MakeButton("PlayButton", card, {440, 140}, {560, 170}, "PLAY", kCyan, 64);
@@ -185,7 +167,7 @@ GameHud& GameScreens::BuildMenuHud(RectTransform& root) {
     hud.m_settingButton =
         &IconButton("SettingButton", content, {96, 1830}, {120, 120}, GameArt::Gear(), kSoft);
     RectTransform& balance = Box("Balance", content, {520, 1830}, {380, 104});
-    PanelImage(balance, kGold).SetRaycastTarget(false);
+    Panel(balance, kGold).SetRaycastTarget(false);
     Picture(Box("Coin", balance, {58, 52}, {72, 72}), GameArt::Coin(), Color::White());
     hud.m_totalPointTMP = &LabelBox("Total", balance, {215, 52}, {240, 90}, "0", 60, true, Color::White());
     hud.m_iapAdsButton = &MakeButton("CoinsForVideoButton", content, {780, 1830}, {104, 104}, "+", kGold, 72);
@@ -256,7 +238,7 @@ GunMainGame& GameScreens::BuildHud(RectTransform& root, DragMovement& dragArea) 
 
     // The balance, top right.
     RectTransform& balance = Box("Balance", content, {890, 1840}, {300, 92});
-    PanelImage(balance, kGold).SetRaycastTarget(false);
+    Panel(balance, kGold).SetRaycastTarget(false);
     Picture(Box("Coin", balance, {50, 46}, {64, 64}), GameArt::Coin(), Color::White());
     hud.m_pointTotalText = &LabelBox("Total", balance, {172, 46}, {200, 80}, "0", 52, true, Color::White());
 
@@ -381,17 +363,7 @@ UINotify& GameScreens::BuildNotify(RectTransform& parent, Vec2 center) {
     // The holder marks where the rise starts; the line itself moves inside it.
     RectTransform& holder = Box("Notify", parent, center, {960, 110});
     RectTransform& rect = CenterBox("Line", holder, {0, 0}, {960, 110});
-    auto& group = rect.GetGameObject().AddComponent<CanvasGroup>();
-    group.SetAlpha(0);
-    group.SetInteractable(false);
-    group.SetBlocksRaycasts(false);
-    PanelImage(rect, Color::Hex(0x2a1450)).SetRaycastTarget(false);
-    Text& message = Label(Fill("Message", rect), "", 46, true, Color::White());
-    auto& notify = rect.GetGameObject().AddComponent<UINotify>();
-    notify.m_canvasGroup = &group;
-    notify.m_message = &message;
-    notify.m_rect = &rect;
-    return notify;
+    return NotifyLine(rect);
 }
 
 GunFinish& GameScreens::BuildResults(RectTransform& root) {

@@ -48,15 +48,6 @@ Image& PictureBox(const char* name, RectTransform& parent, Vec2 center, Vec2 siz
     return Picture(Box(name, parent, center, size), sprite, color);
 }
 
-Image& Panel(RectTransform& rect, Color color) {
-    auto& image = rect.GetGameObject().AddComponent<Image>();
-    image.SetSprite(GameArt::Panel());
-    image.SetSliced(true);
-    image.SetColor(color);
-    return image;
-}
-
-// A bar: a dim rounded track and, over it, the same shape filled from the left by its fill amount.
 Image& Bar(const char* name, RectTransform& parent, Vec2 center, Vec2 size, Color fill) {
     RectTransform& track = Box(name, parent, center, size);
     auto& back = track.GetGameObject().AddComponent<Image>();
@@ -94,17 +85,7 @@ UINotify& Notify(RectTransform& parent, Vec2 anchor) {
     rect.SetPivot({0.5f, 0.5f});
     rect.SetAnchoredPosition({0, 0});
     rect.SetSizeDelta({900, 110});
-    auto& group = rect.GetGameObject().AddComponent<CanvasGroup>();
-    group.SetAlpha(0);
-    group.SetInteractable(false);
-    group.SetBlocksRaycasts(false);
-    Panel(rect, Color::Hex(0x2a1450)).SetRaycastTarget(false);
-    Text& message = Label(Fill("Message", rect), "", 46, true, Color::White());
-    auto& notify = rect.GetGameObject().AddComponent<UINotify>();
-    notify.m_canvasGroup = &group;
-    notify.m_message = &message;
-    notify.m_rect = &rect;
-    return notify;
+    return NotifyLine(rect);
 }
 
 // Icons that fly from one common starting point; hidden until a flight shows them.

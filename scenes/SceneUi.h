@@ -6,8 +6,12 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/GameArt.h"
+#include "screens/UINotify.h"
 
 namespace bf::sceneui {
 
@@ -23,6 +27,16 @@ inline RectTransform& Box(const char* name, RectTransform& parent, Vec2 center, 
     rect.SetAnchors({0, 0}, {0, 0});
     rect.SetPivot({0.5f, 0.5f});
     rect.SetAnchoredPosition(center);
+    rect.SetSizeDelta(size);
+    return rect;
+}
+
+// A rectangle anchored at the parent's centre: position from the centre, in canvas units.
+inline RectTransform& CenterBox(const char* name, RectTransform& parent, Vec2 position, Vec2 size) {
+    RectTransform& rect = RectTransform::Create(name, parent);
+    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetAnchoredPosition(position);
     rect.SetSizeDelta(size);
     return rect;
 }
@@ -50,6 +64,30 @@ inline Text& Label(RectTransform& rect, std::string text, float size, bool bold,
 inline Text& LabelBox(const char* name, RectTransform& parent, Vec2 center, Vec2 size, std::string text,
                       float fontSize, bool bold, Color color, TextAlign align = TextAlign::Center) {
     return Label(Box(name, parent, center, size), std::move(text), fontSize, bold, color, align);
+}
+
+// The game's rounded neon panel behind a rectangle.
+inline Image& Panel(RectTransform& rect, Color color) {
+    auto& image = rect.GetGameObject().AddComponent<Image>();
+    image.SetSprite(GameArt::Panel());
+    image.SetSliced(true);
+    image.SetColor(color);
+    return image;
+}
+
+// Dresses a rectangle as the notification line: hidden, never taking the pointer, one message text.
+inline UINotify& NotifyLine(RectTransform& rect) {
+    auto& group = rect.GetGameObject().AddComponent<CanvasGroup>();
+    group.SetAlpha(0);
+    group.SetInteractable(false);
+    group.SetBlocksRaycasts(false);
+    Panel(rect, Color::Hex(0x2a1450)).SetRaycastTarget(false);
+    Text& message = Label(Fill("Message", rect), "", 46, true, Color::White());
+    auto& notify = rect.GetGameObject().AddComponent<UINotify>();
+    notify.m_canvasGroup = &group;
+    notify.m_message = &message;
+    notify.m_rect = &rect;
+    return notify;
 }
 
 }  // namespace bf::sceneui

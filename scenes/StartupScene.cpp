@@ -24,22 +24,13 @@ namespace bf {
 
 namespace {
 const Color kField = Color::Hex(0x04050c);
+using sceneui::CenterBox;
 using sceneui::Fill;
 using sceneui::kCyan;
 using sceneui::kGold;
 using sceneui::kPink;
 using sceneui::kSoft;
 using sceneui::Label;
-
-// A rectangle centred at `center` of the parent's centre, in canvas units.
-RectTransform& Box(const char* name, RectTransform& parent, Vec2 center, Vec2 size) {
-    RectTransform& rect = RectTransform::Create(name, parent);
-    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect.SetPivot({0.5f, 0.5f});
-    rect.SetAnchoredPosition(center);
-    rect.SetSizeDelta(size);
-    return rect;
-}
 
 Image& Picture(RectTransform& rect, const Sprite& sprite, Color color) {
     auto& image = rect.GetGameObject().AddComponent<Image>();
@@ -65,15 +56,15 @@ CanvasGroup& BuildLogo(RectTransform& root) {
     const Color beats[] = {kPink, kCyan, kGold};
     for (int i = 0; i < 3; ++i) {
         const auto f = static_cast<float>(i);
-        RectTransform& beat = Box("Beat", logo, {-150 + 150 * f, 420 - 90 * f}, {120, 120});
+        RectTransform& beat = CenterBox("Beat", logo, {-150 + 150 * f, 420 - 90 * f}, {120, 120});
         Picture(beat, GameArt::Tile(), beats[i].WithAlpha(0.55f + 0.2f * f));
     }
-    RectTransform& line = Box("GunLine", logo, {0, 150}, {620, 60});
+    RectTransform& line = CenterBox("GunLine", logo, {0, 150}, {620, 60});
     auto& lineImage = line.GetGameObject().AddComponent<Image>();
     lineImage.SetSprite(GameArt::GunLine());
     lineImage.SetColor(kCyan.WithAlpha(0.8f));
-    Label(Box("Title", logo, {0, 0}, {1000, 200}), "BEATFALL", 168, true, Color::White());
-    Label(Box("Tagline", logo, {0, -130}, {1000, 80}), "catch every beat", 54, false, kSoft);
+    Label(CenterBox("Title", logo, {0, 0}, {1000, 200}), "BEATFALL", 168, true, Color::White());
+    Label(CenterBox("Tagline", logo, {0, -130}, {1000, 80}), "catch every beat", 54, false, kSoft);
     return group;
 }
 
@@ -83,11 +74,11 @@ CanvasGroup& BuildLoader(RectTransform& root) {
     CanvasGroup& group = Layer(loader);
     for (int i = 0; i < 3; ++i) {
         const auto f = static_cast<float>(i);
-        RectTransform& dot = Box("Pulse", loader, {-110 + 110 * f, -560}, {70, 70});
+        RectTransform& dot = CenterBox("Pulse", loader, {-110 + 110 * f, -560}, {70, 70});
         Image& image = Picture(dot, GameArt::Tile(), kCyan);
         FadeTo(image, 0.2f, 0.45f).SetLoops(-1, LoopType::Yoyo).SetDelay(0.15f * f);
     }
-    Label(Box("Caption", loader, {0, -680}, {900, 80}), "Loading", 52, true, kSoft);
+    Label(CenterBox("Caption", loader, {0, -680}, {900, 80}), "Loading", 52, true, kSoft);
     return group;
 }
 }  // namespace
