@@ -3,6 +3,7 @@
 #include "catalogue/ListSong.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
@@ -268,7 +269,7 @@ TEST(ListSongAscii, EveryCharacterOutsideAsciiBecomesOneQuestionMark) {
 class ListSongIconTest : public ListSongTest {
   protected:
     static std::string Png(int width, int height, Rgba8 colour) {
-        const std::string path = (std::filesystem::temp_directory_path() / "bf_catalogue_icon.png").string();
+        const std::string path = (std::filesystem::temp_directory_path() / ("bf_catalogue_icon_" + std::to_string(::getpid()) + ".png")).string();
         std::string error;
         EXPECT_TRUE(PngWriter::Save(Bitmap(width, height, colour), path, &error)) << error;
         std::string bytes = ReadFile(path);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -263,7 +264,7 @@ TEST(TextureLoading, RefusesWhatIsNotASaneImage) {
 TEST_F(GraphicsTest, PngRoundTrip) {
     graphics->FillRect({0, 0, 32, 32}, Color(1, 0, 0));
     graphics->FillRect({32, 0, 32, 32}, Color(0, 0, 1));
-    const auto path = (std::filesystem::temp_directory_path() / "bf_render_roundtrip.png").string();
+    const auto path = (std::filesystem::temp_directory_path() / ("bf_render_roundtrip_" + std::to_string(::getpid()) + ".png")).string();
     ASSERT_TRUE(graphics->SavePng(path));
     std::string error;
     auto texture = Texture::FromFile(path, &error);
