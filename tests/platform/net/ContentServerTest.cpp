@@ -7,6 +7,7 @@
 #include "tests/support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,7 @@ class ContentServerTest : public ::testing::Test {
     void SetUp() override {
         Log::SetQuiet(true);
         m_root = fs::temp_directory_path() /
-                 ("bf-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ("bf-content-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         m_content = m_root / "content";
