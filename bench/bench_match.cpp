@@ -155,7 +155,8 @@ Frames PlayDenseMatch(bool draw, double seconds) {
         };
         for (int i = 0; i < 3; ++i) step();
         game.StartLoadSong();
-        for (int i = 0; i < 6; ++i) step();  // loaded, the bot presses the prompt
+        // Loaded, the prompt shows and the bot presses it; bounded, so a broken start reports an error.
+        for (int i = 0; i < 600 && !game.IsRunning(); ++i) step();
         const auto songTime = [] { return SoundMusic::I().m_audioSource.Time(); };
         while (songTime() < kWarmUpSeconds && game.IsRunning()) step();
 

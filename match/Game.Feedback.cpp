@@ -2,6 +2,7 @@
 // vibrations, and the colour points at which the background and every beat change hue.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "catalogue/RemoteConfig.h"
 #include "foundation/ObjectPooler.h"
@@ -34,7 +35,10 @@ GameObject* SpawnAt(std::string_view name, Vec2 position) {
 
 // The effect's own particles and those of all its children.
 void PlayParticles(GameObject& effect) {
-    for (ParticleEmitter* emitter : effect.GetComponentsInChildren<ParticleEmitter>()) emitter->Play();
+    // Kept between calls: effects play on nearly every hit, and a fresh list would allocate each time.
+    static std::vector<ParticleEmitter*> emitters;
+    effect.GetComponentsInChildren(emitters);
+    for (ParticleEmitter* emitter : emitters) emitter->Play();
 }
 
 Tween FadeSprite(SpriteRenderer& sprite, float alpha, float duration) {

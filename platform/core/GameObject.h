@@ -73,6 +73,12 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    // The same into a list the caller keeps, so a lookup made every frame reuses its storage.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren<T>(out, includeInactive);
+    }
     template <class T>
     T* GetComponentInParent() const {
         for (const Transform* t = &m_transform; t; t = t->Parent()) {

@@ -1,9 +1,11 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <deque>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -16,6 +18,35 @@ namespace {
 // A runaway producer (a bot queueing every frame without stepping) must not grow memory without bound.
 constexpr std::size_t kMaxQueued = 4096;
 
+// First in, first out; grows by doubling and never shrinks, so a steady stream of events stops allocating
+// once the ring is as large as the busiest frame needed.
+class EventQueue {
+  public:
+    bool empty() const { return m_size == 0; }
+    std::size_t size() const { return m_size; }
+    const InputEvent& front() const { return m_ring[m_head]; }
+    void pop_front() {
+        m_head = (m_head + 1) % m_ring.size();
+        --m_size;
+    }
+    void push_back(const InputEvent& event) {
+        if (m_size == m_ring.size()) Grow();
+        m_ring[(m_head + m_size) % m_ring.size()] = event;
+        ++m_size;
+    }
+
+  private:
+    void Grow() {
+        std::vector<InputEvent> ring(std::max<std::size_t>(16, m_ring.size() * 2));
+        for (std::size_t i = 0; i < m_size; ++i) ring[i] = m_ring[(m_head + i) % m_ring.size()];
+        m_ring = std::move(ring);
+        m_head = 0;
+    }
+    std::vector<InputEvent> m_ring;
+    std::size_t m_head = 0;
+    std::size_t m_size = 0;
+};
+
 struct Control {
     bool held = false;
     bool down = false;
@@ -25,7 +56,7 @@ struct Control {
 
 struct State {
     Engine* engine = nullptr;
-    std::deque<InputEvent> queue;
+    EventQueue queue;
     WindowEventTranslator translator;
     bool overflowReported = false;
 

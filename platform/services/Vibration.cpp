@@ -17,10 +17,11 @@ namespace {
 struct Device {
     std::mutex mutex;
     std::condition_variable wake;
-    // The record: filled up to kRecordedCalls, then a ring whose oldest entry is at `oldest`. Entries are
-    // overwritten in place, so their pattern storage is reused.
+    // The record: a ring of kRecordedCalls slots made at the first call, `count` of them in use, the next
+    // one written at `next`. Slots are overwritten in place, so their pattern storage is reused.
     std::vector<Vibration::Call> calls;
-    std::size_t oldest = 0;
+    std::size_t count = 0;
+    std::size_t next = 0;
     bool probed = false;
     bool subsystem = false;
     SDL_Haptic* haptic = nullptr;
@@ -110,20 +111,22 @@ void PlayPattern(std::vector<std::int64_t> pattern, int repeat, std::uint64_t ge
     }
 }
 
+// Patterns the game plays are a handful of entries; longer ones still work, at one allocation.
+constexpr std::size_t kPatternReserve = 8;
+
 void Record(Device& d, Vibration::Kind kind, std::int64_t milliseconds = 0,
-            const std::vector<std::int64_t>& pattern = {}, int repeat = -1) {
-    Vibration::Call* slot;
-    if (d.calls.size() < Vibration::kRecordedCalls) {
-        if (d.calls.capacity() < Vibration::kRecordedCalls) d.calls.reserve(Vibration::kRecordedCalls);
-        slot = &d.calls.emplace_back();
-    } else {
-        slot = &d.calls[d.oldest];
-        d.oldest = (d.oldest + 1) % d.calls.size();
+            std::span<const std::int64_t> pattern = {}, int repeat = -1) {
+    if (d.calls.empty()) {
+        d.calls.resize(Vibration::kRecordedCalls);
+        for (Vibration::Call& call : d.calls) call.pattern.reserve(kPatternReserve);
     }
-    slot->kind = kind;
-    slot->milliseconds = milliseconds;
-    slot->pattern.assign(pattern.begin(), pattern.end());
-    slot->repeat = repeat;
+    Vibration::Call& slot = d.calls[d.next];
+    d.next = (d.next + 1) % d.calls.size();
+    d.count = std::min(d.count + 1, d.calls.size());
+    slot.kind = kind;
+    slot.milliseconds = milliseconds;
+    slot.pattern.assign(pattern.begin(), pattern.end());
+    slot.repeat = repeat;
 }
 
 }  // namespace
@@ -137,14 +140,15 @@ void Vibration::Vibrate(std::int64_t milliseconds) {
     if (d.haptic && milliseconds > 0) SDL_HapticRumblePlay(d.haptic, 1.0f, StepMs(milliseconds));
 }
 
-void Vibration::Vibrate(std::vector<std::int64_t> pattern, int repeat) {
+void Vibration::Vibrate(std::span<const std::int64_t> pattern, int repeat) {
     Device& d = State();
     std::unique_lock lock(d.mutex);
     Record(d, Kind::Pattern, 0, pattern, repeat);
     Probe(d);
     StopAndJoin(lock, d);
     if (!d.haptic || pattern.empty()) return;
-    d.player = std::thread(PlayPattern, std::move(pattern), repeat, d.generation);
+    d.player = std::thread(PlayPattern, std::vector<std::int64_t>(pattern.begin(), pattern.end()), repeat,
+                           d.generation);
 }
 
 void Vibration::VibrateDefault() {
@@ -174,18 +178,17 @@ std::vector<Vibration::Call> Vibration::Calls() {
     Device& d = State();
     std::lock_guard lock(d.mutex);
     std::vector<Call> out;
-    out.reserve(d.calls.size());
-    const auto oldest = d.calls.begin() + static_cast<std::ptrdiff_t>(d.oldest);
-    out.insert(out.end(), oldest, d.calls.end());
-    out.insert(out.end(), d.calls.begin(), oldest);
+    out.reserve(d.count);
+    const std::size_t oldest = d.count < d.calls.size() ? 0 : d.next;
+    for (std::size_t i = 0; i < d.count; ++i) out.push_back(d.calls[(oldest + i) % d.calls.size()]);
     return out;
 }
 
 void Vibration::ClearCalls() {
     Device& d = State();
     std::lock_guard lock(d.mutex);
-    d.calls.clear();
-    d.oldest = 0;
+    d.count = 0;
+    d.next = 0;
 }
 
 void Vibration::Shutdown() {

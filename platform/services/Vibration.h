@@ -1,7 +1,7 @@
 // Vibration: device vibration through SDL haptics where the device has a rumble motor; otherwise (desktop,
 // headless, no haptic subsystem) the calls are only recorded. Every call is recorded either way, so tests
 // and the headless bot can check what the game asked for; the record keeps the latest kRecordedCalls, so a
-// long session neither grows it nor allocates once it is full.
+// long session neither grows it nor allocates: its slots are made once, at the first call.
 //
 // A pattern alternates pause and pulse durations in milliseconds, starting with a pause. The repeat index is
 // where playback starts over after the last entry: -1 (or any index outside the pattern) plays it once.
@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace bf {
@@ -33,7 +35,10 @@ class Vibration {
     static constexpr std::size_t kRecordedCalls = 1000;
 
     static void Vibrate(std::int64_t milliseconds);
-    static void Vibrate(std::vector<std::int64_t> pattern, int repeat);
+    static void Vibrate(std::span<const std::int64_t> pattern, int repeat);
+    static void Vibrate(std::initializer_list<std::int64_t> pattern, int repeat) {
+        Vibrate(std::span<const std::int64_t>(pattern.begin(), pattern.size()), repeat);
+    }
     static void VibrateDefault();
     static void Cancel();
 
