@@ -3,6 +3,9 @@
 #include "match/Game.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+#include <cctype>
 
 namespace bf {
 
@@ -16,6 +19,16 @@ void ListSongLoader::PlayClicked() {
     game.m_currentSong = m_song;
     if (game.mode == Mode::Tutorial) game.mode = Mode::Normal;
     game.StartLoadSong();
+}
+
+void ListSongLoader::SetSong(const Song& song) {
+    m_song = song;
+    if (m_titleText) {
+        std::string title = song.name.empty() ? song.key : song.name;
+        for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        m_titleText->SetText(std::move(title));
+    }
+    if (m_artistText) m_artistText->SetText(song.author);
 }
 
 void ListSongLoader::Show() {

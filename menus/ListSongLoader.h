@@ -11,12 +11,18 @@ namespace bf {
 
 class Button;
 class GameObject;
+class Text;
 
 class ListSongLoader : public UIBase {
   public:
     GameObject* m_content = nullptr;  // scene
     Button* m_playButton = nullptr;   // scene
-    Song m_song;                      // scene: the song of the play card
+    Text* m_titleText = nullptr;      // scene
+    Text* m_artistText = nullptr;     // scene
+    Song m_song;                      // the song of the play card
+
+    // Puts a song on the play card: its title and artist show on it.
+    void SetSong(const Song& song);
 
     void OnPlayMusicClicked(int index) { m_lastPreview = index; }
     int LastPreview() const { return m_lastPreview; }

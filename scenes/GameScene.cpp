@@ -380,7 +380,7 @@ void GameScene::Build(Scene& scene) {
     RectTransform& root = canvas.GetRectTransform();
     DragMovement& dragArea = GameScreens::BuildDragArea(root);
     ListSongLoader& songList = GameScreens::BuildSongList(root);
-    songList.m_song = kWarmUp;
+    songList.SetSong(kWarmUp);
     GameHud& menuHud = GameScreens::BuildMenuHud(root);
     GunMainGame& hud = GameScreens::BuildHud(root, dragArea);
     GameScreens::BuildResults(root);

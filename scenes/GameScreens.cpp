@@ -146,8 +146,10 @@ ListSongLoader& GameScreens::BuildSongList(RectTransform& root) {
     list.m_content = &content.GetGameObject();
     RectTransform& card = Box("Card", content, {540, 980}, {880, 520});
     Panel(card, kPink);
-    LabelBox("Title", card, {440, 400}, {800, 110}, "WARM-UP", 76, true, Color::White());
-    LabelBox("Artist", card, {440, 310}, {800, 70}, "Beatfall", 44, false, kSoft);
+    list.m_titleText = &LabelBox("Title", card, {440, 400}, {800, 110}, "", 76, true, Color::White());
+    list.m_artistText = &LabelBox("Artist", card, {440, 310}, {800, 70}, "", 44, false, kSoft);
+    list.m_titleText->SetShrinkToFit(true);  // catalogue titles can be of any length
+    list.m_artistText->SetShrinkToFit(true);
     list.m_playButton = &MakeButton("PlayButton", card, {440, 140}, {560, 170}, "PLAY", kCyan, 64);
     list.Hide();
     return list;

@@ -136,6 +136,8 @@ void BuildDonePanel(GunFinish& finish, RectTransform& content) {
     finish.m_songNameText =
         &LabelBox("SongName", done, {540, 1660}, {1000, 120}, "", 84, true, Color::White());
     finish.m_songAuthorText = &LabelBox("SongAuthor", done, {540, 1570}, {1000, 70}, "", 46, false, kSoft);
+    finish.m_songNameText->SetShrinkToFit(true);  // catalogue titles can be of any length
+    finish.m_songAuthorText->SetShrinkToFit(true);
 
     // Three stars, the middle one larger and higher; each sits on its empty slot and has its effect.
     const std::array<Vec2, 3> starAt{Vec2{290, 1370}, Vec2{540, 1410}, Vec2{790, 1370}};

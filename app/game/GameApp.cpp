@@ -66,7 +66,7 @@ void ChooseSong(const ListSong& songs, const std::string& key) {
         Host::RequestQuit(kExitError);
         return;
     }
-    if (UI::Active() && UI::I().listSongLoader) UI::I().listSongLoader->m_song = *it;
+    if (UI::Active() && UI::I().listSongLoader) UI::I().listSongLoader->SetSong(*it);
 }
 }  // namespace
 
@@ -102,7 +102,7 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
             ChooseSong(songs, options.play);
         } else if (!songs.songs.empty() && UI::Active() && UI::I().listSongLoader) {
             // Until the song list screen exists, the play card offers the catalogue's first song.
-            UI::I().listSongLoader->m_song = songs.songs.front();
+            UI::I().listSongLoader->SetSong(songs.songs.front());
         }
     });
     engine.LoadScene(std::string(StartupScene::kName));

@@ -26,6 +26,10 @@ class Text : public Graphic {
     void SetVerticalAlignment(TextVAlign align) { m_valign = align; }
     bool Wrap() const { return m_wrap; }
     void SetWrap(bool wrap) { m_wrap = wrap; }
+    // A single line wider than the rectangle is drawn smaller until it fits (for texts that come from
+    // outside, such as song titles); it never grows.
+    bool ShrinkToFit() const { return m_shrinkToFit; }
+    void SetShrinkToFit(bool shrink) { m_shrinkToFit = shrink; }
 
     // The style the text is drawn with at the given screen scale.
     TextStyle Style(float pixelsPerUnit, float groupAlpha) const;
@@ -38,6 +42,12 @@ class Text : public Graphic {
     TextAlign m_align = TextAlign::Center;
     TextVAlign m_valign = TextVAlign::Middle;
     bool m_wrap = false;
+    bool m_shrinkToFit = false;
+    // The last fitting, so an unchanged label is measured once, not every frame.
+    std::string m_fittedText;
+    float m_fittedFor = 0, m_fittedWidth = 0, m_fittedSize = 0;
+
+    float FittedSize(float size, float width);
 };
 
 }  // namespace bf

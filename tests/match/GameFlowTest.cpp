@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/ui/Text.h"
 #include "tests/match/GameFixture.h"
 
 namespace bf::test {
@@ -55,6 +56,22 @@ TEST_F(GameFlowTest, ALoadWithoutNotesOrClipStartsNothing) {
         EXPECT_FALSE(game->IsInGame());
         EXPECT_TRUE(UI::I().listSongLoader->IsShown());
     }
+}
+
+TEST_F(GameFlowTest, ThePlayCardShowsItsSongAndItsButtonPlaysThatSongInTheChosenMode) {
+    Start();
+    ListSongLoader& card = *UI::I().listSongLoader;
+    EXPECT_EQ(card.m_titleText->GetText(), "WARM-UP") << "the built-in song until the catalogue offers one";
+    loader->Provide("neon", SilentClip(5), EvenChart(3));
+    card.SetSong(Song{"Neon Rain", "neon", "Kestrel"});
+    EXPECT_EQ(card.m_titleText->GetText(), "NEON RAIN");
+    EXPECT_EQ(card.m_artistText->GetText(), "Kestrel");
+    game->mode = Mode::Hard;
+    Tap(card.m_playButton);
+    Step(3);
+    EXPECT_TRUE(game->IsInGame());
+    EXPECT_EQ(game->m_currentSong.key, "neon");
+    EXPECT_EQ(game->mode, Mode::Hard);
 }
 
 TEST_F(GameFlowTest, AFinishedSongPaysTheRewardPointsAndOpensTheResultsAfterASecond) {

@@ -4,6 +4,7 @@
 
 #include "platform/render/Graphics.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 
 namespace bf::test {
 namespace {
@@ -55,6 +56,32 @@ TEST_F(CanvasDrawTest, LaterSiblingsDrawOverEarlierOnesWithGroupOpacity) {
     green.GetTransform().SetAsFirstSibling();
     px = Draw();
     EXPECT_EQ(px.At(20, 20), (Rgba8{255, 0, 0, 255})) << "red now over green";
+}
+
+// A title longer than its box: left alone it spills over both sides; shrunk, it stays inside and still shows.
+TEST_F(CanvasDrawTest, AShrinkingLabelKeepsALongLineInsideItsBox) {
+    // A surface large enough for readable type: the box is 300 px wide, columns 120 to 420.
+    graphics = Graphics::CreateOffscreen(540, 960);
+    SetScreen(540, 960);  // canvas scale 0.5
+    RectTransform& box = Element("box", {240, 860, 600, 200});
+    Text& label = Add<Text>(box);
+    label.SetText("A VERY LONG SONG TITLE FROM THE CATALOGUE");
+    label.SetFontSize(80);
+    label.SetBold(true);
+    const auto litColumns = [&](bool inside) {
+        const Bitmap px = Draw();
+        int lit = 0;
+        for (int y = 0; y < px.Height(); ++y)
+            for (int x = 0; x < px.Width(); ++x) {
+                const bool within = x >= 118 && x <= 422;
+                if (within == inside && px.At(x, y).r > 96) ++lit;
+            }
+        return lit;
+    };
+    EXPECT_GT(litColumns(false), 0) << "the unshrunk line is wider than the box";
+    label.SetShrinkToFit(true);
+    EXPECT_EQ(litColumns(false), 0);
+    EXPECT_GT(litColumns(true), 0);
 }
 
 }  // namespace
