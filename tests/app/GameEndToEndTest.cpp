@@ -4,11 +4,6 @@
 
 #include "tests/app/ProgramRun.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,19 +22,13 @@ using nlohmann::json;
 
 using Outcome = test::ProgramRun;
 
-class GameEndToEnd : public ::testing::Test {
+class GameEndToEnd : public test::ProgramFixture {
   protected:
+    GameEndToEnd() : ProgramFixture("bf_game_e2e_") {}
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("bf_game_e2e_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
+        ProgramFixture::SetUp();
         // Six beats a quarter of a second apart, all inside the three seconds of the click track.
         WriteChart("chart.json", {1.25, 1.5, 1.75, 2.0, 2.25, 2.5});
-    }
-    void TearDown() override {
-        Prefs::Close();
-        Files::SetDataDir("");
-        fs::remove_all(dir);
     }
 
     void WriteChart(const std::string& name, const std::vector<double>& times) {
@@ -65,7 +54,6 @@ class GameEndToEnd : public ::testing::Test {
         return Prefs::GetInt(key, -1);
     }
 
-    fs::path dir;
 };
 
 TEST_F(GameEndToEnd, APerfectRunFinishesTheSongAndPaysOut) {

@@ -1,14 +1,21 @@
-// Runs a command line of the game and collects its exit status and its stdout, one JSON value per line.
+// Runs a command line of the game and collects its exit status and its stdout, one JSON value per line; and
+// the fixture of the tests that run it, with a fresh folder of their own (its "data" folder for --data-dir).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/store/Files.h"
+#include "platform/store/Prefs.h"
 
 namespace bf::test {
 
@@ -35,5 +42,23 @@ inline ProgramRun RunProgram(const std::string& command) {
     }
     return run;
 }
+
+// The folder is named after the process, so runs of the two builds or of parallel tests never share it.
+class ProgramFixture : public ::testing::Test {
+  protected:
+    explicit ProgramFixture(const std::string& prefix)
+        : dir(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))) {}
+    void SetUp() override {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "data");
+    }
+    void TearDown() override {
+        Prefs::Close();
+        Files::SetDataDir("");
+        std::filesystem::remove_all(dir);
+    }
+
+    std::filesystem::path dir;
+};
 
 }  // namespace bf::test

@@ -5,11 +5,6 @@
 
 #include "tests/app/ProgramRun.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,18 +23,9 @@ using nlohmann::json;
 
 using RunOutcome = test::ProgramRun;
 
-class ResultsEndToEnd : public ::testing::Test {
+class ResultsEndToEnd : public test::ProgramFixture {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("bf_results_e2e_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override {
-        Prefs::Close();
-        Files::SetDataDir("");
-        fs::remove_all(dir);
-    }
+    ResultsEndToEnd() : ProgramFixture("bf_results_e2e_") {}
 
     std::string Chart(const std::vector<double>& times) {
         json notes = json::array();
@@ -68,7 +54,6 @@ class ResultsEndToEnd : public ::testing::Test {
         return Prefs::GetInt(key, -1);
     }
 
-    fs::path dir;
 };
 
 TEST_F(ResultsEndToEnd, ALostHardMatchIsRevivedByTheVideoFinishedAndClaimed) {

@@ -5,11 +5,6 @@
 
 #include "tests/app/ProgramRun.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,18 +34,9 @@ struct RunResult : test::ProgramRun {
     std::string log;  // stderr
 };
 
-class StartupEndToEnd : public ::testing::Test {
+class StartupEndToEnd : public test::ProgramFixture {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("bf_startup_e2e_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override {
-        Prefs::Close();
-        Files::SetDataDir("");
-        fs::remove_all(dir);
-    }
+    StartupEndToEnd() : ProgramFixture("bf_startup_e2e_") {}
 
     RunResult Beatfall(const std::string& arguments) {
         const std::string command =
@@ -76,7 +62,6 @@ class StartupEndToEnd : public ::testing::Test {
         return {};
     }
 
-    fs::path dir;
 };
 
 TEST_F(StartupEndToEnd, PlayingACatalogueSongDownloadsAndCachesItWithItsVersions) {
