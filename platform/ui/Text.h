@@ -15,11 +15,17 @@ class Text : public Graphic {
     Text() : Graphic(false) {}
 
     const std::string& GetText() const { return m_text; }
-    void SetText(std::string text) { m_text = std::move(text); }
+    void SetText(std::string text) {
+        m_text = std::move(text);
+        m_fitted = false;
+    }
     float FontSize() const { return m_fontSize; }
     void SetFontSize(float size) { m_fontSize = size; }
     bool Bold() const { return m_bold; }
-    void SetBold(bool bold) { m_bold = bold; }
+    void SetBold(bool bold) {
+        m_bold = bold;
+        m_fitted = false;
+    }
     TextAlign Alignment() const { return m_align; }
     void SetAlignment(TextAlign align) { m_align = align; }
     TextVAlign VerticalAlignment() const { return m_valign; }
@@ -44,10 +50,10 @@ class Text : public Graphic {
     bool m_wrap = false;
     bool m_shrinkToFit = false;
     // The last fitting, so an unchanged label is measured once, not every frame.
-    std::string m_fittedText;
+    bool m_fitted = false;
     float m_fittedFor = 0, m_fittedWidth = 0, m_fittedSize = 0;
 
-    float FittedSize(float size, float width);
+    float FittedSize(const TextStyle& style, float width);
 };
 
 }  // namespace bf
