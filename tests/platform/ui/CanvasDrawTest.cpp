@@ -68,7 +68,7 @@ TEST_F(CanvasDrawTest, AShrinkingLabelKeepsALongLineInsideItsBox) {
     label.SetText("A VERY LONG SONG TITLE FROM THE CATALOGUE");
     label.SetFontSize(80);
     label.SetBold(true);
-    const auto litColumns = [&](bool inside) {
+    const auto litPixels = [&](bool inside) {
         const Bitmap px = Draw();
         int lit = 0;
         for (int y = 0; y < px.Height(); ++y)
@@ -78,10 +78,10 @@ TEST_F(CanvasDrawTest, AShrinkingLabelKeepsALongLineInsideItsBox) {
             }
         return lit;
     };
-    EXPECT_GT(litColumns(false), 0) << "the unshrunk line is wider than the box";
+    EXPECT_GT(litPixels(false), 0) << "the unshrunk line is wider than the box";
     label.SetShrinkToFit(true);
-    EXPECT_EQ(litColumns(false), 0);
-    EXPECT_GT(litColumns(true), 0);
+    EXPECT_EQ(litPixels(false), 0);
+    EXPECT_GT(litPixels(true), 0);
 }
 
 }  // namespace
