@@ -20,13 +20,13 @@
 #include "scenes/GameArt.h"
 #include "scenes/GameSounds.h"
 #include "scenes/ResultsScreens.h"
+#include "scenes/SceneUi.h"
 #include "screens/GameHud.h"
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
 #include "screens/ScoreText.h"
 #include "screens/UINotify.h"
 #include "screens/UiBurst.h"
-#include "scenes/SceneUi.h"
 
 namespace bf {
 

@@ -19,7 +19,7 @@ using ClipPtr = std::shared_ptr<const AudioClip>;
 class AudioClip {
     struct Token {};
 
-public:
+  public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kChannels = 2;
 
@@ -45,7 +45,7 @@ public:
 
     AudioClip(Token, std::string name, std::vector<std::int16_t> samples);
 
-private:
+  private:
     std::string m_name;
     std::vector<std::int16_t> m_samples;
 };

@@ -7,7 +7,7 @@
 namespace bf {
 
 class AudioClock {
-public:
+  public:
     static constexpr double kSnapFrames = 1600.0;  // two 60 fps frames at 48 kHz
 
     // Start over at `frames` (play, seek, resume).
@@ -32,7 +32,7 @@ public:
     }
     double Value() const { return m_value; }
 
-private:
+  private:
     double m_value = 0.0;
     bool m_started = false;
 };

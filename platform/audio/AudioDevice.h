@@ -8,7 +8,7 @@
 namespace bf {
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
 
     virtual bool IsNull() const = 0;

@@ -18,7 +18,7 @@ class AudioImporter {
     struct Shared;
     std::shared_ptr<Shared> m_shared;
 
-public:
+  public:
     struct Result {
         std::string path;
         ClipPtr clip;       // null on failure
@@ -47,7 +47,7 @@ public:
     // Synchronous decode, for tools and benchmarks.
     static DecodeResult DecodeFile(const std::string& path) { return Mp3Decoder::DecodeFile(path); }
 
-private:
+  private:
     std::thread m_worker;
 };
 

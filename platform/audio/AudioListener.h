@@ -5,7 +5,7 @@
 namespace bf {
 
 class AudioListener {
-public:
+  public:
     // 0..1; ramps over a few milliseconds so switching the sound off does not click.
     static void SetVolume(float volume);
     static float Volume();

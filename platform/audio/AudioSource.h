@@ -14,7 +14,7 @@
 namespace bf {
 
 class AudioSource {
-public:
+  public:
     AudioSource();
     explicit AudioSource(ClipPtr clip);
     ~AudioSource();
@@ -58,7 +58,7 @@ public:
     // False when no voice was free or the audio system was shut down under it.
     bool HasVoice() const { return m_voice >= 0; }
 
-private:
+  private:
     friend class AudioSystem;
     enum class Phase { Stopped, Playing, Paused };
 

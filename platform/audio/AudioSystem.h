@@ -18,7 +18,7 @@ class AudioClip;
 enum class AudioBackend { Sdl, Null };
 
 class AudioSystem {
-public:
+  public:
     // Replaces a running system. An SDL device that cannot be opened logs an error line and falls back to the
     // null device, so a machine without sound still runs.
     static void Init(AudioBackend backend);
@@ -41,7 +41,7 @@ public:
     static void SetCapture(bool on);
     static std::vector<float> TakeCapture();
 
-private:
+  private:
     friend class AudioSource;
     friend class AudioListener;
 

@@ -15,7 +15,7 @@
 namespace bf {
 
 class Mixer {
-public:
+  public:
     static constexpr int kMaxVoices = 256;
     static constexpr int kMaxOneShots = 256;
     static constexpr int kRampFrames = 240;  // 5 ms volume ramps, so fades and volume steps do not click
@@ -53,7 +53,7 @@ public:
     void ProcessCommands();
     void Render(float* out, int frames, std::int64_t timestampNs);
 
-private:
+  private:
     struct Voice {
         const AudioClip* clip = nullptr;
         VoiceState state = VoiceState::Stopped;

@@ -21,7 +21,7 @@ struct DecodeResult {
 };
 
 class Mp3Decoder {
-public:
+  public:
     static constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
     static constexpr double kMaxSeconds = 30.0 * 60.0;
 

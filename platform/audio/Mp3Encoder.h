@@ -13,7 +13,7 @@ namespace bf {
 class AudioClip;
 
 class Mp3Encoder {
-public:
+  public:
     enum class Mode { Cbr, Vbr };
     struct Settings {
         Mode mode = Mode::Vbr;

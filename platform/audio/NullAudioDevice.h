@@ -13,7 +13,7 @@ namespace bf {
 class Mixer;
 
 class NullAudioDevice final : public AudioDevice {
-public:
+  public:
     static constexpr std::size_t kMaxCaptureFrames =
         48000 * 600;  // ten minutes, a guard against runaway tests
 
@@ -32,7 +32,7 @@ public:
     void SetCapture(bool on);
     std::vector<float> TakeCapture();
 
-private:
+  private:
     Mixer& m_mixer;
     double m_carry = 0.0;  // fraction of a frame not rendered yet
     std::int64_t m_rendered = 0;

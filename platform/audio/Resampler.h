@@ -11,7 +11,7 @@
 namespace bf {
 
 class Resampler {
-public:
+  public:
     Resampler(int fromRate, int toRate, int channels);
 
     // Appends to `out` every output frame the input seen so far fully determines.
@@ -24,7 +24,7 @@ public:
                                       int fromRate, int toRate);
     static std::int64_t OutputFrames(std::int64_t inputFrames, int fromRate, int toRate);
 
-private:
+  private:
     void Produce(std::vector<float>& out, std::int64_t limit);
     void Compact();
 

@@ -13,7 +13,7 @@ namespace bf {
 class Mixer;
 
 class SdlAudioDevice final : public AudioDevice {
-public:
+  public:
     static constexpr int kBufferFrames = 512;
 
     // Null with `error` set when SDL has no usable device.
@@ -25,7 +25,7 @@ public:
     void Lock() override;
     void Unlock() override;
 
-private:
+  private:
     SdlAudioDevice(Mixer& mixer) : m_mixer(mixer) {}
     static void Callback(void* self, std::uint8_t* stream, int bytes);
 

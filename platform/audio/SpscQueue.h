@@ -13,7 +13,7 @@ template <class T, std::size_t Capacity>
 class SpscQueue {
     static_assert(Capacity >= 2 && (Capacity & (Capacity - 1)) == 0, "capacity must be a power of two");
 
-public:
+  public:
     // Producer side. False when the ring is full; the item is not taken.
     bool TryPush(const T& item) {
         const std::size_t tail = m_tail.load(std::memory_order_relaxed);
@@ -37,7 +37,7 @@ public:
         return m_tail.load(std::memory_order_acquire) - m_head.load(std::memory_order_acquire);
     }
 
-private:
+  private:
     std::array<T, Capacity> m_items{};
     // Separate cache lines so producer and consumer do not bounce one line between cores.
     alignas(64) std::atomic<std::size_t> m_head{0};

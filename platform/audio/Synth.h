@@ -21,7 +21,7 @@ struct SynthEnvelope {
 };
 
 class Synth {
-public:
+  public:
     enum class Wave { Sine, Square, Saw, Triangle };
     using Envelope = SynthEnvelope;
 
@@ -45,7 +45,7 @@ public:
     // Scales so the loudest sample is `peak`; silence stays silence.
     static void Normalize(PcmData& pcm, float peak = 0.9f);
 
-private:
+  private:
     static void AddSample(PcmData& pcm, std::size_t frame, float value, float pan);
 };
 

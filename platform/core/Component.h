@@ -18,7 +18,7 @@ class GameObject;
 class Transform;
 
 class Component : public Object {
-public:
+  public:
     GameObject& GetGameObject() const { return *m_gameObject; }
     Transform& GetTransform() const;
 
@@ -34,7 +34,7 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
-protected:
+  protected:
     Component() = default;
 
     virtual void OnCreate() {}
@@ -45,7 +45,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
@@ -64,11 +64,11 @@ private:
 
     GameObject* m_gameObject = nullptr;
     bool m_enabled = true;
-    bool m_created = false;    // OnCreate has run
-    bool m_started = false;    // OnStart has run
+    bool m_created = false;        // OnCreate has run
+    bool m_started = false;        // OnStart has run
     bool m_enabledCalled = false;  // OnEnable ran without a matching OnDisable
-    bool m_destroyed = false;  // teardown has begun (OnDestroy runs, or has run)
-    bool m_hasRoutines = false;  // a routine may still be scheduled for it
+    bool m_destroyed = false;      // teardown has begun (OnDestroy runs, or has run)
+    bool m_hasRoutines = false;    // a routine may still be scheduled for it
 };
 
 }  // namespace bf

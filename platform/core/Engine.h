@@ -1,5 +1,5 @@
-// Engine: the loaded scenes and the frame. One engine is current at a time (the game's, or a test's); services
-// that need "the loaded scenes" (singletons, Instantiate) reach it through Engine::Current().
+// Engine: the loaded scenes and the frame. One engine is current at a time (the game's, or a test's);
+// services that need "the loaded scenes" (singletons, Instantiate) reach it through Engine::Current().
 //
 // Frame order of Step(): time → Input hooks → OnStart/OnUpdate → routines → Tween hooks → OnLateUpdate →
 // end-of-frame routines → deferred destruction → pending scene load → Render hooks → Audio hooks.
@@ -20,7 +20,7 @@ namespace bf {
 enum class FramePhase { Input, Tweens, Render, Audio };
 
 class Engine {
-public:
+  public:
     Engine();   // becomes Current(); resets Time; creates an empty active scene named "Main"
     ~Engine();  // unloads every scene; Current() is empty afterwards
     Engine(const Engine&) = delete;
@@ -33,9 +33,9 @@ public:
     // Holds objects marked DontDestroyOnLoad.
     Scene& PersistentScene() { return *m_persistent; }
 
-    // Scenes by name: LoadScene takes effect at the end of the current frame (or at once when called outside a
-    // frame and outside any callback): every object of the active scene is destroyed, then a new scene is built
-    // by its builder. An unknown name is logged and changes nothing.
+    // Scenes by name: LoadScene takes effect at the end of the current frame (or at once when called outside
+    // a frame and outside any callback): every object of the active scene is destroyed, then a new scene is
+    // built by its builder. An unknown name is logged and changes nothing.
     void RegisterScene(std::string name, std::function<void(Scene&)> build);
     void LoadScene(const std::string& name);
 
@@ -56,7 +56,7 @@ public:
     // Distinct for every engine ever made, so state cached per engine can tell a new engine from an old one.
     std::uint64_t Serial() const;
 
-private:
+  private:
     // Routine scheduling lives in the engine so that routines outlive nothing: see Component::StartRoutine.
     friend class Component;
     friend class GameObject;

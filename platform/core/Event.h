@@ -1,7 +1,7 @@
-// Event<Args...>: a multicast callback list whose subscriptions are RAII handles. Whoever owns an event invokes
-// it; everyone else subscribes and keeps the Subscription as a member, so a destroyed listener is never called.
-// Dispatch tolerates handlers that subscribe or unsubscribe (themselves or others) while it runs, and does not
-// allocate: removed slots are emptied and compacted once the outermost dispatch returns.
+// Event<Args...>: a multicast callback list whose subscriptions are RAII handles. Whoever owns an event
+// invokes it; everyone else subscribes and keeps the Subscription as a member, so a destroyed listener is
+// never called. Dispatch tolerates handlers that subscribe or unsubscribe (themselves or others) while it
+// runs, and does not allocate: removed slots are emptied and compacted once the outermost dispatch returns.
 #pragma once
 
 #include <cstddef>
@@ -21,9 +21,10 @@ struct EventStateBase {
 }  // namespace detail
 
 class [[nodiscard]] Subscription {
-public:
+  public:
     Subscription() = default;
-    Subscription(std::weak_ptr<detail::EventStateBase> state, std::uint64_t id) : m_state(std::move(state)), m_id(id) {}
+    Subscription(std::weak_ptr<detail::EventStateBase> state, std::uint64_t id)
+        : m_state(std::move(state)), m_id(id) {}
     Subscription(Subscription&& o) noexcept : m_state(std::move(o.m_state)), m_id(std::exchange(o.m_id, 0)) {}
     Subscription& operator=(Subscription&& o) noexcept {
         if (this != &o) {
@@ -44,14 +45,14 @@ public:
     }
     bool Active() const { return m_id != 0 && !m_state.expired(); }
 
-private:
+  private:
     std::weak_ptr<detail::EventStateBase> m_state;
     std::uint64_t m_id = 0;
 };
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Event() : m_state(std::make_shared<State>()) {}
@@ -89,7 +90,7 @@ public:
     }
     bool HasSubscribers() const { return SubscriberCount() > 0; }
 
-private:
+  private:
     struct Slot {
         std::uint64_t id;
         Handler fn;

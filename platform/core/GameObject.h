@@ -1,6 +1,6 @@
-// GameObject: a named node of a scene with a Transform and owned components. activeInHierarchy is false when the
-// object or any ancestor is switched off. Created through Scene::CreateObject or Instantiate; destroyed through
-// Destroy (deferred to the end of the frame).
+// GameObject: a named node of a scene with a Transform and owned components. activeInHierarchy is false when
+// the object or any ancestor is switched off. Created through Scene::CreateObject or Instantiate; destroyed
+// through Destroy (deferred to the end of the frame).
 #pragma once
 
 #include <memory>
@@ -20,7 +20,7 @@ class Scene;
 struct Template;
 
 class GameObject final : public Object {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
 
@@ -35,13 +35,12 @@ public:
     // Runs OnCreate/OnEnable or OnDisable on the affected components of this object and its children.
     void SetActive(bool active);
 
-    // Keep this object alive when the engine loads another scene. A tree survives whole, so the mark moves the
-    // object's root (and everything under it) to the persistent scene.
+    // Keep this object alive when the engine loads another scene. A tree survives whole, so the mark moves
+    // the object's root (and everything under it) to the persistent scene.
     void MarkDontDestroyOnLoad();
 
     template <class T, class... A>
-        requires std::is_base_of_v<Component, T>
-    T& AddComponent(A&&... args) {
+    requires std::is_base_of_v<Component, T> T& AddComponent(A&&... args) {
         auto owned = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *owned;
         Attach(std::move(owned));
@@ -88,7 +87,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
 
-private:
+  private:
     friend class Scene;
     friend class Engine;
     friend class Component;
@@ -105,7 +104,8 @@ private:
         for (auto& c : m_components) {
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
-        for (auto* child : m_transform.Children()) child->GetGameObject().CollectInChildren<T>(out, includeInactive);
+        for (auto* child : m_transform.Children())
+            child->GetGameObject().CollectInChildren<T>(out, includeInactive);
     }
 
     Scene* m_scene;

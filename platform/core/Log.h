@@ -11,7 +11,7 @@ namespace bf {
 enum class LogLevel { Info, Error };
 
 class Log {
-public:
+  public:
     static void Info(std::string_view line);
     static void Error(std::string_view line);
 

@@ -1,6 +1,6 @@
-// Object: the base of everything that lives in a scene (game objects and components) and can be destroyed while
-// others still refer to it. Each object takes a slot in a generation-checked table, so a Ref<T> to it resolves to
-// nullptr once the object is gone instead of dangling. Main thread only.
+// Object: the base of everything that lives in a scene (game objects and components) and can be destroyed
+// while others still refer to it. Each object takes a slot in a generation-checked table, so a Ref<T> to it
+// resolves to nullptr once the object is gone instead of dangling. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ struct ObjectId {
 };
 
 class Object {
-public:
+  public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
@@ -28,10 +28,10 @@ public:
     // Number of live objects (tests check for leaks).
     static std::uint32_t LiveCount();
 
-protected:
+  protected:
     Object();
 
-private:
+  private:
     friend class Scene;
     friend class Engine;
     friend class GameObject;
@@ -44,10 +44,10 @@ private:
 // A weak handle: Get() is the object while it exists, nullptr after it was destroyed. Cheap to copy.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(T* obj) : m_id(obj ? obj->Id() : ObjectId{}) {}  // NOLINT: implicit from a pointer, like a pointer
-    Ref(T& obj) : m_id(obj.Id()) {}                       // NOLINT
+    Ref(T& obj) : m_id(obj.Id()) {}                      // NOLINT
 
     T* Get() const { return static_cast<T*>(Object::Resolve(m_id)); }
     T* operator->() const { return Get(); }
@@ -57,7 +57,7 @@ public:
     ObjectId Id() const { return m_id; }
     void Reset() { m_id = {}; }
 
-private:
+  private:
     ObjectId m_id;
 };
 

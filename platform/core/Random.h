@@ -6,7 +6,7 @@
 namespace bf {
 
 class Random {
-public:
+  public:
     static void Seed(std::uint64_t seed);
     // Integer in [min, max); min when max <= min.
     static int Range(int min, int max);

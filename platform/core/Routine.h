@@ -1,8 +1,8 @@
 // Routines: C++20 coroutines that a component starts and owns, for behaviour that waits ("after 1 s, ...").
-// A routine is resumed on the main thread in the frame's routine phase (or its end-of-frame phase). Destroying
-// or deactivating the owner destroys its routine frames, so their locals unwind and nothing resumes into a dead
-// component. Write routines as member functions taking parameters by value, never as capturing lambdas (the
-// closure would die before the coroutine).
+// A routine is resumed on the main thread in the frame's routine phase (or its end-of-frame phase).
+// Destroying or deactivating the owner destroys its routine frames, so their locals unwind and nothing
+// resumes into a dead component. Write routines as member functions taking parameters by value, never as
+// capturing lambdas (the closure would die before the coroutine).
 //
 //   Routine Blink(float seconds) { co_await Seconds{seconds}; ... co_await NextFrame{}; ... }
 //   StartRoutine(Blink(0.5f));
@@ -39,16 +39,21 @@ struct RoutineWait {
 }  // namespace detail
 
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type {
         detail::RoutineWait wait;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() { wait.kind = detail::WaitKind::Done; }
-        void unhandled_exception() { error = std::current_exception(); wait.kind = detail::WaitKind::Done; }
+        void unhandled_exception() {
+            error = std::current_exception();
+            wait.kind = detail::WaitKind::Done;
+        }
 
         std::suspend_always await_transform(NextFrame);
         std::suspend_always await_transform(EndOfFrame);
@@ -58,7 +63,9 @@ public:
         // Anything with a cheap `bool IsDone() const` (an HTTP request, an import) can be awaited; the
         // object must outlive the wait.
         template <class T>
-            requires requires(const T& t) { { t.IsDone() } -> std::convertible_to<bool>; }
+        requires requires(const T& t) {
+            { t.IsDone() } -> std::convertible_to<bool>;
+        }
         std::suspend_always await_transform(const T& awaited) {
             return await_transform(Until{[&awaited] { return awaited.IsDone(); }});
         }
@@ -81,7 +88,7 @@ public:
     // Scheduler use: take ownership of the frame.
     std::coroutine_handle<promise_type> Release() { return std::exchange(m_handle, {}); }
 
-private:
+  private:
     explicit Routine(std::coroutine_handle<promise_type> h) : m_handle(h) {}
     std::coroutine_handle<promise_type> m_handle;
 };

@@ -1,5 +1,5 @@
-// Scene: owns a tree of game objects. Objects are created through the scene and destroyed through Destroy, which
-// is carried out by the engine at the end of the frame.
+// Scene: owns a tree of game objects. Objects are created through the scene and destroyed through Destroy,
+// which is carried out by the engine at the end of the frame.
 #pragma once
 
 #include <memory>
@@ -14,7 +14,7 @@ namespace bf {
 class Engine;
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name);
     ~Scene();  // destroys every object still in the scene (OnDisable/OnDestroy, children first)
     Scene(const Scene&) = delete;
@@ -47,7 +47,7 @@ public:
         return out;
     }
 
-private:
+  private:
     friend class Transform;
     friend class GameObject;
     friend class Engine;

@@ -1,5 +1,5 @@
-// Time: the frame clock every system reads. The engine advances it once per frame; the values stay fixed for the
-// whole frame. Scaled time stops at TimeScale 0; unscaled (real) time never does.
+// Time: the frame clock every system reads. The engine advances it once per frame; the values stay fixed for
+// the whole frame. Scaled time stops at TimeScale 0; unscaled (real) time never does.
 #pragma once
 
 #include <cstdint>
@@ -7,15 +7,15 @@
 namespace bf {
 
 class Time {
-public:
+  public:
     static constexpr int kTargetFrameRate = 60;
     static constexpr float kFixedFrameTime = 1.0f / kTargetFrameRate;
 
-    static float DeltaTime();           // scaled seconds of this frame
-    static float UnscaledDeltaTime();   // real seconds of this frame
-    static double TimeSinceStart();     // scaled seconds since the engine started
-    static double Realtime();           // unscaled seconds since the engine started
-    static std::int64_t FrameCount();   // frames begun since the engine started
+    static float DeltaTime();          // scaled seconds of this frame
+    static float UnscaledDeltaTime();  // real seconds of this frame
+    static double TimeSinceStart();    // scaled seconds since the engine started
+    static double Realtime();          // unscaled seconds since the engine started
+    static std::int64_t FrameCount();  // frames begun since the engine started
     static float TimeScale();
     static void SetTimeScale(float scale);  // negative values are taken as 0
 

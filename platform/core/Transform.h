@@ -1,6 +1,6 @@
 // Transform: position, rotation and scale of a game object relative to its parent, and its place among its
-// siblings. The world is 2D: world composition uses the z rotation (degrees, counter-clockwise) and the x/y scale;
-// x/y rotations and z position are kept and passed down but do not bend the plane.
+// siblings. The world is 2D: world composition uses the z rotation (degrees, counter-clockwise) and the x/y
+// scale; x/y rotations and z position are kept and passed down but do not bend the plane.
 #pragma once
 
 #include <string_view>
@@ -13,7 +13,7 @@ namespace bf {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : m_owner(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -33,7 +33,7 @@ public:
     void SetPosition(Vec3 world);
     Vec3 EulerAngles() const;  // sum of the chain's angles
     void SetEulerAngles(Vec3 worldDegrees);
-    Vec3 LossyScale() const;   // product of the chain's scales
+    Vec3 LossyScale() const;  // product of the chain's scales
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
@@ -52,7 +52,7 @@ public:
     // A direct child by name, or a path of names "a/b/c"; nullptr if there is none.
     Transform* Find(std::string_view path) const;
 
-private:
+  private:
     friend class Scene;
     GameObject* m_owner;
     Transform* m_parent = nullptr;

@@ -55,8 +55,12 @@ TEST_F(BeatfallRun, HeadlessDemoSavesAPictureWithSomethingOnIt) {
 }
 
 TEST_F(BeatfallRun, SameSeedSamePictureAndTheSizeIsHonoured) {
-    ASSERT_EQ(RunBeatfall("--demo --headless --frames 80 --seed 5 --size 270x600 --screenshot " + Path("a.png")), 0);
-    ASSERT_EQ(RunBeatfall("--demo --headless --frames 80 --seed 5 --size 270x600 --screenshot " + Path("b.png")), 0);
+    ASSERT_EQ(
+        RunBeatfall("--demo --headless --frames 80 --seed 5 --size 270x600 --screenshot " + Path("a.png")),
+        0);
+    ASSERT_EQ(
+        RunBeatfall("--demo --headless --frames 80 --seed 5 --size 270x600 --screenshot " + Path("b.png")),
+        0);
     auto a = Texture::FromFile(Path("a.png"));
     auto b = Texture::FromFile(Path("b.png"));
     ASSERT_NE(a, nullptr);
@@ -73,7 +77,9 @@ TEST_F(BeatfallRun, BadCommandLinesFailWithoutRunning) {
     }
     EXPECT_FALSE(fs::exists(Path("no.png")));
     // A picture of a frame the run never reaches is a failure, not a silent success.
-    EXPECT_NE(RunBeatfall("--demo --headless --frames 3 --screenshot-frame 10 --screenshot " + Path("late.png")), 0);
+    EXPECT_NE(
+        RunBeatfall("--demo --headless --frames 3 --screenshot-frame 10 --screenshot " + Path("late.png")),
+        0);
 }
 
 }  // namespace

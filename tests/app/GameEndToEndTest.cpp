@@ -53,7 +53,6 @@ class GameEndToEnd : public test::ProgramFixture {
         Files::SetDataDir((dir / "data").string());
         return Prefs::GetInt(key, -1);
     }
-
 };
 
 TEST_F(GameEndToEnd, APerfectRunFinishesTheSongAndPaysOut) {

@@ -53,7 +53,6 @@ class ResultsEndToEnd : public test::ProgramFixture {
         Files::SetDataDir((dir / "data").string());
         return Prefs::GetInt(key, -1);
     }
-
 };
 
 TEST_F(ResultsEndToEnd, ALostHardMatchIsRevivedByTheVideoFinishedAndClaimed) {

@@ -61,7 +61,6 @@ class StartupEndToEnd : public test::ProgramFixture {
         }
         return {};
     }
-
 };
 
 TEST_F(StartupEndToEnd, PlayingACatalogueSongDownloadsAndCachesItWithItsVersions) {

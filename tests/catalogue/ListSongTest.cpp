@@ -269,7 +269,9 @@ TEST(ListSongAscii, EveryCharacterOutsideAsciiBecomesOneQuestionMark) {
 class ListSongIconTest : public ListSongTest {
   protected:
     static std::string Png(int width, int height, Rgba8 colour) {
-        const std::string path = (std::filesystem::temp_directory_path() / ("bf_catalogue_icon_" + std::to_string(::getpid()) + ".png")).string();
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("bf_catalogue_icon_" + std::to_string(::getpid()) + ".png"))
+                                     .string();
         std::string error;
         EXPECT_TRUE(PngWriter::Save(Bitmap(width, height, colour), path, &error)) << error;
         std::string bytes = ReadFile(path);

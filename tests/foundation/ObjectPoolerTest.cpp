@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/alloc/AllocationCounter.h"
 #include "tests/platform/core/EngineFixture.h"
+#include "tests/support/alloc/AllocationCounter.h"
 
 namespace bf {
 namespace {

@@ -38,10 +38,15 @@ TEST_F(GameFeedbackTest, EachEventVibratesItsOwnWayAndASettingOfZeroSilencesThem
     g.VibrateHardcore();
     // Every kind cancels a running vibration first, the device default included; the pulse drops the
     // fraction.
-    const std::vector<Vibration::Call> expected = {Cancel(), Pulse(10),
-                                                   Cancel(), PatternCall({0, 2, 2, 2, 2}, 0),
-                                                   Cancel(), PatternCall({0, 5, 5, 5, 5}, -1),
-                                                   Cancel(), Cancel(), {Kind::Default, 0, {}, -1}};
+    const std::vector<Vibration::Call> expected = {Cancel(),
+                                                   Pulse(10),
+                                                   Cancel(),
+                                                   PatternCall({0, 2, 2, 2, 2}, 0),
+                                                   Cancel(),
+                                                   PatternCall({0, 5, 5, 5, 5}, -1),
+                                                   Cancel(),
+                                                   Cancel(),
+                                                   {Kind::Default, 0, {}, -1}};
     EXPECT_EQ(Vibration::Calls(), expected);
 
     Profile::SetVibration(0);

@@ -54,7 +54,7 @@ inline float LeftAt(const std::vector<float>& block, std::size_t frame) {
 }
 
 class NullAudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AudioListener::SetVolume(1.0f);
         AudioSystem::Init(AudioBackend::Null);

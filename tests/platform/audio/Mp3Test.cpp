@@ -41,7 +41,7 @@ double ClickOnset(const AudioClip& clip, double seconds) {
 }
 
 class ScopedTempDir {
-public:
+  public:
     ScopedTempDir() {
         m_path = fs::temp_directory_path() /
                  ("bf-audio-" + std::to_string(::getpid()) + "-" +
@@ -59,7 +59,7 @@ public:
     }
     fs::path Path() const { return m_path; }
 
-private:
+  private:
     fs::path m_path;
 };
 
@@ -75,7 +75,7 @@ bool PumpUntil(const std::function<bool()>& done) {
 }
 
 class QuietLog {
-public:
+  public:
     QuietLog() {
         m_previous = Log::SetObserver([this](LogLevel level, std::string_view line) {
             if (level == LogLevel::Error) errors.emplace_back(line);
@@ -88,7 +88,7 @@ public:
     }
     std::vector<std::string> errors;
 
-private:
+  private:
     Log::Observer m_previous;
 };
 

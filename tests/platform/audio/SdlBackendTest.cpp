@@ -15,7 +15,7 @@ namespace bf {
 namespace {
 
 class DriverOverride {
-public:
+  public:
     explicit DriverOverride(const char* driver) {
         if (const char* old = std::getenv("SDL_AUDIODRIVER")) m_old = old;
         ::setenv("SDL_AUDIODRIVER", driver, 1);
@@ -27,7 +27,7 @@ public:
             ::setenv("SDL_AUDIODRIVER", m_old.c_str(), 1);
     }
 
-private:
+  private:
     std::string m_old;
 };
 

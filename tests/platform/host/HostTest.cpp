@@ -109,7 +109,9 @@ TEST(Host, RequestQuitEndsAfterTheCurrentFrameWithItsCode) {
 }
 
 TEST(Host, SavesThePictureOfTheRequestedFrame) {
-    const auto path = (std::filesystem::temp_directory_path() / ("bf_host_shot_" + std::to_string(::getpid()) + ".png")).string();
+    const auto path =
+        (std::filesystem::temp_directory_path() / ("bf_host_shot_" + std::to_string(::getpid()) + ".png"))
+            .string();
     std::filesystem::remove(path);
     Engine engine;
     // Frame n is drawn in shade n, so the saved picture tells which frame it was.
@@ -139,7 +141,9 @@ TEST(Host, AScreenshotThatCannotBeTakenIsAFailure) {
         EXPECT_NE(host.Run(engine), 0);
     }
     {
-        const auto path = (std::filesystem::temp_directory_path() / ("bf_host_never_" + std::to_string(::getpid()) + ".png")).string();
+        const auto path = (std::filesystem::temp_directory_path() /
+                           ("bf_host_never_" + std::to_string(::getpid()) + ".png"))
+                              .string();
         Engine engine;
         Host host({.headless = true,
                    .width = 8,

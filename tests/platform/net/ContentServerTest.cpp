@@ -30,9 +30,9 @@ class ContentServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::SetQuiet(true);
-        m_root = fs::temp_directory_path() /
-                 ("bf-content-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root =
+            fs::temp_directory_path() / ("bf-content-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         m_content = m_root / "content";
         WriteFile(m_root / "secret.txt", kSecret);

@@ -264,7 +264,9 @@ TEST(TextureLoading, RefusesWhatIsNotASaneImage) {
 TEST_F(GraphicsTest, PngRoundTrip) {
     graphics->FillRect({0, 0, 32, 32}, Color(1, 0, 0));
     graphics->FillRect({32, 0, 32, 32}, Color(0, 0, 1));
-    const auto path = (std::filesystem::temp_directory_path() / ("bf_render_roundtrip_" + std::to_string(::getpid()) + ".png")).string();
+    const auto path = (std::filesystem::temp_directory_path() /
+                       ("bf_render_roundtrip_" + std::to_string(::getpid()) + ".png"))
+                          .string();
     ASSERT_TRUE(graphics->SavePng(path));
     std::string error;
     auto texture = Texture::FromFile(path, &error);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/alloc/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -10,6 +9,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldRenderer.h"
+#include "tests/support/alloc/AllocationCounter.h"
 
 namespace bf {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "tests/support/alloc/AllocationCounter.h"
 #include "TweenFixture.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
+#include "tests/support/alloc/AllocationCounter.h"
 
 namespace bf {
 namespace {

@@ -1,7 +1,7 @@
 // A UI frame that changes nothing but the pointer's place allocates nothing once warm: the raycasts, the
 // drag routing, the layout and the drawing reuse what the first frames built.
-#include "tests/support/alloc/AllocationCounter.h"
 #include "UiFixture.h"
+#include "tests/support/alloc/AllocationCounter.h"
 
 #include "platform/render/Graphics.h"
 #include "platform/ui/Button.h"
