@@ -1,0 +1,100 @@
+#include "platform/services/RhythmAnalyzer.h"
+
+#include <utility>
+
+#include "platform/services/OnsetDetection.h"
+
+namespace bf {
+
+RhythmAnalysis RhythmAnalyzer::Analyze(const AudioClip& clip, OnsetMethod method, const Hooks& hooks) {
+    return method == OnsetMethod::LibraryDefault ? OnsetDetection::LibraryDefault(clip, hooks)
+                                                 : OnsetDetection::Charting(clip, hooks);
+}
+
+RhythmAnalyzer::RhythmAnalyzer() : m_shared(std::make_shared<Shared>()) {}
+
+RhythmAnalyzer::~RhythmAnalyzer() {
+    StopAnalysis();
+}
+
+void RhythmAnalyzer::StartAnalysis(ClipPtr clip, double initialLength) {
+    StopAnalysis();
+    auto shared = m_shared;
+    const OnsetMethod method = m_method;
+    m_worker = std::thread([shared, method, initialLength, clip = std::move(clip)] {
+        RhythmAnalysis result;
+        if (clip) {
+            Hooks hooks;
+            hooks.cancel = &shared->cancel;
+            hooks.progress = [&shared](double fraction) { shared->progress.store(fraction); };
+            hooks.initialLength = initialLength;
+            hooks.initialized = [&shared](const std::vector<Onset>& onsets) {
+                {
+                    std::lock_guard lock(shared->mutex);
+                    shared->result.onsets = onsets;
+                }
+                shared->initialized.store(true);
+            };
+            result = Analyze(*clip, method, hooks);
+        }
+        if (shared->cancel.load()) return;
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->result = std::move(result);
+        }
+        shared->progress.store(1.0);
+        // A clip shorter than the initial length is initialised by being done.
+        shared->initialized.store(true);
+        shared->done.store(true);
+    });
+}
+
+void RhythmAnalyzer::StopAnalysis() {
+    if (m_worker.joinable()) {
+        m_shared->cancel.store(true);
+        m_worker.join();
+    }
+    // A fresh state, so nothing of the stopped analysis is reported or read later.
+    m_shared = std::make_shared<Shared>();
+    m_initializedRaised = false;
+    m_completedRaised = false;
+}
+
+std::vector<Onset> RhythmAnalyzer::Onsets() const {
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->result.onsets;
+}
+
+RhythmAnalysis RhythmAnalyzer::Result() const {
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->result;
+}
+
+double RhythmAnalyzer::Tempo() const {
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->result.tempo;
+}
+
+double RhythmAnalyzer::BeatOffset() const {
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->result.beatOffset;
+}
+
+void RhythmAnalyzer::Poll() {
+    // The flags are read once, so a completion that lands between the two raises both in order.
+    const auto shared = m_shared;
+    const bool initialized = IsInitialized();
+    const bool done = IsDone();
+    if (initialized && !m_initializedRaised) {
+        m_initializedRaised = true;
+        onInitialized.Invoke();
+        // The handler may have started another analysis; its flags are its own.
+        if (m_shared != shared) return;
+    }
+    if (done && !m_completedRaised) {
+        m_completedRaised = true;
+        onCompleted.Invoke();
+    }
+}
+
+}  // namespace bf

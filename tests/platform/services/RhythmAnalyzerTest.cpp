@@ -1,0 +1,132 @@
+#include "platform/services/RhythmAnalyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/Synth.h"
+
+namespace bf {
+namespace {
+
+// Clicks every half second: onsets any method must find.
+ClipPtr Clicks(double seconds, std::vector<double>* times = nullptr) {
+    PcmData pcm = PcmData::Silence(seconds);
+    for (double t = 0.25; t < seconds - 0.1; t += 0.5) {
+        Synth::AddClick(pcm, t, 0.7f);
+        if (times) times->push_back(t);
+    }
+    return AudioClip::FromPcm("clicks", pcm);
+}
+
+// Polls like a frame loop until the analysis is done; false when it did not finish within the bound.
+bool PollUntilDone(RhythmAnalyzer& analyzer) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+        analyzer.Poll();
+        if (analyzer.IsDone()) {
+            analyzer.Poll();
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+void ExpectSane(const std::vector<Onset>& onsets, double clipLength) {
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+        const Onset& o = onsets[i];
+        EXPECT_GE(o.timestamp, 0.0f);
+        EXPECT_LE(o.timestamp, clipLength);
+        EXPECT_GE(o.length, 0.0f);
+        EXPECT_LE(o.timestamp + o.length, clipLength + 0.01);
+        EXPECT_GE(o.strength, 0.0f);
+        EXPECT_LE(o.strength, 1.0f);
+        if (i > 0) {
+            EXPECT_LT(onsets[i - 1].timestamp, o.timestamp) << "at " << i;
+        }
+    }
+}
+
+class RhythmAnalyzerMethods : public ::testing::TestWithParam<OnsetMethod> {};
+
+TEST_P(RhythmAnalyzerMethods, ReportsInitialisedOnceThenCompletesWithEveryClick) {
+    std::vector<double> clicks;
+    const ClipPtr clip = Clicks(9.0, &clicks);
+    RhythmAnalyzer analyzer;
+    analyzer.SetMethod(GetParam());
+    std::vector<std::string> events;
+    std::vector<Onset> atInitialised;
+    const Subscription a = analyzer.onInitialized.Subscribe([&] {
+        events.push_back("initialized");
+        atInitialised = analyzer.Onsets();
+    });
+    const Subscription b = analyzer.onCompleted.Subscribe([&] { events.push_back("completed"); });
+
+    analyzer.StartAnalysis(clip, 5.0);
+    ASSERT_TRUE(PollUntilDone(analyzer));
+    analyzer.Poll();
+
+    EXPECT_EQ(events, (std::vector<std::string>{"initialized", "completed"}));
+    EXPECT_TRUE(analyzer.IsInitialized());
+    EXPECT_DOUBLE_EQ(analyzer.Progress(), 1.0);
+    // What was known at initialisation covers the initial length and nothing far past it.
+    ASSERT_FALSE(atInitialised.empty());
+    EXPECT_LT(atInitialised.back().timestamp, 5.2f);
+    EXPECT_GT(atInitialised.back().timestamp, 4.0f);
+
+    const std::vector<Onset> onsets = analyzer.Onsets();
+    ExpectSane(onsets, clip->Length());
+    ASSERT_EQ(onsets.size(), clicks.size());
+    for (std::size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(onsets[i].timestamp, clicks[i], 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, RhythmAnalyzerMethods,
+                         ::testing::Values(OnsetMethod::LibraryDefault, OnsetMethod::Charting));
+
+TEST(RhythmAnalyzer, ClipShorterThanTheInitialLengthIsInitialisedWhenDone) {
+    RhythmAnalyzer analyzer;
+    int initialized = 0, completed = 0;
+    const Subscription a = analyzer.onInitialized.Subscribe([&] { ++initialized; });
+    const Subscription b = analyzer.onCompleted.Subscribe([&] { ++completed; });
+    analyzer.StartAnalysis(Clicks(2.0), 5.0);
+    ASSERT_TRUE(PollUntilDone(analyzer));
+    analyzer.Poll();
+    EXPECT_EQ(initialized, 1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(analyzer.Onsets().size(), 4u);
+}
+
+TEST(RhythmAnalyzer, NullClipCompletesEmpty) {
+    RhythmAnalyzer analyzer;
+    analyzer.StartAnalysis(nullptr);
+    ASSERT_TRUE(PollUntilDone(analyzer));
+    EXPECT_TRUE(analyzer.Onsets().empty());
+    EXPECT_EQ(analyzer.Tempo(), 0.0);
+}
+
+TEST(RhythmAnalyzer, RestartReportsOnlyTheNewAnalysis) {
+    RhythmAnalyzer analyzer;
+    int completed = 0;
+    const Subscription s = analyzer.onCompleted.Subscribe([&] { ++completed; });
+    analyzer.StartAnalysis(Clicks(30.0));
+    analyzer.StartAnalysis(Clicks(3.0));  // stops the first under way
+    ASSERT_TRUE(PollUntilDone(analyzer));
+    analyzer.Poll();
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(analyzer.Onsets().size(), 6u);
+
+    analyzer.StartAnalysis(Clicks(30.0));
+    analyzer.StopAnalysis();
+    analyzer.Poll();
+    EXPECT_FALSE(analyzer.IsDone());
+    EXPECT_TRUE(analyzer.Onsets().empty());
+    EXPECT_EQ(completed, 1);
+}
+
+}  // namespace
+}  // namespace bf
