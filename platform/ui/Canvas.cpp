@@ -8,6 +8,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 
 namespace bf {
@@ -20,21 +21,42 @@ std::vector<Ref<Canvas>>& Registry() {
     return canvases;
 }
 
-void CollectTree(Transform& t, float alpha, bool blocks, std::vector<CanvasItem>& out) {
+Rect Intersect(Rect a, Rect b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+struct Inherited {
+    float alpha = 1;
+    bool blocks = true;
+    bool clipped = false;
+    Rect clip;
+};
+
+void CollectTree(Transform& t, Inherited in, std::vector<CanvasItem>& out) {
     GameObject& go = t.GetGameObject();
     if (!go.ActiveSelf()) return;
     for (auto& c : go.Components()) {
         if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->Enabled()) {
-            alpha *= group->Alpha();
-            blocks = blocks && group->BlocksRaycasts();
+            in.alpha *= group->Alpha();
+            in.blocks = in.blocks && group->BlocksRaycasts();
+        } else if (auto* mask = dynamic_cast<RectMask*>(c.get()); mask && mask->Enabled()) {
+            if (auto* rect = go.GetComponent<RectTransform>()) {
+                const Rect own = rect->ScreenRect();
+                in.clip = in.clipped ? Intersect(in.clip, own) : own;
+                in.clipped = true;
+            }
         }
     }
+    // Nothing of a fully clipped branch can show or be hit.
+    if (in.clipped && (in.clip.w <= 0 || in.clip.h <= 0)) return;
     for (auto& c : go.Components()) {
         if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->Enabled()) {
-            out.push_back({graphic, alpha, blocks});
+            out.push_back({graphic, in.alpha, in.blocks, in.clipped, in.clip});
         }
     }
-    for (auto* child : t.Children()) CollectTree(*child, alpha, blocks, out);
+    for (auto* child : t.Children()) CollectTree(*child, in, out);
 }
 
 void SyncTree(Transform& t) {
@@ -106,7 +128,7 @@ void Canvas::UpdateLayout() {
 
 void Canvas::Collect(std::vector<CanvasItem>& out) {
     if (!GetGameObject().ActiveInHierarchy()) return;
-    CollectTree(GetTransform(), 1, true, out);
+    CollectTree(GetTransform(), {}, out);
 }
 
 std::vector<Canvas*> Canvas::Roots() {

@@ -21,6 +21,8 @@ struct CanvasItem {
     Graphic* graphic = nullptr;
     float alpha = 1;
     bool blocksRaycasts = true;
+    bool clipped = false;  // under a RectMask: drawn and hit only inside `clip` (screen pixels)
+    Rect clip;
 };
 
 enum class CanvasScaleMode {

@@ -272,7 +272,7 @@ GameObject* EventSystem::RaycastUi(Vec2 screenPoint) {
         (*it)->Collect(items);
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
             if (item->blocksRaycasts && item->graphic->RaycastTarget() &&
-                item->graphic->HitTest(screenPoint)) {
+                (!item->clipped || item->clip.Contains(screenPoint)) && item->graphic->HitTest(screenPoint)) {
                 return &item->graphic->GetGameObject();
             }
         }

@@ -54,7 +54,15 @@ void UiSystem::Draw(Graphics& graphics) {
         buffers.items.clear();
         canvas->UpdateLayout();
         canvas->Collect(buffers.items);
-        for (const CanvasItem& item : buffers.items) item.graphic->Draw(graphics, item.alpha);
+        for (const CanvasItem& item : buffers.items) {
+            if (!item.clipped) {
+                item.graphic->Draw(graphics, item.alpha);
+                continue;
+            }
+            graphics.PushClip(item.clip);
+            item.graphic->Draw(graphics, item.alpha);
+            graphics.PopClip();
+        }
     }
 }
 
