@@ -78,6 +78,6 @@ endfunction()
 
 # Fuzz builds instrument every library for coverage; the fuzz targets add the libFuzzer main.
 if(BF_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
