@@ -10,6 +10,9 @@
 #include <type_traits>
 #include <variant>
 
+#include "platform/core/JsonDepth.h"
+#include "platform/core/Log.h"
+
 namespace bf {
 namespace {
 
@@ -137,6 +140,10 @@ std::string RemoteData::ToJson() const {
 }
 
 std::optional<RemoteData> RemoteData::FromJson(std::string_view text) {
+    if (!JsonDepthWithin(text)) {
+        Log::Error("Remote data nests deeper than " + std::to_string(kMaxJsonDepth) + " levels; ignored");
+        return std::nullopt;
+    }
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_object()) return std::nullopt;
     RemoteData data;

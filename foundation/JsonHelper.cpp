@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/core/JsonDepth.h"
+
 namespace bf {
 namespace {
 
@@ -117,6 +119,8 @@ double ShortestDouble(float value) {
 }  // namespace
 
 Json JsonHelper::Parse(std::string_view text) {
+    if (!JsonDepthWithin(text))
+        throw JsonError("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/net/HttpRequest.h"
@@ -86,6 +87,11 @@ SystemTime ThrottleEnd(const std::optional<std::string>& header, SystemTime now)
 
 // The answer is an object of string entries; a non-string value is kept as its JSON text.
 std::optional<Entries> ParseEntries(std::string_view text) {
+    if (!JsonDepthWithin(text)) {
+        Log::Error("Remote configuration answer nests deeper than " + std::to_string(kMaxJsonDepth) +
+                   " levels; ignored");
+        return std::nullopt;
+    }
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_object()) return std::nullopt;
     Entries entries;

@@ -75,6 +75,9 @@ TEST(RemoteDataTest, MalformedTextsYieldNoRecordAtAll) {
          }) {
         EXPECT_EQ(RemoteData::FromJson(text), std::nullopt) << text;
     }
+    const std::string deep =
+        R"({"speedHardMode": 9, "x": )" + std::string(80000, '[') + std::string(80000, ']') + "}";
+    EXPECT_EQ(RemoteData::FromJson(deep), std::nullopt);
 }
 
 TEST(RemoteDataTest, TheCatalogueAddressFollowsTheServerSetting) {

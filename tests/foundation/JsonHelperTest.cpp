@@ -77,10 +77,13 @@ TEST(JsonHelper, TextWithoutTheWrapperMemberHasNoRecords) {
 
 TEST(JsonHelper, BadInputIsOneErrorTypeNamingWhereItWent) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* mentions;
     };
+    // An ignored member nested this deep used to overflow the stack of whoever walked it.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
+        {R"({"m_Data": [{"ignored": )" + deep + "}]}", "nested deeper than 64"},
         {"", "not valid JSON"},
         {"not json", "not valid JSON"},
         {R"({"m_Data": [{"key": "a"})", "not valid JSON"},

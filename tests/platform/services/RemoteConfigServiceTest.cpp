@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/core/MainThread.h"
@@ -74,6 +75,9 @@ TEST_F(RemoteConfigServiceTest, EveryKindOfFailureEndsFailedWithAnErrorAndKeepsT
         {"server error", TestHttpServer::Status(500, "oops")},
         {"not JSON", TestHttpServer::Ok("<html>not json</html>")},
         {"JSON but not an object", TestHttpServer::Ok(R"(["remoteData"])")},
+        // Printing an entry nested this deep used to overflow the stack at every start.
+        {"an entry nested 80,000 deep",
+         TestHttpServer::Ok(R"({"remoteData": )" + std::string(80000, '[') + std::string(80000, ']') + "}")},
         {"body cut off", TestHttpServer::CutOff(R"({"remoteData": "{}"})", 5)},
         {"no answer within the time-out", TestHttpServer::Slow(R"({"remoteData": "late"})", 4000ms)},
     };
