@@ -1,7 +1,12 @@
 #include "foundation/Profile.h"
 
 #include <cmath>
+#include <limits>
+#include <mutex>
+#include <set>
+#include <sstream>
 
+#include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/store/Prefs.h"
 
@@ -40,6 +45,22 @@ void SetBool(const std::string& key, bool value) {
 
 void SetMax(const std::string& key, int value) {
     if (value > Prefs::GetInt(key, 0)) Prefs::SetInt(key, value);
+}
+
+// A stored setting outside [lo, hi] reads as its default; said once per key, since getters run every match.
+float Checked(std::string_view key, float defaultValue, float lo, float hi) {
+    const float value = Prefs::GetFloat(key, defaultValue);
+    if (std::isfinite(value) && value >= lo && value <= hi) return value;
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>> said;
+    std::lock_guard lock(mutex);
+    if (said.insert(std::string(key)).second) {
+        std::ostringstream line;
+        line << "Preference " << key << " holds " << value << ", outside " << lo << " to " << hi << "; using "
+             << defaultValue;
+        Log::Error(line.str());
+    }
+    return defaultValue;
 }
 
 float Volume(float value) {
@@ -145,19 +166,21 @@ void Profile::SetSongUnlocked(std::string_view key, Mode mode, bool value) {
 }
 
 float Profile::Sensitive() {
-    return Prefs::GetFloat(sensitive, 1.6f);
+    return Checked(sensitive, 1.6f, m_sensitiveMin, m_sensitiveMax);
 }
 void Profile::SetSensitive(float value) {
     Prefs::SetFloat(sensitive, value);
 }
 float Profile::Vibration() {
-    return Prefs::GetFloat("VibrationSetting", 10.0f);
+    const float value =
+        Checked("VibrationSetting", 10.0f, -std::numeric_limits<float>::max(), m_vibrationMax);
+    return value < 0 ? 0.0f : value;
 }
 void Profile::SetVibration(float value) {
     Prefs::SetFloat("VibrationSetting", value);
 }
 float Profile::Latency() {
-    return Prefs::GetFloat("LatencySetting", 0.0f);
+    return Checked("LatencySetting", 0.0f, m_latencyMin, m_latencyMax);
 }
 void Profile::SetLatency(float value) {
     Prefs::SetFloat("LatencySetting", value);
@@ -170,13 +193,13 @@ void Profile::SetIsSound(bool value) {
 }
 
 float Profile::SoundVolume() {
-    return Prefs::GetFloat(m_keySoundVolume, 1.0f);
+    return Checked(m_keySoundVolume, 1.0f, 0.0f, 1.0f);
 }
 void Profile::SetSoundVolume(float value) {
     Prefs::SetFloat(m_keySoundVolume, Volume(value));
 }
 float Profile::MusicVolume() {
-    return Prefs::GetFloat(m_keyMusicVolume, 1.0f);
+    return Checked(m_keyMusicVolume, 1.0f, 0.0f, 1.0f);
 }
 void Profile::SetMusicVolume(float value) {
     Prefs::SetFloat(m_keyMusicVolume, Volume(value));

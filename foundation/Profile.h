@@ -77,9 +77,17 @@ class Profile {
     static void SetSongUnlocked(std::string_view key, Mode mode, bool value);
 
     // ---- settings ----
+    // What the settings screens can set. A stored value outside its range (or not finite) reads as the
+    // default, with a log line: a damaged or hand-edited value must not stall a match.
+    static constexpr float m_sensitiveMin = 0.1f;
+    static constexpr float m_sensitiveMax = 10.0f;
+    static constexpr float m_vibrationMax = 100.0f;
+    static constexpr float m_latencyMin = -2.0f;
+    static constexpr float m_latencyMax = 2.0f;
+
     static float Sensitive();
     static void SetSensitive(float value);
-    // Milliseconds; 0 or less switches vibration off.
+    // Milliseconds; 0 or less switches vibration off (a negative value reads as 0).
     static float Vibration();
     static void SetVibration(float value);
     // Seconds added to every note time.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/core/Log.h"
 #include "platform/store/Prefs.h"
 #include "tests/platform/store/TempDataDir.h"
 
@@ -148,6 +149,39 @@ TEST(Profile, VolumesAreClampedWhenWritten) {
         EXPECT_EQ(Prefs::GetFloat("SoundVolume", -1), c.stored) << c.written;
         EXPECT_EQ(Profile::MusicVolume(), c.stored) << c.written;
     }
+}
+
+TEST(Profile, StoredSettingsOutsideTheirRangeReadAsTheDefault) {
+    test::TempDataDir dir;
+    Log::SetQuiet(true);
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* key;
+        float stored;
+        float (*read)();
+        float expected;
+    };
+    const Case cases[] = {
+        {"LatencySetting", inf, Profile::Latency, 0.0f},  // 1e308 on disk reads as infinity
+        {"LatencySetting", -inf, Profile::Latency, 0.0f},
+        {"LatencySetting", 100, Profile::Latency, 0.0f},
+        {"LatencySetting", -100, Profile::Latency, 0.0f},
+        {"LatencySetting", 5, Profile::Latency, 0.0f},
+        {"LatencySetting", 0.26f, Profile::Latency, 0.26f},
+        {"LatencySetting", -0.1f, Profile::Latency, -0.1f},
+        {"VibrationSetting", 1e9f, Profile::Vibration, 10.0f},
+        {"VibrationSetting", -5, Profile::Vibration, 0.0f},  // still off
+        {"VibrationSetting", 40, Profile::Vibration, 40.0f},
+        {"sensitive", inf, Profile::Sensitive, 1.6f},
+        {"sensitive", -3, Profile::Sensitive, 1.6f},
+        {"sensitive", 2.5f, Profile::Sensitive, 2.5f},
+        {"MusicVolume", inf, Profile::MusicVolume, 1.0f},
+    };
+    for (const Case& c : cases) {
+        Prefs::SetFloat(c.key, c.stored);
+        EXPECT_EQ(c.read(), c.expected) << c.key << " " << c.stored;
+    }
+    Log::SetQuiet(false);
 }
 
 TEST(Profile, BalanceEventsFireAfterEveryWriteWithTheValueStored) {
