@@ -1,14 +1,24 @@
 // Prefs: the key-value preference store, an SQLite table prefs(key TEXT PRIMARY KEY NOT NULL, value) in
-// <data dir>/prefs.sqlite3. Integers are stored as INTEGER, floats as REAL, strings as TEXT; every write is
-// committed before the call returns and every read goes to the database, so there is no save step.
+// <data dir>/prefs.sqlite3. Integers are stored as INTEGER, floats as REAL, strings as TEXT.
+//
+// The table is read into memory once per data folder, so reads never touch the disk. A write takes effect in
+// memory at once and is committed on the spot when the database is free (WAL, synchronous=NORMAL: a write
+// the call committed survives a crash of the app); when it is not (another process holds the lock, the disk
+// is full, the folder is read-only) the main thread does not wait: the value is kept and a worker retries
+// until it is stored. The first failure is logged and onWriteTrouble is raised once, on the main thread, so
+// the player can be told.
 //
 // Start-up must survive a bad file: a database that is corrupt (or not ours) is logged, kept beside as
-// prefs.sqlite3.corrupt and replaced by a fresh one; a folder that cannot hold a database at all gives an
-// in-memory store for the session (logged, IsPersistent() false). The store follows Files::SetDataDir.
+// prefs.sqlite3.corrupt and replaced by a fresh one; a database that cannot be opened for writing is read as
+// it stands and written when it can be; a folder that cannot hold a database at all keeps the values in
+// memory (logged, IsPersistent() false) while the worker keeps trying. The store follows Files::SetDataDir.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "platform/core/Event.h"
 
 namespace bf {
 
@@ -21,19 +31,29 @@ class Prefs {
     static std::string GetString(std::string_view key, std::string_view defaultValue = "");
     static bool HasKey(std::string_view key);
 
-    // Writers return false (and log) when the value could not be committed; the stored value is unchanged.
-    // A NaN float is refused, since SQLite would turn it into NULL.
+    // Writers return true once the value has taken effect (stored, or held for the worker to store). A NaN
+    // float is refused (false, logged), since SQLite would turn it into NULL.
     static bool SetInt(std::string_view key, int value);
     static bool SetFloat(std::string_view key, float value);
     static bool SetString(std::string_view key, std::string_view value);
     static bool DeleteKey(std::string_view key);
     static bool DeleteAll();
 
+    // Writes that have taken effect but are not on disk yet.
+    static std::size_t PendingWrites();
+    // Tries to store the pending writes now, waiting up to timeoutSeconds for a lock; true when none is left.
+    // For shutdown and tests; the game never calls it from a frame.
+    static bool Flush(double timeoutSeconds = 1.0);
+
+    // Raised once per session on the main thread when writes keep failing (the values are still kept).
+    static inline Event<> onWriteTrouble;
+
     // The database file for the current data folder.
     static std::string FilePath();
-    // False while the store is running in memory because the file could not be opened.
+    // True while the database file is open for writing.
     static bool IsPersistent();
-    // Closes the database; the next call reopens it. For shutdown and for tests that touch the file.
+    // Stores what is pending (waiting up to a second), then closes the database; the next call reopens and
+    // rereads it. For shutdown and for tests that touch the file.
     static void Close();
 };
 

@@ -8,7 +8,17 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 #include "platform/store/Files.h"
 #include "tests/platform/store/TempDataDir.h"
 
@@ -195,6 +205,147 @@ TEST(Prefs, UnusableFolderFallsBackToMemoryForTheSession) {
     EXPECT_EQ(Prefs::GetInt("coins"), 3);
     EXPECT_FALSE(Prefs::IsPersistent());
     EXPECT_EQ(log.Lines().size(), 1u);  // logged once, not on every call
+}
+
+// Another process's connection to the same file, holding the write lock while it lives.
+class WriteLock {
+  public:
+    explicit WriteLock(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &m_db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    ~WriteLock() { Release(); }
+    void Release() {
+        if (!m_db) return;
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+  private:
+    sqlite3* m_db = nullptr;
+};
+
+// Waits (bounded) for the worker to store what is pending; the worker's retries take real time.
+bool WaitUntilStored() {
+    for (int i = 0; i < 200 && Prefs::PendingWrites() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return Prefs::PendingWrites() == 0;
+}
+
+TEST(Prefs, WritesUnderAnotherProcesssLockTakeEffectAtOnceAndAreStoredAfterIt) {
+    test::TempDataDir dir;
+    ErrorLog log;
+    Prefs::SetInt("coins", 1000);
+    Prefs::Close();
+
+    int troubles = 0;
+    Subscription told = Prefs::onWriteTrouble.Subscribe([&] { ++troubles; });
+    {
+        WriteLock lock(dir / "prefs.sqlite3");
+        EXPECT_EQ(Prefs::GetInt("coins"), 1000);  // reading is not blocked
+        for (int i = 1; i <= 12; ++i) EXPECT_TRUE(Prefs::SetInt("coins", 1000 + i));
+        EXPECT_TRUE(Prefs::SetInt("stars", 3));
+        EXPECT_EQ(Prefs::GetInt("coins"), 1012);
+        EXPECT_GT(Prefs::PendingWrites(), 0u);
+        // Held long enough for the worker to fail a few times and tell the player once.
+        for (int i = 0; i < 40 && MainThread::Pending() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    MainThread::Drain();
+    EXPECT_EQ(troubles, 1);
+    ASSERT_TRUE(WaitUntilStored());
+    Prefs::Close();
+    EXPECT_EQ(Prefs::GetInt("coins"), 1012);
+    EXPECT_EQ(Prefs::GetInt("stars"), 3);
+    EXPECT_TRUE(log.Lines().size() >= 1u && log.Lines().size() <= 2u) << log.Lines().size();
+}
+
+TEST(Prefs, AFullDiskLosesNoWriteOnceThereIsRoomAgain) {
+    test::TempDataDir dir;
+    ErrorLog log;
+    Prefs::SetInt("coins", 0);
+    ASSERT_TRUE(Prefs::Flush());
+
+    // Every file may keep its size but not grow: the log append of each commit fails as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    std::error_code ec;
+    std::uintmax_t largest = 0;
+    for (const auto& entry : fs::directory_iterator(dir.Path(), ec))
+        largest = std::max(largest, entry.file_size(ec));
+    rlimit full = previous;
+    full.rlim_cur = largest;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    for (int i = 1; i <= 40; ++i) Prefs::SetInt("coins", i);
+    Prefs::SetString("note", std::string(5000, 'n'));
+    EXPECT_EQ(Prefs::GetInt("coins"), 40);
+    const bool storedWhileFull = Prefs::PendingWrites() == 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    EXPECT_FALSE(storedWhileFull);
+
+    ASSERT_TRUE(WaitUntilStored());
+    Prefs::Close();
+    EXPECT_EQ(Prefs::GetInt("coins"), 40);
+    EXPECT_EQ(Prefs::GetString("note").size(), 5000u);
+}
+
+// Runs fn in a child process without the right to write the folder (as root, by dropping to an
+// unprivileged user, since root writes anywhere); its exit status is the result.
+int RunInChildThatCannotWrite(const std::string& folder, int (*fn)()) {
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::others_read);
+    const bool root = geteuid() == 0;
+    if (!root) fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        _exit(fn());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fs::permissions(folder, fs::perms::owner_all);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+TEST(Prefs, AProfileThatCannotBeWrittenIsStillReadAndKeepsThisRunsChanges) {
+    test::TempDataDir dir;
+    Prefs::SetInt("gunKeyPoint", 1000);
+    Prefs::SetFloat("sensitive", 2.5f);
+    Prefs::Close();
+    const int result = RunInChildThatCannotWrite(dir.Path(), [] {
+        if (Prefs::GetInt("gunKeyPoint") != 1000) return 1;
+        if (Prefs::GetFloat("sensitive") != 2.5f) return 2;
+        if (Prefs::IsPersistent()) return 3;
+        if (!Prefs::SetInt("gunKeyPoint", 1010) || Prefs::GetInt("gunKeyPoint") != 1010) return 4;
+        if (Prefs::PendingWrites() == 0) return 5;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST(Prefs, EveryWriteThatReturnedSurvivesAKilledProcess) {
+    test::TempDataDir dir;
+    Prefs::SetInt("warm", 1);
+    Prefs::Close();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (int i = 0; i < 50; ++i) Prefs::SetInt("key_" + std::to_string(i), i);
+        Prefs::SetFloat("last", 0.25f);
+        raise(SIGKILL);  // no flush, no destructors
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(Prefs::GetInt("key_" + std::to_string(i), -1), i);
+    EXPECT_EQ(Prefs::GetFloat("last"), 0.25f);
 }
 
 }  // namespace
