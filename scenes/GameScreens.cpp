@@ -25,6 +25,7 @@
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
 #include "screens/ScoreText.h"
+#include "screens/StoreTroubleNotice.h"
 #include "screens/UINotify.h"
 #include "screens/UiBurst.h"
 
@@ -186,6 +187,7 @@ GameHud& GameScreens::BuildMenuHud(RectTransform& root) {
     hud.m_tileShopButton = &MakeButton("TileShopButton", content, {910, 300}, {250, 130}, "TILES", kPink, 50);
 
     hud.m_notify = &BuildNotify(content, {540, 520});
+    hud.GetGameObject().AddComponent<StoreTroubleNotice>().m_notify = hud.m_notify;
     hud.m_effectCoin = CoinBurst();
 
     ComingSoon soon = BuildComingSoon(screen);

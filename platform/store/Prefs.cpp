@@ -319,6 +319,11 @@ class Store {
         return m_pending.size() + (m_deleteAll ? 1 : 0);
     }
 
+    bool Troubled() {
+        std::lock_guard lock(m_mutex);
+        return m_troubleLogged && HasPendingLocked();
+    }
+
     bool Flush(double timeoutSeconds) {
         Sync();
         std::lock_guard db(m_dbMutex);
@@ -676,6 +681,10 @@ bool Prefs::DeleteAll() {
 
 std::size_t Prefs::PendingWrites() {
     return Shared().Pending();
+}
+
+bool Prefs::HasWriteTrouble() {
+    return Shared().Troubled();
 }
 
 bool Prefs::Flush(double timeoutSeconds) {

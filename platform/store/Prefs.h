@@ -47,6 +47,8 @@ class Prefs {
 
     // Raised once per session on the main thread when writes keep failing (the values are still kept).
     static inline Event<> onWriteTrouble;
+    // True while writes are failing and some are still held in memory.
+    static bool HasWriteTrouble();
 
     // The database file for the current data folder.
     static std::string FilePath();

@@ -4,10 +4,12 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/store/Prefs.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "screens/StoreTroubleNotice.h"
 #include "screens/UINotify.h"
 #include "tests/platform/core/EngineFixture.h"
 
@@ -54,6 +56,18 @@ TEST_F(UINotifyTest, AOneSecondMessageRisesHoldsAndFadesOverTwoSeconds) {
     EXPECT_TRUE(notify->IsShowing());
     Step(12);
     EXPECT_FLOAT_EQ(Alpha(), 0);
+    EXPECT_FALSE(notify->IsShowing());
+}
+
+TEST_F(UINotifyTest, StoreTroubleIsToldOnceHoweverOftenItIsRaised) {
+    auto& notice = notify->GetGameObject().AddComponent<StoreTroubleNotice>();
+    notice.m_notify = notify;
+    Step();
+    Prefs::onWriteTrouble();
+    EXPECT_EQ(notify->m_message->GetText(), StoreTroubleNotice::kText);
+    Step(400);
+    EXPECT_FALSE(notify->IsShowing());
+    Prefs::onWriteTrouble();
     EXPECT_FALSE(notify->IsShowing());
 }
 
