@@ -5,17 +5,26 @@
 //   damaged.mp3     clicks.mp3 cut off after 40 % and followed by junk: its Info tag promises more audio
 //   garbage.mp3     16 KiB of noise bytes, no MP3 at all
 //   song-3min.mp3   3 minutes, 44.1 kHz stereo VBR, drums, bass and chords: realistic work for the decoder
+// With --rhythm it writes the onset-detection set instead, into OUTPUT_DIR/rhythm:
+//   songs.txt       one line per song: name, tempo in BPM, seed
+//   NAME.mp3        the song, 48 kHz stereo VBR
+//   NAME.txt        its reference onset times in seconds, one a line
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "content/SongRenderer.h"
 
 #include "platform/audio/Mp3Encoder.h"
 #include "platform/audio/PcmData.h"
 #include "platform/audio/Synth.h"
+#include "tools/test-audio/RhythmSongs.h"
 
 namespace {
 
@@ -107,15 +116,52 @@ PcmData Song(double seconds) {
     return pcm;
 }
 
+void WriteText(const fs::path& path, const std::string& text) {
+    WriteFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+void WriteRhythmSongs(const fs::path& dir) {
+    fs::create_directories(dir);
+    const std::vector<bf::RhythmSong> songs = bf::RhythmSongs::All();
+    // One thread per song: rendering is the slow part and the songs share nothing.
+    std::vector<std::future<std::vector<std::uint8_t>>> mp3s;
+    for (const bf::RhythmSong& song : songs) {
+        mp3s.push_back(std::async(std::launch::async, [&song] {
+            return Mp3Encoder::Encode(bf::SongRenderer::Render(song.score),
+                                      Mp3Encoder::Settings{Mp3Encoder::Mode::Vbr, 192, 2, 5});
+        }));
+    }
+    std::string index;
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        const bf::RhythmSong& song = songs[i];
+        WriteFile(dir / (song.name + ".mp3"), mp3s[i].get());
+        std::string times;
+        char line[64];
+        for (double t : song.onsets) {
+            std::snprintf(line, sizeof line, "%.6f\n", t);
+            times += line;
+        }
+        WriteText(dir / (song.name + ".txt"), times);
+        std::snprintf(line, sizeof line, " %g %u\n", song.bpm, static_cast<unsigned>(song.seed));
+        index += song.name + line;
+    }
+    WriteText(dir / "songs.txt", index);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+    const bool rhythm = argc == 3 && std::string_view(argv[2]) == "--rhythm";
+    if (argc != 2 && !rhythm) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR [--rhythm]\n", argv[0]);
         return 2;
     }
     try {
         const fs::path dir = argv[1];
+        if (rhythm) {
+            WriteRhythmSongs(dir / "rhythm");
+            return 0;
+        }
         fs::create_directories(dir);
         Mp3Encoder::Settings vbr;
         Mp3Encoder::Settings cbr{Mp3Encoder::Mode::Cbr, 192, 2, 3};
