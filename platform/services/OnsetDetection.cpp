@@ -3,9 +3,12 @@
 #include <aubio/aubio.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace bf {
@@ -47,17 +50,22 @@ class Progress {
           m_frames(std::max<std::int64_t>(frames, 1)),
           m_initialFrame(static_cast<std::int64_t>(hooks.initialLength * kRate)) {}
     bool Cancelled() const { return m_hooks.cancel && m_hooks.cancel->load(std::memory_order_relaxed); }
-    void At(std::int64_t frame, const std::vector<Onset>& found) {
+    void At(std::int64_t frame) {
         if (m_hooks.progress && frame >= m_nextReport) {
             m_hooks.progress(std::min(1.0, static_cast<double>(frame) / static_cast<double>(m_frames)));
             m_nextReport = frame + m_frames / 100 + 1;
         }
-        if (!m_initialReported && m_hooks.initialized && m_hooks.initialLength > 0.0 &&
-            frame >= m_initialFrame && frame < m_frames) {
-            m_initialReported = true;
-            m_hooks.initialized(found);
-        }
     }
+    // True once, when the analysis passes the initial length before the end of the clip.
+    bool InitialDue(std::int64_t frame) {
+        if (m_initialReported || !m_hooks.initialized || m_hooks.initialLength <= 0.0 ||
+            frame < m_initialFrame || frame >= m_frames) {
+            return false;
+        }
+        m_initialReported = true;
+        return true;
+    }
+    void Initial(const std::vector<Onset>& found) { m_hooks.initialized(found); }
 
   private:
     const OnsetDetection::Hooks& m_hooks;
@@ -106,16 +114,298 @@ RhythmAnalysis OnsetDetection::LibraryDefault(const AudioClip& clip, const Hooks
             o.strength = static_cast<float>(aubio_onset_get_descriptor(onset.get()));
             result.onsets.push_back(o);
         }
-        progress.At(pos + kHop, result.onsets);
+        progress.At(pos + kHop);
+        if (progress.InitialDue(pos + kHop)) {
+            std::vector<Onset> found = result.onsets;
+            NormalizeStrengths(found);
+            progress.Initial(found);
+        }
     }
     NormalizeStrengths(result.onsets);
     return result;
 }
 
 // ---- charting --------------------------------------------------------------------------------------------
+//
+// Detection function: log-magnitude spectral flux against the frame two hops back, each reference bin first
+// widened to its neighbours so vibrato and glides do not read as new notes. Confident onsets are peaks well
+// above the local median. From them come the beat and the places inside it where notes keep landing (a
+// groove's own grid, swing included); weaker peaks count only on that grid, which brings back ghost notes
+// and soft hats without the echoes and reverb swells between them. The analysis runs at half rate:
+// charting needs no content above 12 kHz, and it halves the work.
+
+namespace {
+
+// Chosen by measurement on the rendered rhythm songs (bench_rhythm).
+constexpr int kHalfRate = kRate / 2;
+constexpr uint_t kWindow = 512;  // 21 ms
+constexpr uint_t kHop = 256;     // 10.7 ms
+constexpr float kCompression = 10.0f;
+constexpr std::size_t kLag = 2;
+constexpr double kMedianSeconds = 0.1;  // half width of the local median
+constexpr double kDelta = 0.07;         // confident: above the median by this share of the loud level
+constexpr double kGridDelta = 0.03;     // on the grid, this share is enough
+constexpr double kGridTolerance = 0.008;
+constexpr double kLevelPercentile = 0.99;
+constexpr int kPeakHalfWidth = 3;  // frames a peak must top on each side
+constexpr double kMinInterOnset = 0.03;
+constexpr double kLateness = 0.006;  // measured mean delay of the flux peak behind the note start
+constexpr double kMinBpm = 75.0, kMaxBpm = 170.0;
+constexpr double kMinCoherence = 0.2;  // below it the onsets follow no steady beat
+constexpr double kSlotShare = 0.08;    // a grid place is one that a note hits in this share of beats
+// Lengths: a note is held while the level stays within this many dB of its peak; shorter holds are hits.
+constexpr double kHoldDb = 12.0;
+constexpr double kMinHold = 0.4;
+
+double Percentile(std::vector<float> values, double fraction) {
+    if (values.empty()) return 0.0;
+    const auto k = static_cast<std::ptrdiff_t>(static_cast<double>(values.size() - 1) * fraction);
+    std::nth_element(values.begin(), values.begin() + k, values.end());
+    return values[static_cast<std::size_t>(k)];
+}
+
+struct FftDeleter {
+    void operator()(aubio_fft_t* f) const { del_aubio_fft(f); }
+    void operator()(cvec_t* c) const { del_cvec(c); }
+};
+
+// log(1 + x) for x >= 0 to about 1e-4, several times faster than the library call; the flux only compares
+// neighbouring frames, so the error cancels.
+inline float FastLog1p(float x) {
+    const float v = 1.0f + x;
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int exponent = static_cast<int>((bits >> 23) & 0xff) - 127;
+    bits = (bits & 0x007fffffu) | 0x3f800000u;
+    float m;
+    std::memcpy(&m, &bits, sizeof m);
+    // log2 of the mantissa in [1, 2): a cubic through the ends, fitted in between.
+    const float log2m = ((0.1520749f * m - 1.0400719f) * m + 3.0503390f) * m - 2.1623420f;
+    return (static_cast<float>(exponent) + log2m) * 0.69314718f;
+}
+
+// The detection function, frame by frame, and the level of each hop for the lengths.
+struct Frames {
+    double seconds = static_cast<double>(kHop) / kHalfRate;
+    double start = 0.0;  // time of frame 0's value
+    std::vector<float> odf;
+    std::vector<float> energy;
+};
+
+// Local maxima of the detection function above median + delta × level; strength is the function's value.
+std::vector<Onset> PickPeaks(const Frames& f, double delta, double level) {
+    std::vector<Onset> onsets;
+    const int n = static_cast<int>(f.odf.size());
+    const int half = std::max(1, static_cast<int>(kMedianSeconds / f.seconds));
+    std::vector<float> window;
+    for (int i = 0; i < n; ++i) {
+        const float v = f.odf[static_cast<std::size_t>(i)];
+        if (v <= 0.0f) continue;
+        bool peak = true;
+        for (int k = std::max(0, i - kPeakHalfWidth); k <= std::min(n - 1, i + kPeakHalfWidth) && peak; ++k) {
+            const float other = f.odf[static_cast<std::size_t>(k)];
+            peak = k < i ? other < v : k == i || other <= v;
+        }
+        if (!peak) continue;
+        window.assign(f.odf.begin() + std::max(0, i - half), f.odf.begin() + std::min(n, i + half + 1));
+        const auto mid = window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2);
+        std::nth_element(window.begin(), mid, window.end());
+        if (v < *mid + delta * level) continue;
+        const auto t = static_cast<float>(std::max(0.0, f.start + i * f.seconds));
+        if (!onsets.empty() && t - onsets.back().timestamp < kMinInterOnset) {
+            if (v > onsets.back().strength) onsets.back() = {t, 0.0f, v};
+            continue;
+        }
+        onsets.push_back({t, 0.0f, v});
+    }
+    return onsets;
+}
+
+// The beat and where notes fall within it, learned from the confident onsets: a period and phase, and the
+// places inside the beat (in 48ths, so swung sixteenths and triplets have their own) that notes keep hitting.
+struct Grid {
+    static constexpr int kSlots = 48;
+    double period = 0.0;  // seconds per beat; 0: no steady beat
+    double offset = 0.0;  // seconds, in [0, period)
+    std::array<bool, kSlots> used{};
+
+    bool OnSlot(double t) const {
+        if (period <= 0.0) return false;
+        double phase = (t - offset) / period;
+        phase -= std::floor(phase);
+        for (int s = 0; s < kSlots; ++s) {
+            if (!used[static_cast<std::size_t>(s)]) continue;
+            double d = phase - static_cast<double>(s) / kSlots;
+            d -= std::round(d);
+            if (std::fabs(d) * period <= kGridTolerance) return true;
+        }
+        return false;
+    }
+};
+
+Grid FindGrid(const std::vector<Onset>& onsets) {
+    Grid grid;
+    if (onsets.size() < 8) return grid;
+    // Phase coherence of the onsets at each candidate period, and at its half and quarter: notes on a steady
+    // beat line up, also where sixteenths everywhere cancel the beat's own coherence.
+    double best = 0.0;
+    const auto tryBpm = [&](double bpm) {
+        const double period = 60.0 / bpm;
+        double score = 0.0, beatRe = 0.0, beatIm = 0.0;
+        for (const int h : {1, 2, 4}) {
+            double re = 0.0, im = 0.0;
+            for (const Onset& o : onsets) {
+                const double a = 2.0 * std::numbers::pi * h * o.timestamp / period;
+                re += o.strength * std::cos(a);
+                im += o.strength * std::sin(a);
+            }
+            score += (h == 1 ? 1.0 : 0.5) * std::hypot(re, im);
+            if (h == 1) {
+                beatRe = re;
+                beatIm = im;
+            }
+        }
+        score /= 2.0;
+        if (score > best) {
+            best = score;
+            grid.period = period;
+            const double phase = std::atan2(beatIm, beatRe) / (2.0 * std::numbers::pi);
+            grid.offset = (phase - std::floor(phase)) * period;
+        }
+    };
+    // Coarse steps, then fine ones around the best: the peak of a steady song is a few tenths of a BPM wide.
+    for (double bpm = kMinBpm; bpm <= kMaxBpm; bpm += 0.25) tryBpm(bpm);
+    const double coarse = 60.0 / grid.period;
+    for (double bpm = coarse - 0.25; bpm <= coarse + 0.25; bpm += 0.01) tryBpm(bpm);
+    double total = 0.0;
+    for (const Onset& o : onsets) total += o.strength;
+    if (best < kMinCoherence * total) return Grid{};
+    std::array<int, Grid::kSlots> hits{};
+    for (const Onset& o : onsets) {
+        double phase = (o.timestamp - grid.offset) / grid.period;
+        phase -= std::floor(phase);
+        ++hits[static_cast<std::size_t>(std::lround(phase * Grid::kSlots) % Grid::kSlots)];
+    }
+    const double beats = (onsets.back().timestamp - onsets.front().timestamp) / grid.period;
+    for (std::size_t s = 0; s < hits.size(); ++s) grid.used[s] = hits[s] >= kSlotShare * beats;
+    return grid;
+}
+
+// Seconds each onset's note holds near its peak level before the next onset; 0 for hits.
+void MeasureLengths(std::vector<Onset>& onsets, const Frames& f, double clipLength) {
+    const auto n = static_cast<std::ptrdiff_t>(f.energy.size());
+    const double floor = std::pow(10.0, -kHoldDb / 10.0);
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+        const double next = i + 1 < onsets.size() ? onsets[i + 1].timestamp : clipLength;
+        const auto first = static_cast<std::ptrdiff_t>(onsets[i].timestamp / f.seconds);
+        if (first >= n) continue;
+        float peak = 0.0f;
+        std::ptrdiff_t j = first;
+        for (std::ptrdiff_t k = first; k < std::min(n, first + 4); ++k) {
+            if (f.energy[static_cast<std::size_t>(k)] > peak) {
+                peak = f.energy[static_cast<std::size_t>(k)];
+                j = k;
+            }
+        }
+        while (j < n && f.energy[static_cast<std::size_t>(j)] >= peak * floor &&
+               static_cast<double>(j + 1) * f.seconds < next) {
+            ++j;
+        }
+        const double hold = std::min(static_cast<double>(j) * f.seconds, next) - onsets[i].timestamp;
+        onsets[i].length = hold >= kMinHold ? static_cast<float>(hold) : 0.0f;
+    }
+}
+
+// Onsets from the frames so far: confident peaks, weaker ones on the grid, lengths, strengths 0..1.
+RhythmAnalysis ChartingOnsets(const Frames& f, double clipLength) {
+    RhythmAnalysis result;
+    const double level = std::max(1e-6, Percentile(f.odf, kLevelPercentile));
+    result.onsets = PickPeaks(f, kDelta, level);
+    const Grid grid = FindGrid(result.onsets);
+    if (grid.period > 0.0) {
+        result.tempo = 60.0 / grid.period;
+        result.beatOffset = grid.offset;
+        std::vector<Onset> merged;
+        std::size_t j = 0;
+        for (const Onset& c : PickPeaks(f, kGridDelta, level)) {
+            while (j < result.onsets.size() && result.onsets[j].timestamp < c.timestamp) {
+                merged.push_back(result.onsets[j++]);
+            }
+            if (j < result.onsets.size() && result.onsets[j].timestamp == c.timestamp) {
+                merged.push_back(result.onsets[j++]);
+            } else if (grid.OnSlot(c.timestamp)) {
+                merged.push_back(c);
+            }
+        }
+        merged.insert(merged.end(), result.onsets.begin() + static_cast<std::ptrdiff_t>(j),
+                      result.onsets.end());
+        result.onsets = std::move(merged);
+    }
+    std::erase_if(result.onsets, [clipLength](const Onset& o) { return o.timestamp > clipLength; });
+    MeasureLengths(result.onsets, f, clipLength);
+    NormalizeStrengths(result.onsets);
+    return result;
+}
+
+}  // namespace
 
 RhythmAnalysis OnsetDetection::Charting(const AudioClip& clip, const Hooks& hooks) {
-    return LibraryDefault(clip, hooks);
+    // Magnitudes only: the phase the library's phase vocoder would also compute is never used.
+    const std::unique_ptr<aubio_fft_t, FftDeleter> fft(new_aubio_fft(kWindow));
+    const std::unique_ptr<cvec_t, FftDeleter> spectrum(new_cvec(kWindow));
+    const FvecPtr frame(new_fvec(kWindow));
+    const FvecPtr complex(new_fvec(kWindow));
+    constexpr std::size_t kBins = kWindow / 2 + 1;
+    std::array<float, kWindow> recent{};
+    std::array<float, kWindow> hann{};
+    for (std::size_t i = 0; i < kWindow; ++i) {
+        hann[i] = 0.5f - 0.5f * static_cast<float>(std::cos(2.0 * std::numbers::pi * i / kWindow));
+    }
+
+    Frames f;
+    // A frame's flux belongs to its window's centre, half a window before the newest sample, less the
+    // lateness of the peak behind the note start.
+    f.start = f.seconds - static_cast<double>(kWindow) / 2.0 / kHalfRate - kLateness;
+    const MonoReader reader(clip);
+    const std::int64_t halfFrames = (reader.Frames() + 1) / 2;
+    f.odf.reserve(static_cast<std::size_t>(halfFrames / kHop + kWindow / kHop + 1));
+    f.energy.reserve(f.odf.capacity());
+    Progress progress(hooks, reader.Frames());
+    std::array<std::array<float, kBins>, kLag + 1> history{};
+    std::size_t slot = 0;
+    std::array<float, kHop * 2> block{};
+    // Runs half a window past the end, so a note in the last hop still reaches the window's centre.
+    for (std::int64_t pos = 0; pos < halfFrames + static_cast<std::int64_t>(kWindow / 2); pos += kHop) {
+        if (progress.Cancelled()) break;
+        reader.Read(pos * 2, block.data(), block.size());
+        std::copy(recent.begin() + kHop, recent.end(), recent.begin());
+        double energy = 0.0;
+        for (uint_t i = 0; i < kHop; ++i) {
+            const float v = 0.5f * (block[2 * i] + block[2 * i + 1]);
+            recent[kWindow - kHop + i] = v;
+            energy += static_cast<double>(v) * v;
+        }
+        for (std::size_t i = 0; i < kWindow; ++i) frame->data[i] = recent[i] * hann[i];
+        aubio_fft_do_complex(fft.get(), frame.get(), complex.get());
+        aubio_fft_get_norm(complex.get(), spectrum.get());
+        std::array<float, kBins>& current = history[slot];
+        const std::array<float, kBins>& reference = history[(slot + 1) % history.size()];
+        for (std::size_t k = 0; k < kBins; ++k) current[k] = FastLog1p(kCompression * spectrum->norm[k]);
+        double flux = 0.0;
+        for (std::size_t k = 1; k + 1 < kBins; ++k) {
+            const float widened = std::max({reference[k - 1], reference[k], reference[k + 1]});
+            flux += std::max(0.0f, current[k] - widened);
+        }
+        f.odf.push_back(static_cast<float>(flux));
+        f.energy.push_back(static_cast<float>(energy / kHop));
+        slot = (slot + 1) % history.size();
+        const std::int64_t reached = std::min<std::int64_t>(pos * 2, reader.Frames());
+        progress.At(reached);
+        if (progress.InitialDue(reached)) {
+            progress.Initial(ChartingOnsets(f, static_cast<double>(reached) / kRate).onsets);
+        }
+    }
+    return ChartingOnsets(f, clip.Length());
 }
 
 }  // namespace bf

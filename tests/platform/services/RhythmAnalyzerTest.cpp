@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/audio/Mp3Decoder.h"
 #include "platform/audio/Synth.h"
+#include "tools/test-audio/OnsetScore.h"
 
 namespace bf {
 namespace {
@@ -127,6 +130,49 @@ TEST(RhythmAnalyzer, RestartReportsOnlyTheNewAnalysis) {
     EXPECT_TRUE(analyzer.Onsets().empty());
     EXPECT_EQ(completed, 1);
 }
+
+// ---- on rendered songs
+// -------------------------------------------------------------------------------------
+
+struct RenderedSong {
+    const char* name;
+    double bpm;
+};
+
+class RhythmAnalyzerSongs : public ::testing::TestWithParam<RenderedSong> {};
+
+// A floor under the charting method's accuracy on a straight and a swung song, with their tempo and the one
+// held note of the break; the benchmark reports the full figures.
+TEST_P(RhythmAnalyzerSongs, FindsTheNotesTheTempoAndTheHeldNote) {
+    const std::string dir = std::string(BF_TEST_BINARY_DIR) + "/test-audio/rhythm";
+    const auto songs = onset_score::LoadSongs(dir);
+    const auto song = std::find_if(songs.begin(), songs.end(),
+                                   [](const onset_score::SongFile& s) { return s.name == GetParam().name; });
+    ASSERT_NE(song, songs.end()) << "not rendered: " << GetParam().name;
+    const DecodeResult decoded = Mp3Decoder::DecodeFile(song->mp3);
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+
+    const RhythmAnalysis analysis = RhythmAnalyzer::Analyze(*decoded.clip);
+    std::vector<double> times;
+    for (const Onset& o : analysis.onsets) times.push_back(o.timestamp);
+    EXPECT_GE(onset_score::Match(song->onsets, times).F(), 0.95);
+    EXPECT_NEAR(analysis.tempo, GetParam().bpm, 0.5);
+    ExpectSane(analysis.onsets, decoded.clip->Length());
+
+    // The break holds one lead note for 3.5 beats; the grooves around it are hits.
+    const double beat = 60.0 / GetParam().bpm;
+    const auto held = std::count_if(analysis.onsets.begin(), analysis.onsets.end(),
+                                    [&](const Onset& o) { return o.length > 2.0 * beat; });
+    const auto hits = std::count_if(analysis.onsets.begin(), analysis.onsets.end(),
+                                    [](const Onset& o) { return o.length == 0.0f; });
+    EXPECT_GE(held, 1);
+    EXPECT_GE(hits, static_cast<long>(analysis.onsets.size() * 9 / 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rendered, RhythmAnalyzerSongs,
+                         ::testing::Values(RenderedSong{"rhythm-140", 140.0},
+                                           RenderedSong{"rhythm-160", 160.0}),
+                         [](const auto& info) { return std::string(info.param.name).substr(7); });
 
 }  // namespace
 }  // namespace bf
