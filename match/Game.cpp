@@ -134,7 +134,32 @@ void Game::PlaceGunAtIcon() {
     m_gun->EnableGun(true);
 }
 
+double Game::BeatClock() {
+    const std::int64_t frame = Time::FrameCount();
+    if (frame == m_beatClockFrame) return m_beatClock;
+    m_beatClockFrame = frame;
+    const SoundMusic* player = m_source ? m_source : SoundMusic::GetInstance();
+    const AudioSource* music = player ? &player->m_audioSource : nullptr;
+    const double song = music ? music->Time() : 0.0;
+    // Further back than this while playing is the song wrapping, not the device clock settling.
+    constexpr double kWrapBack = 0.25;
+    if (m_beatClockFresh) {
+        m_beatClock = song;
+    } else if (music && music->IsPlaying()) {
+        if (song >= m_beatClock) {
+            m_beatClock = song;
+        } else if (m_beatClock - song > kWrapBack) {
+            m_beatClock += Time::DeltaTime();
+        }  // else hold until the song catches up
+    } else if (!(music && music->IsPaused())) {
+        m_beatClock += Time::DeltaTime();
+    }
+    m_beatClockFresh = false;
+    return m_beatClock;
+}
+
 void Game::BuildMap() {
+    m_beatClockFresh = true;  // the map's beats are gone; the song starts over
     if (!m_mapLoader) return;
     m_mapLoader->LoadMap();
     m_mapLoader->DetectGunSound(m_mapLoader->ListBeatTime(), m_timeBetween);

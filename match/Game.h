@@ -10,6 +10,7 @@
 // health, revive), Game.Feedback.cpp (effects, vibrations, colour points), Game.Tutorial.cpp (tutorial run).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -195,6 +196,12 @@ class Game : public Singleton<Game> {
     void OnStart() override;
     void OnUpdate() override;
 
+  public:
+    // The song time that places the beats of this frame, one value for the whole frame: the music's time
+    // while it plays, held while it is paused, and carried on by frame time once the song has run out (or
+    // wrapped) before the last beats have left, so a falling beat never jumps back up.
+    double BeatClock();
+
   private:
     static constexpr std::string_view kAdsGameId = "beatfall-desktop";
 
@@ -222,6 +229,9 @@ class Game : public Singleton<Game> {
     static std::vector<Note> ReadChart(std::string_view text);
 
     int m_passSerial = 0;  // advanced by every reset: endless restarts check it
+    double m_beatClock = 0;
+    std::int64_t m_beatClockFrame = -1;
+    bool m_beatClockFresh = true;  // a new map: the next reading is taken as it is, even if earlier
     Subscription m_songLoadedSubscription;
     std::vector<Subscription> m_subscriptions;  // made once at start, kept for the component's life
 };

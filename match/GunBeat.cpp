@@ -1,11 +1,12 @@
 #include "match/GunBeat.h"
 
+#include <utility>
+
 #include "foundation/ObjectPooler.h"
 #include "foundation/SoundMusic.h"
 #include "match/Game.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
-#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/Sequence.h"
@@ -76,6 +77,9 @@ void GunBeat::SetStartData(float speed, Transform* target, const Sprite& sprite)
     m_speed = speed;
     m_target = target;
     m_targetPosY = target ? target->Position().y : 0;
+    Game* game = Game::GetInstance();
+    m_fallFromY = GetTransform().Position().y;
+    m_fallFromTime = m_lastClock = game ? game->BeatClock() : 0.0;
 
     if (m_lengh <= 0 || !m_nextBeat) {
         m_isSpecialBeat = false;
@@ -87,7 +91,7 @@ void GunBeat::SetStartData(float speed, Transform* target, const Sprite& sprite)
         // The note's length only selects the held kind; the hold lasts until the next beat.
         m_isSpecialBeat = true;
         if (m_renderer) m_renderer->SetSprite(m_specialBeatSprite);
-        m_timeScaleY = m_nextBeat->timeInit - m_beatTime.timeInit;
+        m_timeScaleY = m_holdGap = m_nextBeat->timeInit - m_beatTime.timeInit;
         m_scaleY = m_timeScaleY * m_speed;
         ApplyTrailScale();
         ShowTrail(true);
@@ -108,13 +112,20 @@ void GunBeat::ChangeBeatColor(float colorRange) {
 
 void GunBeat::OnUpdate() {
     Game* game = Game::GetInstance();
-    if (!game || !game->IsRunning()) return;
+    if (!game) return;
+    const double clock = game->BeatClock();
+    const double previousClock = std::exchange(m_lastClock, clock);
+    if (!game->IsRunning()) {
+        // Stopped: the fall and the hold wait, even for a song that plays on meanwhile.
+        m_fallFromTime += clock - previousClock;
+        m_holdFrom += clock - previousClock;
+        return;
+    }
     Transform& transform = GetTransform();
-    const float dt = Time::DeltaTime();
 
     if (m_isMoving) {
         Vec3 p = transform.Position();
-        p.y -= m_speed * dt;
+        p.y = FallY(clock);
         transform.SetPosition(p);
     }
     if (!m_target) return;
@@ -125,6 +136,8 @@ void GunBeat::OnUpdate() {
         if (m_isSpecialBeat) {
             if (d <= m_deltaCollisionX && m_isSpecialBeatEnterCollide) {
                 m_isScalingY = true;
+                // The countdown takes this frame's step too, as the fall did.
+                m_holdFrom = previousClock;
                 m_isSpecialBeatEnterCollide = false;
                 SetEnable(false);
                 m_isMiss = false;
@@ -148,7 +161,7 @@ void GunBeat::OnUpdate() {
 
     if (m_isScalingY) {
         if (TrailScaleY() >= 1) {
-            m_timeScaleY -= dt;
+            m_timeScaleY = m_holdGap - static_cast<float>(clock - m_holdFrom);
             m_scaleY = m_timeScaleY * m_speed;
             ApplyTrailScale();
         } else {
@@ -226,6 +239,10 @@ void GunBeat::OnMakeBlingGameOverBeat() {
 }
 
 // ---- helpers ----
+
+float GunBeat::FallY(double clock) const {
+    return static_cast<float>(m_fallFromY - m_speed * (clock - m_fallFromTime));
+}
 
 float GunBeat::TrailScaleFor() const {
     const float own = GetTransform().LocalScale().y;

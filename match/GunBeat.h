@@ -109,7 +109,16 @@ class GunBeat : public Component {
     void ShowMarker(bool show);
     void ReturnToPool(float delay);
 
+    // The fall is a function of the match's song time: y = m_fallFromY − speed × (clock − m_fallFromTime), so
+    // a late frame puts the beat where it belongs instead of carrying the lateness on.
+    float FallY(double clock) const;
+
     int m_indexInMap = -1;
+    float m_fallFromY = 0;
+    double m_fallFromTime = 0;
+    double m_lastClock = 0;  // the song time of the previous frame's update
+    double m_holdFrom = 0;   // the song time the hold's countdown runs from
+    float m_holdGap = 0;     // the hold's full length, from the beat to the next one
     // Counts spawns, so a delayed removal issued for one spawn leaves a later spawn of this copy alone.
     std::uint64_t m_spawnSerial = 0;
     Subscription m_removeMissedSubscription;

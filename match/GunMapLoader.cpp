@@ -284,7 +284,11 @@ void GunMapLoader::InitBeat() {
     GameObject* object = ObjectPooler::I().SpawnObjectPool(Profile::m_poolGunBeat);
     if (!object) return;
     const BeatTime& beatTime = m_beatsTime[static_cast<std::size_t>(index)];
-    object->GetTransform().SetPosition({beatTime.posX, m_topY, 0});
+    Game& game = Game::I();
+    // Already as far down as the song time says: a beat taken on a late frame (or after a wait behind an
+    // earlier one) does not carry that lateness to the gun line.
+    const double late = std::max(0.0, game.BeatClock() - static_cast<double>(beatTime.timeInit));
+    object->GetTransform().SetPosition({beatTime.posX, static_cast<float>(m_topY - speed * late), 0});
     object->SetActive(true);
     auto* beat = object->GetComponent<GunBeat>();
     if (!beat) return;
@@ -297,7 +301,6 @@ void GunMapLoader::InitBeat() {
     const auto& colourPoints = m_listTimeChangeBGColor;
     beat->SetEnableBeatChangeBackground(std::find(colourPoints.begin(), colourPoints.end(), index + 1) !=
                                         colourPoints.end());
-    Game& game = Game::I();
     beat->SetStartData(speed, GunTransform(), game.tile ? game.tile->icon : Sprite{});
     beat->ChangeBeatColor(game.BeatColor());
     if (std::find(m_listGunBeat.begin(), m_listGunBeat.end(), beat) == m_listGunBeat.end())

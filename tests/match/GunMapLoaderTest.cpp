@@ -290,11 +290,12 @@ TEST_F(GunMapLoaderTest, SpawnsOneDueBeatPerFrameOnTheSongClock) {
             spawnTimes.push_back(seen);
             const GunBeat* beat = BeatWithIndex(before);
             ASSERT_NE(beat, nullptr);
-            // Placed at the top edge in its lane; it may already have taken its first step down.
+            // In its lane, as far below the top edge as the song time since its spawn time says: one that
+            // waited behind another is already lower by its wait.
             const Vec3 at = beat->GetTransform().Position();
+            const double late = seen - map[static_cast<std::size_t>(before)].timeInit;
             EXPECT_EQ(at.x, map[static_cast<std::size_t>(before)].posX);
-            EXPECT_LE(at.y, loader->m_topY);
-            EXPECT_GE(at.y, loader->m_topY - loader->speed / 60 - 1e-4f);
+            EXPECT_NEAR(at.y, loader->m_topY - loader->speed * late, 1e-4);
             EXPECT_EQ(beat->IndexInMap(), before);
             EXPECT_EQ(beat->BeatTime().beat.timestamp, map[static_cast<std::size_t>(before)].beat.timestamp);
             ASSERT_TRUE(beat->NextBeat().has_value());
@@ -349,6 +350,42 @@ TEST_F(GunMapLoaderTest, BeatsCrossTheGunLineAtTheirHitTime) {
     ASSERT_EQ(crossings.size(), 2u);
     EXPECT_NEAR(crossings[0], 2.0, 1.5 / 60);
     EXPECT_NEAR(crossings[1], 3.5, 1.5 / 60);
+}
+
+TEST_F(GunMapLoaderTest, EveryBeatIsWhereItsSongTimePutsItWhateverTheFrameTimes) {
+    gunObject->GetTransform().SetPosition({5, kGunLineY, 0});
+    const float speed = 7;
+    // Two beats due together (the second waits a frame), and long frames that a spawn may fall on.
+    BuildMap(NotesAt({2.0f, 2.0f, 2.4f, 2.45f, 3.0f}), speed);
+    const auto& map = loader->ListBeatTime();
+    StartSong();
+    const std::vector<float> frameTimes = {1 / 60.0f, 0.023f, 1 / 60.0f, 0.05f, 1 / 90.0f, 0.1f, 1 / 60.0f};
+    int checked = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        const double seen = SongTime();
+        GetEngine().Step(frameTimes[static_cast<std::size_t>(frame) % frameTimes.size()]);
+        for (GunBeat* beat : ActiveBeats()) {
+            const BeatTime& placed = map[static_cast<std::size_t>(beat->IndexInMap())];
+            const double expected = loader->m_topY - speed * (seen - placed.timeInit);
+            // A millisecond of song time at this speed.
+            ASSERT_NEAR(beat->GetTransform().Position().y, expected, speed * 1e-3)
+                << "beat " << beat->IndexInMap() << " at song time " << seen;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(loader->m_currentIndex, 5);
+    EXPECT_GT(checked, 100);
+}
+
+TEST_F(GunMapLoaderTest, BeatsFallOnAfterTheSongHasRunOut) {
+    gunObject->GetTransform().SetPosition({5, kGunLineY, 0});
+    BuildMap(NotesAt({2.0f, 2.9f}), 6);
+    int misses = 0;
+    Subscription watch = GunBeat::onBeatMiss.Subscribe([&](GunBeat&) { ++misses; });
+    StartSong(3.0);  // ends before the last beat is 1.5 below the line
+    for (int frame = 0; frame < 60 * 5; ++frame) Step();
+    EXPECT_FALSE(music->m_audioSource.IsPlaying());
+    EXPECT_EQ(misses, 2);
 }
 
 TEST_F(GunMapLoaderTest, ResetReturnsEverythingOfThePreviousMap) {
