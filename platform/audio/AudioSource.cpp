@@ -171,7 +171,7 @@ void AudioSource::PlayOneShot(ClipPtr clip, float volumeScale) {
     AudioSystem::PlayOneShot(m_voice, std::move(clip), scale);
 }
 
-void AudioSource::Refresh(const Mixer::Report& report, int latencyFrames, double elapsedFrames, bool exact) {
+void AudioSource::Refresh(const Mixer::Report& report, int latencyFrames, std::int64_t nowNs, bool exact) {
     const Mixer::VoiceReport& v = report.voices[m_voice];
     if (v.serial != m_serial) return;  // the mixer has not applied the latest command yet
     if (m_phase != Phase::Stopped && v.state == Mixer::VoiceState::Stopped) {
@@ -194,15 +194,14 @@ void AudioSource::Refresh(const Mixer::Report& report, int latencyFrames, double
         // Frames of this voice still queued in the device: the buffered latency, less the time the device
         // has spent playing since the last block was rendered.
         const double sinceBlock =
-            static_cast<double>(AudioDevice::NowNs() - report.timestampNs) * 1e-9 * AudioClip::kSampleRate;
-        const double queued = std::max(0.0, latencyFrames - std::max(0.0, sinceBlock));
-        const double measured = timeline - queued;
+            static_cast<double>(nowNs - report.timestampNs) * 1e-9 * AudioClip::kSampleRate;
+        const double measured = AudioClock::Audible(timeline, latencyFrames, sinceBlock);
         if (measured <= 0.0) {
             // Nothing of this start is audible yet: stay on the first sample instead of predicting ahead.
             m_clock = AudioClock{};
             timeline = 0.0;
         } else {
-            timeline = std::min(m_clock.Step(measured, elapsedFrames), static_cast<double>(v.timeline));
+            timeline = std::min(m_clock.StepAt(measured, nowNs), static_cast<double>(v.timeline));
         }
     }
     double frames = static_cast<double>(m_epochStart) + timeline;

@@ -64,7 +64,8 @@ class AudioSource {
 
     void Attach();
     void Detach() { m_voice = -1; }
-    void Refresh(const Mixer::Report& report, int latencyFrames, double elapsedFrames, bool exact);
+    // `nowNs` is the one instant (steady clock) the frame's song time stands for.
+    void Refresh(const Mixer::Report& report, int latencyFrames, std::int64_t nowNs, bool exact);
     void Send(MixerCommand command);
     std::int64_t ClampToClip(std::int64_t frames) const;
     std::uint32_t SendPositional(MixerCommand command);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioImporter.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -45,6 +46,7 @@ struct AudioSystem::State {
     std::uint32_t nextSlotSerial = 0;
     bool warnedVoices = false;
     bool warnedOneShots = false;
+    bool framed = false;  // BeginFrame samples the clocks
     Mixer::Report report;
 };
 
@@ -122,12 +124,7 @@ void AudioSystem::Update(double unscaledDt) {
         const double dt = unscaledDt > 0.0 ? std::min(unscaledDt, kMaxFrameSeconds) : 0.0;
         if (s.null) s.null->Advance(dt);
 
-        s.mixer->ReadReport(s.report);
-        const bool exact = s.device->IsNull();
-        const int latency = s.device->LatencyFrames();
-        for (AudioSource* owner : s.owners) {
-            if (owner) owner->Refresh(s.report, latency, dt * AudioClip::kSampleRate, exact);
-        }
+        if (s.null || !s.framed) RefreshSources(s, AudioDevice::NowNs());
 
         const std::uint64_t processed = s.mixer->ProcessedCommands();
         const auto live = std::find_if(s.retired.begin(), s.retired.end(),
@@ -139,6 +136,21 @@ void AudioSystem::Update(double unscaledDt) {
         }
     }
     AudioImporter::PollAll();
+}
+
+void AudioSystem::BeginFrame() {
+    if (!s_state || s_state->null) return;
+    s_state->framed = true;
+    RefreshSources(*s_state, AudioDevice::NowNs());
+}
+
+void AudioSystem::RefreshSources(State& s, std::int64_t nowNs) {
+    s.mixer->ReadReport(s.report);
+    const bool exact = s.device->IsNull();
+    const int latency = s.device->LatencyFrames();
+    for (AudioSource* owner : s.owners) {
+        if (owner) owner->Refresh(s.report, latency, nowNs, exact);
+    }
 }
 
 std::int64_t AudioSystem::FramesRendered() {

@@ -31,6 +31,11 @@ class AudioSystem {
 
     // Once per frame with the real (unscaled) frame time (at most kMaxFrameSeconds count).
     static void Update(double unscaledDt);
+    // At the start of every frame, before any update: fixes each source's song time for the frame at this
+    // instant. Once a loop calls it, Update leaves a real device's playing times alone, so the frame's time
+    // is taken at one defined point and a slow frame cannot leak into it. The null device needs nothing
+    // here: it is exact at the frame boundary already.
+    static void BeginFrame();
 
     // Frames the device has rendered since Init.
     static std::int64_t FramesRendered();
@@ -58,6 +63,7 @@ class AudioSystem {
     static void PlayOneShot(int voice, std::shared_ptr<const AudioClip> clip, float volumeScale);
     static void SetMasterVolume(float volume);
     static void Flush(State& s);
+    static void RefreshSources(State& s, std::int64_t nowNs);
 };
 
 }  // namespace bf

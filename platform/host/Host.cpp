@@ -190,6 +190,8 @@ int Host::Run(Engine& engine) {
                                     SDL_GetPerformanceFrequency());
             dt = std::clamp(dt, 0.0f, kMaxFrameTime);
             impl.lastCounter = now;
+            // The song time of this frame is taken here, at its start, before anything reads it.
+            AudioSystem::BeginFrame();
         }
         engine.Step(dt);
         ++m_frames;
