@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "foundation/SoundMusic.h"
 #include "match/Game.h"
 #include "match/GunBeat.h"
+#include "match/GunMapLoader.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -102,7 +104,21 @@ struct Frames {
     Game::MatchStats stats;
 };
 
-Frames PlayDenseMatch(bool draw, double seconds) {
+// Beat position error: how far, in milliseconds of song time, each beat out on the field stands from where
+// the frame's song time puts it, measured every frame.
+struct BeatErrors {
+    std::vector<double> ms;
+};
+
+void MeasureBeats(GunMapLoader& loader, double songTime, BeatErrors& out) {
+    for (GunBeat* beat : loader.ListGunBeat()) {
+        if (!beat->GetGameObject().ActiveInHierarchy() || !beat->m_isMoving) continue;
+        const double fallen = (loader.m_topY - beat->GetTransform().Position().y) / loader.speed;
+        out.ms.push_back(std::abs(fallen - (songTime - beat->BeatTime().timeInit)) * 1000);
+    }
+}
+
+Frames PlayDenseMatch(bool draw, double seconds, BeatErrors* beatErrors = nullptr) {
     Log::SetQuiet(true);
     std::string dir = (std::filesystem::temp_directory_path() / "bf-bench-XXXXXX").string();
     if (!::mkdtemp(dir.data())) std::abort();
@@ -145,8 +161,14 @@ Frames PlayDenseMatch(bool draw, double seconds) {
         watch.push_back(GunBeat::onSpecialBeatEnter.Subscribe([&](GunBeat&) { ++events; }));
         watch.push_back(GunBeat::onSpecialBeatExit.Subscribe([&] { ++events; }));
 
+        int frameNumber = 0;
         auto step = [&] {
-            engine.Step(Time::kFixedFrameTime);
+            // Measuring beat placement, every 30th frame is a 23 ms one and every 97th a 50 ms one.
+            float dt = Time::kFixedFrameTime;
+            ++frameNumber;
+            if (beatErrors && frameNumber % 30 == 0) dt = 0.023f;
+            if (beatErrors && frameNumber % 97 == 0) dt = 0.05f;
+            engine.Step(dt);
             if (graphics) {
                 graphics->BeginFrame(Color::Black());
                 graphics->DrawLayers();
@@ -163,12 +185,14 @@ Frames PlayDenseMatch(bool draw, double seconds) {
         const double end = kWarmUpSeconds + seconds;
         while (songTime() < end && game.IsRunning()) {
             const int before = events;
+            const double seen = songTime();
             g_allocations = 0;
             t_counting = true;
             const auto start = Clock::now();
             step();
             const auto stop = Clock::now();
             t_counting = false;
+            if (beatErrors) MeasureBeats(*game.m_mapLoader, seen, *beatErrors);
             frames.ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
             frames.allocations.push_back(g_allocations.load());
             frames.quiet.push_back(events == before);
@@ -236,6 +260,25 @@ BENCHMARK(BM_MatchFrameSimulation)
     ->Arg(static_cast<int>(kSongSeconds - kWarmUpSeconds - 4))
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// Every beat's distance from its song-time position, over frames of 16.7, 23 and 50 ms.
+void BM_BeatPositionError(benchmark::State& state) {
+    BeatErrors errors;
+    for (auto _ : state) {
+        errors = {};
+        PlayDenseMatch(false, static_cast<double>(state.range(0)), &errors);
+    }
+    if (errors.ms.empty()) {
+        state.SkipWithError("no beat was measured");
+        return;
+    }
+    std::sort(errors.ms.begin(), errors.ms.end());
+    state.counters["samples"] = static_cast<double>(errors.ms.size());
+    state.counters["median_ms"] = errors.ms[errors.ms.size() / 2];
+    state.counters["p99_ms"] = errors.ms[(errors.ms.size() - 1) * 99 / 100];
+    state.counters["worst_ms"] = errors.ms.back();
+}
+BENCHMARK(BM_BeatPositionError)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_MatchFrameWithDrawing(benchmark::State& state) {
     Frames frames;
