@@ -205,7 +205,8 @@ void Game::StartLoadSong() {
 void Game::OnSongLoaded(ClipPtr clip, std::vector<Note> loaded) {
     if (isTesting) {
         m_clip = clipTesting;
-        notes = ReadChart(textAsset);
+        // A test chart handed over already read comes through the loader; only a text is read here.
+        notes = textAsset.empty() ? std::move(loaded) : ReadChart(textAsset);
     } else {
         notes = std::move(loaded);
         m_clip = std::move(clip);

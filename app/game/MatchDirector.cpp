@@ -1,5 +1,6 @@
 #include "app/game/MatchDirector.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "app/game/AutoPlayer.h"
@@ -38,15 +39,8 @@ void MatchDirector::OnStart() {
     std::error_code ec;
     const fs::path audio = fs::absolute(m_options.testAudio, ec);
     m_key = fs::path(m_options.testAudio).stem().string();
-    const auto chart = Files::ReadText(fs::absolute(m_options.testChart, ec).string());
-    if (!chart) return Fail("Cannot read the test chart " + m_options.testChart);
-    try {
-        if (JsonHelper::ToArray<Note>(*chart).empty())
-            return Fail("The test chart has no notes: " + m_options.testChart);
-    } catch (const JsonError& e) {
-        return Fail("The test chart is not a chart: " + std::string(e.what()));
-    }
-    m_chart = *chart;
+    m_chartRead = std::async(std::launch::async, &MatchDirector::ReadChart,
+                             fs::absolute(m_options.testChart, ec).string(), m_options.testChart);
     m_importer = std::make_unique<AudioImporter>();
     m_imported = m_importer->onLoaded.Subscribe([this](const AudioImporter::Result& result) {
         m_waitingForAudio = false;
@@ -55,6 +49,28 @@ void MatchDirector::OnStart() {
     });
     m_waitingForAudio = true;
     m_importer->Import(audio.string());
+}
+
+MatchDirector::ChartRead MatchDirector::ReadChart(std::string path, std::string shownName) {
+    ChartRead out;
+    const auto chart = Files::ReadText(path);
+    if (!chart) {
+        out.error = "Cannot read the test chart " + shownName;
+        return out;
+    }
+    try {
+        out.notes = JsonHelper::ToArray<Note>(*chart);
+        if (out.notes.empty()) out.error = "The test chart has no notes: " + shownName;
+    } catch (const JsonError& e) {
+        out.error = "The test chart is not a chart: " + std::string(e.what());
+    }
+    return out;
+}
+
+void MatchDirector::TakeChart() {
+    ChartRead read = m_chartRead.get();
+    if (!read.error.empty()) return Fail(read.error);
+    m_notes = std::move(read.notes);
 }
 
 bool MatchDirector::MenuIsIdle() const {
@@ -72,25 +88,22 @@ void MatchDirector::StartTestMatch() {
     Game& game = Game::I();
     game.isTesting = true;
     game.clipTesting = m_clip;
-    game.textAsset = m_chart;
+    // The chart reaches the controller already read, through the loader: no text for it to parse again.
+    game.textAsset.clear();
     game.mode = m_options.mode;
     game.m_currentSong = Song{m_key, m_key, ""};
     // The test song is no catalogue entry: hand it to the loader so the load takes no download path.
-    if (game.songLoader) {
-        std::vector<Note> notes;
-        try {
-            notes = JsonHelper::ToArray<Note>(m_chart);
-        } catch (const JsonError&) {
-            // Game reads the chart itself and reports it; an unreadable one starts no match.
-        }
-        game.songLoader->Provide(m_key, m_clip, std::move(notes));
-    }
+    if (game.songLoader) game.songLoader->Provide(m_key, m_clip, m_notes);
     game.StartLoadSong();
 }
 
 void MatchDirector::OnUpdate() {
     // The tutorial check runs at the end of the controller's first frame, which comes after start-up: give it
     // its chance to take over first.
+    if (m_chartRead.valid()) {
+        if (m_chartRead.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        TakeChart();
+    }
     if (m_done || m_waitingForAudio) return;
     if (m_framesWithGame < 2) {
         if (Game::GetInstance()) ++m_framesWithGame;

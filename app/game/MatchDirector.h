@@ -1,14 +1,17 @@
-// MatchDirector: runs the command line's matches. With --test-audio it decodes the audio, reads the chart and
-// starts each match from the menu the way mode selection would, with the controller's developer switch
-// isTesting; otherwise, with the bot, it has the bot press the menu's play card. After the asked number of
-// matches it ends the run once the menu shows and the results have paid out. A test audio or chart that
-// cannot be used ends the run with an error.
+// MatchDirector: runs the command line's matches. With --test-audio it decodes the audio, reads the chart
+// (both off the main thread) and starts each match from the menu the way mode selection would, with the
+// controller's developer switch isTesting; otherwise, with the bot, it has the bot press the menu's play
+// card. After the asked number of matches it ends the run once the menu shows and the results have paid out.
+// A test audio or chart that cannot be used ends the run with an error.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game/GameOptions.h"
+#include "match/Note.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -32,6 +35,14 @@ class MatchDirector : public Component {
     void OnUpdate() override;
 
   private:
+    // The test chart, read from its file and parsed once, on a worker: a large chart costs no frame.
+    struct ChartRead {
+        std::vector<Note> notes;
+        std::string error;  // empty when the chart is usable
+    };
+    static ChartRead ReadChart(std::string path, std::string shownName);
+    void TakeChart();
+
     bool MenuIsIdle() const;
     void StartTestMatch();
     void Fail(const std::string& message);
@@ -42,7 +53,8 @@ class MatchDirector : public Component {
     Subscription m_imported;
     Subscription m_left;
     ClipPtr m_clip;
-    std::string m_chart;
+    std::vector<Note> m_notes;
+    std::future<ChartRead> m_chartRead;
     std::string m_key;
     bool m_waitingForAudio = false;
     bool m_starting = false;  // a match was asked for and has not set up yet
