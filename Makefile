@@ -6,14 +6,15 @@ RUN_ARGS ?=
 # A compiler cache, where one is installed, makes rebuilds of several checkouts cheap.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache,)
 
-.PHONY: run test deps build build-asan test-fast test-asan bench fuzz format clean
+.PHONY: run test deps build build-asan test-fast test-asan bench fuzz fuzz-smoke fuzz-long format clean
 
 run: build
 	./$(BUILD)/app/beatfall $(RUN_ARGS)
 
-test: build build-asan
+test: build build-asan fuzz
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	./scripts/fuzz.sh build-fuzz smoke
 
 deps:
 	./scripts/install-deps.sh
@@ -34,8 +35,15 @@ bench: build
 
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBF_FUZZ=ON -DBF_TESTS=OFF -DBF_BENCH=OFF
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBF_FUZZ=ON -DBF_TESTS=OFF -DBF_BENCH=OFF $(LAUNCHER)
 	cmake --build build-fuzz -j $(JOBS)
+
+fuzz-smoke: fuzz
+	./scripts/fuzz.sh build-fuzz smoke
+
+# Each target to 10 M executions (or half an hour, whichever comes first).
+fuzz-long: fuzz
+	./scripts/fuzz.sh build-fuzz long 10000000
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

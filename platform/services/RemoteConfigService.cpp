@@ -103,6 +103,10 @@ std::optional<Entries> ParseEntries(std::string_view text) {
 
 }  // namespace
 
+std::optional<Entries> RemoteConfigService::ParseAnswer(std::string_view text) {
+    return ParseEntries(text);
+}
+
 RemoteConfigService& RemoteConfigService::Default() {
     static RemoteConfigService service;
     return service;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,10 @@ class RemoteConfigService {
     // Back to a fresh service: URL, time-out and clock kept; defaults, values, throttling dropped; fetches
     // in flight cancelled.
     void Reset();
+
+    // The entries of a fetched answer (a JSON object; a non-string value kept as its JSON text), nullopt for
+    // anything else.
+    static std::optional<std::map<std::string, std::string, std::less<>>> ParseAnswer(std::string_view text);
 
     // "2024-05-01T12:00:30Z"; the text the completion log lines use for fetch and throttle times.
     static std::string FormatTime(std::chrono::system_clock::time_point time);
