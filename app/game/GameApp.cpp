@@ -14,6 +14,7 @@
 #include "catalogue/ListSong.h"
 #include "catalogue/RemoteData.h"
 #include "foundation/Profile.h"
+#include "foundation/Storage.h"
 #include "foundation/UI.h"
 #include "menus/ListSongLoader.h"
 #include "platform/core/Engine.h"
@@ -86,6 +87,11 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     }
 
     if (!options.dataDir.empty()) Files::SetDataDir(options.dataDir);
+    // A run killed mid-write leaves its temporary beside the file it was replacing.
+    for (const std::string& folder : {Files::DataDir(), Storage::Path()}) {
+        if (const int swept = Files::SweepTemporaries(folder); swept > 0)
+            Log::Info("Removed " + std::to_string(swept) + " unfinished write(s) from " + folder);
+    }
     AdsService::SetMode(options.ads);
     if (options.authoring) AnalyticsService::Default().SetAuthoring(true);
     if (options.skipTutorial && Profile::Tutorial() == 0) Profile::SetTutorial(1);

@@ -39,6 +39,11 @@ class Files {
     static void WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes);
     static void WriteBytes(const std::string& path, std::string_view bytes);
 
+    // Removes the temporaries WriteBytes leaves behind when the process dies mid-write (".write-" and six
+    // characters, directly in folder) once they are older than minAgeSeconds, so a write in flight in another
+    // process is left alone. Returns how many were removed; a folder that cannot be read removes nothing.
+    static int SweepTemporaries(const std::string& folder, double minAgeSeconds = 60);
+
     // Text decoding used by ReadText, exposed for text that did not come from a file.
     static std::string DecodeText(std::string_view bytes);
 };

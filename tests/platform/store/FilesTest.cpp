@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -45,6 +47,22 @@ TEST(Files, FailedWriteKeepsTheOldFileOrNothingAndCleansUp) {
 
     EXPECT_THROW(Files::WriteBytes(dir / "no-such-folder/file", "new"), fs::filesystem_error);
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"busy"});
+}
+
+TEST(Files, StaleTemporariesOfOurOwnNamingAreSweptAndNothingElse) {
+    test::TempDataDir dir;
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const char* names[] = {".write-a1B2c3", ".write-fresh1", ".write-long1234", "song.mp3", ".write-"};
+    for (const char* name : names) Files::WriteBytes(dir / name, "x");
+    for (const char* name : {".write-a1B2c3", ".write-long1234", "song.mp3", ".write-"})
+        std::filesystem::last_write_time(dir / name, old);
+
+    EXPECT_EQ(Files::SweepTemporaries(dir.Path(), 60), 1);
+    EXPECT_FALSE(Files::Exists(dir / ".write-a1B2c3"));
+    EXPECT_TRUE(Files::Exists(dir / ".write-fresh1")) << "may be another process's write in flight";
+    for (const char* name : {".write-long1234", "song.mp3", ".write-"})
+        EXPECT_TRUE(Files::Exists(dir / name));
+    EXPECT_EQ(Files::SweepTemporaries(dir / "missing"), 0);
 }
 
 TEST(Files, ReadReportsMissingFilesAndThrowsOnOtherFailures) {
