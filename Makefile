@@ -6,7 +6,7 @@ RUN_ARGS ?=
 # A compiler cache, where one is installed, makes rebuilds of several checkouts cheap.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache,)
 
-.PHONY: run test deps build build-asan test-fast test-asan bench fuzz fuzz-smoke fuzz-long format clean
+.PHONY: run test deps build build-asan test-fast test-asan bench fuzz fuzz-smoke fuzz-long tsan soak format clean
 
 run: build
 	./$(BUILD)/app/beatfall $(RUN_ARGS)
@@ -38,6 +38,19 @@ fuzz: deps
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBF_FUZZ=ON -DBF_TESTS=OFF -DBF_BENCH=OFF $(LAUNCHER)
 	cmake --build build-fuzz -j $(JOBS)
 
+# ThreadSanitizer over the whole suite; reports from third-party threads are suppressed by name in
+# scripts/tsan.supp, so any report left is ours and fails the run.
+tsan: deps
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBF_TSAN=ON -DBF_BENCH=OFF $(LAUNCHER)
+	cmake --build build-tsan -j $(JOBS)
+	TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
+
+# N headless matches with resident memory sampled: make soak MATCHES=50
+MATCHES ?= 20
+soak: build
+	./scripts/soak.sh $(MATCHES)
+
 fuzz-smoke: fuzz
 	./scripts/fuzz.sh build-fuzz smoke
 
@@ -49,4 +62,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-tsan
