@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <thread>
 #include <utility>
 
 #include "catalogue/ListSong.h"
 #include "catalogue/Loading.h"
 #include "catalogue/RemoteConfig.h"
+#include "foundation/JsonError.h"
+#include "foundation/JsonHelper.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
 #include "foundation/Storage.h"
@@ -57,6 +61,7 @@ void SongLoader::Load(const Song& song) {
     m_audioProgess = 0;
     m_jsonProgess = 0;
     m_count = 0;
+    m_chart.reset();
 
     if (m_songs.contains(song.key)) {
         StartRoutine(Deliver(song.key));
@@ -121,12 +126,34 @@ Routine SongLoader::RunPart(Part part) {
             co_await NextFrame{};
         }
         if (request.Error().empty()) {
-            if (Store(part, request)) ready = true;
+            std::shared_ptr<ChartRead> chart;
+            if (!audio) {
+                // Parsed on a worker before it is kept, and the notes serve the join: read once.
+                chart = ReadChart(std::string(request.Text()), {});
+                while (!chart->done.load(std::memory_order_acquire)) co_await NextFrame{};
+            }
+            if (Store(part, request, chart.get())) {
+                ready = true;
+                if (chart) m_chart = chart;
+            }
         } else {
             Log::Info("Download failed: " + url + ": " + request.Error());
         }
         // An outdated file still plays when the newer one cannot be had.
         if (exists) ready = true;
+    }
+
+    if (!audio && ready && !m_chart) {
+        // The cached chart plays: read and parsed on a worker too.
+        std::string path;
+        try {
+            path = Storage::GetPathFile(fileName);
+        } catch (const std::exception&) {
+            // Unnameable: the join reports the chart as unreadable.
+        }
+        m_chart = ReadChart({}, std::move(path));
+        const std::shared_ptr<ChartRead> chart = m_chart;
+        while (!chart->done.load(std::memory_order_acquire)) co_await NextFrame{};
     }
 
     // The join: the part that finishes second goes on, at the end of the frame.
@@ -136,7 +163,28 @@ Routine SongLoader::RunPart(Part part) {
     Join();
 }
 
-bool SongLoader::Store(Part part, const HttpRequest& request) {
+std::shared_ptr<SongLoader::ChartRead> SongLoader::ReadChart(std::string text, std::string path) {
+    auto chart = std::make_shared<ChartRead>();
+    // Detached: an abandoned load does not wait for its parse; the job owns everything it touches.
+    std::thread([chart, text = std::move(text), path = std::move(path)]() mutable {
+        try {
+            if (!path.empty()) {
+                text = Files::ReadText(path).value_or(std::string());
+            } else {
+                text = ListSong::ToAscii(Files::DecodeText(text));
+            }
+            chart->notes = JsonHelper::ToArray<Note>(text);
+            if (path.empty()) chart->text = std::move(text);  // a download is written as it came
+        } catch (const std::exception& e) {
+            chart->notes.clear();
+            chart->error = e.what();
+        }
+        chart->done.store(true, std::memory_order_release);
+    }).detach();
+    return chart;
+}
+
+bool SongLoader::Store(Part part, const HttpRequest& request, const ChartRead* chart) {
     const bool audio = part == Part::Audio;
     const std::string& key = m_song.key;
     try {
@@ -144,10 +192,10 @@ bool SongLoader::Store(Part part, const HttpRequest& request) {
             Storage::Write(request.Bytes(), key + ".mp3");
             Profile::SetAudioVersion(key, m_song.versionSound);
         } else {
-            const std::string text = ListSong::ToAscii(Files::DecodeText(request.Text()));
             // A chart that does not read is not kept: with its version recorded it would fail every load.
-            JsonHelper::ToArray<Note>(text);
-            Storage::Write(text, key + ".json");
+            if (!chart || !chart->error.empty())
+                throw JsonError(chart ? chart->error : std::string("not read"));
+            Storage::Write(chart->text, key + ".json");
             Profile::SetJsonVersion(key, m_song.versionJson);
         }
         return true;
@@ -207,15 +255,15 @@ void SongLoader::AudioArrived(const AudioImporter::Result& result, bool fromMobi
         return;
     }
     std::vector<Note> notes;
-    try {
-        notes = JsonHelper::ToArray<Note>(Storage::GetTextFile(key + ".json"));
-    } catch (const std::exception& e) {
-        Log::Info("Cached chart of " + key + " does not read (" + e.what() +
+    if (!m_chart || !m_chart->error.empty()) {
+        Log::Info("Cached chart of " + key + " does not read (" + (m_chart ? m_chart->error : "") +
                   "); it is fetched again next time");
         Forget(key + ".json");
         Fail();
         return;
     }
+    notes = std::move(m_chart->notes);
+    m_chart.reset();
     // A match of no beats never starts, so an empty chart is a failed load, not a silent one.
     if (notes.empty()) {
         Log::Info("Chart of " + key + " has no notes");

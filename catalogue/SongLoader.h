@@ -13,9 +13,11 @@
 // they are delivered on the next frame without overlay or network.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,16 @@ class SongLoader : public Component {
 
   private:
     enum class Part { Audio, Json };
+    // The chart of the current load, parsed once on a worker: from the downloaded text, or from the cache
+    // file when that is what plays. The join takes the notes from here.
+    struct ChartRead {
+        std::atomic<bool> done{false};
+        std::vector<Note> notes;
+        std::string error;  // empty when the chart read
+        std::string text;   // a downloaded chart's text, to be kept once it has read
+    };
+    // From a downloaded `text`, or from the file at `path` when no text is given.
+    static std::shared_ptr<ChartRead> ReadChart(std::string text, std::string path);
 
     void OnCreate() override;
     void OnDestroy() override;
@@ -65,7 +77,8 @@ class SongLoader : public Component {
     void StartParts(std::uint64_t load);
     Routine RunPart(Part part);
     // Writes a finished download and then records its version; false (nothing recorded) when it cannot.
-    bool Store(Part part, const HttpRequest& request);
+    // A chart is written only once `chart` has read.
+    bool Store(Part part, const HttpRequest& request, const ChartRead* chart = nullptr);
     void Join();
     void Fail();
     // Drops a cached file that turned out unusable.
@@ -77,6 +90,7 @@ class SongLoader : public Component {
         ClipPtr clip;
         std::vector<Note> notes;
     };
+    std::shared_ptr<ChartRead> m_chart;
     std::map<std::string, Loaded> m_songs;
 
     std::uint64_t m_load = 0;       // serial of the current load
