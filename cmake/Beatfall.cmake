@@ -16,9 +16,11 @@ add_library(bf_mp3lame INTERFACE)
 target_link_libraries(bf_mp3lame INTERFACE ${MP3LAME_LIBRARY})
 target_include_directories(bf_mp3lame SYSTEM INTERFACE ${MP3LAME_INCLUDE_DIR})
 find_library(IMGUI_LIBRARY imgui)
-if(IMGUI_LIBRARY)
+# The static library leaves its font rasteriser and rectangle packer to the stb library it comes with.
+find_library(STB_LIBRARY stb)
+if(IMGUI_LIBRARY AND STB_LIBRARY)
   add_library(bf_imgui INTERFACE)
-  target_link_libraries(bf_imgui INTERFACE ${IMGUI_LIBRARY})
+  target_link_libraries(bf_imgui INTERFACE ${IMGUI_LIBRARY} ${STB_LIBRARY})
   target_include_directories(bf_imgui SYSTEM INTERFACE /usr/include/imgui /usr/include/imgui/backends)
 endif()
 

@@ -1,0 +1,268 @@
+#include "editor/Timeline.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "editor/EditorFormat.h"
+#include "editor/FileBrowser.h"
+#include "editor/NoteLoader.h"
+#include "editor/NoteUI.h"
+#include "foundation/JsonHelper.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/gui/Gui.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/store/Files.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/TouchArea.h"
+
+namespace bf {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr float kStatusSeconds = 1.0f;
+// The timeline's drag area: the whole song band, under every marker.
+constexpr float kAreaWidth = 1.0e6f;
+constexpr float kAreaHeight = 8.0f;
+}  // namespace
+
+std::string Timeline::SavePathFor(const std::string& audioPath) {
+    std::error_code ec;
+    const fs::path full = fs::absolute(audioPath, ec);
+    std::string text = (ec ? fs::path(audioPath) : full).string();
+    const std::string extension = fs::path(audioPath).extension().string();
+    if (!extension.empty()) {
+        for (std::size_t at = text.find(extension); at != std::string::npos; at = text.find(extension, at))
+            text.erase(at, extension.size());
+    }
+    return text + ".json";
+}
+
+bool Timeline::WriteChart(const std::string& path, const std::vector<Note>& notes, std::string* error) {
+    try {
+        if (path.empty()) throw std::runtime_error("no path");
+        Files::WriteBytes(path, JsonHelper::ToJson(notes));
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+void Timeline::OnCreate() {
+    m_playInteractable = true;
+    m_stopInteractable = false;
+    if (!GetComponent<TouchArea>()) {
+        TouchArea& area = GetGameObject().AddComponent<TouchArea>();
+        area.SetSize({kAreaWidth, kAreaHeight});
+    }
+    if (m_browser)
+        m_subscriptions.push_back(
+            m_browser->onFileSelected.Subscribe([this](const std::string& p) { FileSelected(p); }));
+    m_subscriptions.push_back(m_mobileImporter.onLoaded.Subscribe(
+        [this](const AudioImporter::Result& r) { OnImportAudioCompleted(r); }));
+    m_pathSaveText = m_pathSave;
+}
+
+void Timeline::OnDestroy() {
+    m_subscriptions.clear();
+    s_isDrag = false;
+    IsEnable = true;
+}
+
+// ------------------------------------------------------------------------------------------- files ----
+
+void Timeline::OpenBrowser(const char* extension) {
+    if (!m_browser) return;
+    m_browser->ClearExtensions();
+    m_browser->AddExtension(extension);
+    m_browser->Show();
+    m_browser->Rebuild();
+}
+
+void Timeline::OnClickLoadButtn() {
+    m_onlyLoadAudio = false;
+    m_onlyLoadJson = false;
+    OpenBrowser(".mp3");
+}
+
+void Timeline::OnClickLoadAudio() {
+    m_onlyLoadAudio = true;
+    OpenBrowser(".mp3");
+}
+
+void Timeline::OnClickLoadJson() {
+    m_onlyLoadJson = true;
+    OpenBrowser(".json");
+}
+
+void Timeline::FileSelected(const std::string& path) {
+    if (fs::path(path).extension().string().find("mp3") != std::string::npos) {
+        AudioImport(path);
+        m_pathLoad = path;
+    } else {
+        JsonImport(path);
+    }
+    if (!m_onlyLoadAudio && !m_onlyLoadJson) SetPathSave(SavePathFor(path));
+    if (m_browser) m_browser->Hide();
+}
+
+void Timeline::OpenAudioOnly(const std::string& path) {
+    m_onlyLoadAudio = true;
+    FileSelected(path);
+}
+
+void Timeline::AudioImport(const std::string& path) {
+    Log::Info("Audio Import: " + path);
+    m_mobileImporter.Import(path);
+}
+
+void Timeline::OnImportAudioCompleted(const AudioImporter::Result& result) {
+    if (!result.Ok()) {
+        Log::Error("Cannot import " + result.path + ": " + result.error);
+        ShowStatus("Cannot open the audio: " + result.error);
+        return;
+    }
+    Log::Info("Import audo successfully...: " + result.clip->Name());
+    m_audio.SetClip(result.clip);
+    Max = static_cast<float>(result.clip->Length());
+    m_sliderMax = Max + 1;
+    onAudioLoaded(result.path, result.clip);
+    if (!m_onlyLoadAudio && m_noteLoader) m_noteLoader->AnalyzeData(&m_audio, result.path);
+}
+
+void Timeline::JsonImport(const std::string& path) {
+    SetPathSave(path);
+    std::vector<Note> list;
+    try {
+        const auto text = Files::ReadText(path);
+        if (!text) throw std::runtime_error("no such file");
+        list = JsonHelper::ToList<Note>(*text);
+    } catch (const std::exception& e) {
+        // The notes stay as they were.
+        Log::Error("Cannot read the chart " + path + ": " + e.what());
+        ShowStatus(std::string("Cannot read the chart: ") + e.what());
+        return;
+    }
+    if (!m_noteLoader) return;
+    m_noteLoader->CreateNode(list);
+    MarkSaved();
+}
+
+void Timeline::SetPathSave(const std::string& path) {
+    m_pathSave = path;
+    m_pathSaveText = path;
+    ++m_saveSerial;  // a pending "show the path again" would bring back the old one
+}
+
+void Timeline::OnClickSaveButton() {
+    const std::vector<Note> notes = m_noteLoader ? m_noteLoader->CollectNotes() : std::vector<Note>{};
+    // The path is kept apart from the field, so a second save while the result still shows writes to the
+    // same file instead of one named after the message.
+    const std::string path = m_pathSave;
+    std::string error;
+    if (WriteChart(path, notes, &error)) {
+        m_pathSaveText = kSavedOk;
+        if (m_noteLoader) m_savedRevision = m_noteLoader->Revision();
+    } else {
+        Log::Error("Cannot save the chart to " + path + ": " + error);
+        m_pathSaveText = kSaveFailed;
+    }
+    const int serial = ++m_saveSerial;
+    Ref<Timeline> self(this);
+    Tween::DelayedCall(kStatusSeconds, [self, serial, path] {
+        Timeline* t = self.Get();
+        if (t && t->m_saveSerial == serial) t->m_pathSaveText = path;
+    });
+}
+
+void Timeline::ShowStatus(std::string text) {
+    m_status = std::move(text);
+    const int serial = ++m_statusSerial;
+    Ref<Timeline> self(this);
+    Tween::DelayedCall(4.0f, [self, serial] {
+        Timeline* t = self.Get();
+        if (t && t->m_statusSerial == serial) t->m_status.clear();
+    });
+}
+
+bool Timeline::HasUnsavedChanges() const {
+    return m_noteLoader && m_noteLoader->Revision() != m_savedRevision;
+}
+
+void Timeline::MarkSaved() {
+    if (m_noteLoader) m_savedRevision = m_noteLoader->Revision();
+}
+
+// ------------------------------------------------------------------------------------ slider, camera ----
+
+void Timeline::SetSliderValue(float value) {
+    const float clamped = std::clamp(value, 0.0f, m_sliderMax);
+    if (clamped == m_sliderValue) return;
+    m_sliderValue = clamped;
+    OnSliderValueChanged(clamped);
+}
+
+void Timeline::OnSliderValueChanged(float valueTime) {
+    if (Camera* camera = Camera::Main()) {
+        Transform& t = camera->GetTransform();
+        const Vec3 p = t.Position();
+        t.SetPosition({Speed * valueTime, p.y, p.z});
+    }
+    m_timeText = EditorFormat::Seconds(valueTime);
+}
+
+void Timeline::OnDrag(const PointerEventData& data) {
+    if (!IsEnable || Gui::WantsPointer()) return;
+    s_isDrag = true;
+    if (Max > 0) SetSliderValue(m_sliderValue - data.delta.x / Max);
+    if (m_audio.IsPlaying()) Stop();
+}
+
+void Timeline::OnEndDrag(const PointerEventData&) {
+    // A drag that ends off the timeline (over a panel) would otherwise leave it marked as dragging.
+    s_isDrag = false;
+}
+
+void Timeline::OnDrop(const PointerEventData&) {
+    s_isDrag = false;
+}
+
+// ------------------------------------------------------------------------------------------ playing ----
+
+void Timeline::Play() {
+    if (m_audio.IsPlaying() || !m_audio.Clip()) return;
+    const Camera* camera = Camera::Main();
+    const float cameraX = camera ? camera->GetTransform().Position().x : 0.0f;
+    const float start = Speed > 0 ? std::clamp(cameraX / Speed, 0.0f, Max) : 0.0f;
+    Log::Info("Time play: " + std::to_string(start));
+    m_audio.SetTime(start);
+    m_audio.Play();
+    m_moving = true;
+    m_playInteractable = false;
+    m_stopInteractable = true;
+}
+
+void Timeline::Stop() {
+    m_playInteractable = true;
+    m_stopInteractable = false;
+    m_audio.Stop();
+    m_moving = false;
+}
+
+void Timeline::OnUpdate() {
+    if (m_moving) SetSliderValue(m_sliderValue + Time::DeltaTime());
+    if (!Gui::WantsKeyboard() && Input::GetKeyDown(Key::Space)) {
+        if (m_playInteractable) {
+            Play();
+        } else {
+            Stop();
+        }
+    }
+}
+
+}  // namespace bf

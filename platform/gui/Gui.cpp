@@ -1,0 +1,309 @@
+#include "platform/gui/Gui.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <cfloat>
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Event.h"
+#include "platform/core/Time.h"
+#include "platform/host/Host.h"
+#include "platform/input/Input.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/GraphicsBackend.h"
+#include "platform/render/Screen.h"
+
+namespace bf {
+
+namespace {
+
+// One context per engine; it dies with the engine's hooks, which hold the only strong reference.
+struct GuiState {
+    ImGuiContext* context = nullptr;
+    SDL_Renderer* renderer = nullptr;  // the renderer the font texture belongs to
+    SDL_Texture* fontTexture = nullptr;
+    bool frameOpen = false;
+    Subscription layer;
+    Subscription nativeEvents;
+
+    GuiState() {
+        IMGUI_CHECKVERSION();
+        context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // panels sit where the editor puts them
+        io.LogFilename = nullptr;
+        const std::string font = std::string(BF_CONTENT_DIR) + "/fonts/Roboto-Regular.ttf";
+        if (SDL_RWops* probe = SDL_RWFromFile(font.c_str(), "rb")) {
+            SDL_RWclose(probe);
+            io.Fonts->AddFontFromFileTTF(font.c_str(), 18.0f);
+        }
+        io.Fonts->Build();
+        ImGui::StyleColorsDark();
+        ImGui::GetStyle().WindowRounding = 4;
+        MapKeys(io);
+    }
+    ~GuiState() {
+        layer.Reset();
+        nativeEvents.Reset();
+        if (fontTexture) SDL_DestroyTexture(fontTexture);
+        ImGui::DestroyContext(context);
+    }
+    GuiState(const GuiState&) = delete;
+    GuiState& operator=(const GuiState&) = delete;
+
+    static void MapKeys(ImGuiIO& io) {
+        const auto map = [&io](ImGuiKey_ imKey, Key key) { io.KeyMap[imKey] = static_cast<int>(key); };
+        map(ImGuiKey_Tab, Key::Tab);
+        map(ImGuiKey_LeftArrow, Key::Left);
+        map(ImGuiKey_RightArrow, Key::Right);
+        map(ImGuiKey_UpArrow, Key::Up);
+        map(ImGuiKey_DownArrow, Key::Down);
+        map(ImGuiKey_PageUp, Key::PageUp);
+        map(ImGuiKey_PageDown, Key::PageDown);
+        map(ImGuiKey_Home, Key::Home);
+        map(ImGuiKey_End, Key::End);
+        map(ImGuiKey_Insert, Key::Insert);
+        map(ImGuiKey_Delete, Key::Delete);
+        map(ImGuiKey_Backspace, Key::Backspace);
+        map(ImGuiKey_Space, Key::Space);
+        map(ImGuiKey_Enter, Key::Enter);
+        map(ImGuiKey_Escape, Key::Escape);
+        map(ImGuiKey_A, Key::A);
+        map(ImGuiKey_C, Key::C);
+        map(ImGuiKey_V, Key::V);
+        map(ImGuiKey_X, Key::X);
+        map(ImGuiKey_Y, Key::Y);
+        map(ImGuiKey_Z, Key::Z);
+    }
+
+    void BeginFrame() {
+        ImGui::SetCurrentContext(context);
+        if (frameOpen) ImGui::EndFrame();  // nothing drew the last frame (no screen): close it unrendered
+        ImGuiIO& io = ImGui::GetIO();
+        const Vec2 size = Screen::Size();
+        io.DisplaySize = ImVec2(size.x, size.y);
+        io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);
+        if (Input::PointerPresent()) {
+            const Vec2 p = Input::PointerPosition();
+            io.MousePos = ImVec2(p.x, size.y - p.y);
+        } else {
+            io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        }
+        io.MouseDown[0] = Input::GetMouseButton(MouseButton::Left);
+        io.MouseDown[1] = Input::GetMouseButton(MouseButton::Right);
+        io.MouseDown[2] = Input::GetMouseButton(MouseButton::Middle);
+        io.MouseWheel = Input::ScrollDelta();
+        for (std::size_t k = 0; k < kKeyCount && k < IM_ARRAYSIZE(io.KeysDown); ++k)
+            io.KeysDown[k] = Input::GetKey(static_cast<Key>(k));
+        io.KeyCtrl = Input::GetKey(Key::LeftCtrl) || Input::GetKey(Key::RightCtrl);
+        io.KeyShift = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
+        io.KeyAlt = Input::GetKey(Key::LeftAlt) || Input::GetKey(Key::RightAlt);
+        ImGui::NewFrame();
+        frameOpen = true;
+    }
+
+    void Draw(Graphics& graphics) {
+        if (!frameOpen) return;
+        ImGui::SetCurrentContext(context);
+        SDL_Renderer* target = GraphicsBackend::Renderer(graphics);
+        if (target != renderer) UploadFont(target);
+        ImGui::Render();
+        frameOpen = false;
+        if (renderer && fontTexture) RenderDrawData(*ImGui::GetDrawData());
+    }
+
+    void UploadFont(SDL_Renderer* target) {
+        if (fontTexture) SDL_DestroyTexture(fontTexture);
+        fontTexture = nullptr;
+        renderer = target;
+        if (!renderer) return;
+        ImGuiIO& io = ImGui::GetIO();
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        // RGBA bytes in memory are ABGR8888 as a packed little-endian word.
+        fontTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!fontTexture) return;
+        SDL_UpdateTexture(fontTexture, nullptr, pixels, w * 4);
+        SDL_SetTextureBlendMode(fontTexture, SDL_BLENDMODE_BLEND);
+        io.Fonts->SetTexID(static_cast<ImTextureID>(fontTexture));
+    }
+
+    // The draw lists as textured triangles; clip rectangles are relative to the screen's viewport, which the
+    // host has already placed, so panels stay inside a letter-boxed screen.
+    void RenderDrawData(const ImDrawData& data) {
+        SDL_Rect oldClip{};
+        const bool hadClip = SDL_RenderIsClipEnabled(renderer);
+        if (hadClip) SDL_RenderGetClipRect(renderer, &oldClip);
+        for (int n = 0; n < data.CmdListsCount; ++n) {
+            const ImDrawList& list = *data.CmdLists[n];
+            const ImDrawVert* vertices = list.VtxBuffer.Data;
+            for (const ImDrawCmd& cmd : list.CmdBuffer) {
+                if (cmd.UserCallback) {
+                    cmd.UserCallback(&list, &cmd);
+                    continue;
+                }
+                const ImVec2 off = data.DisplayPos;
+                const SDL_Rect clip{static_cast<int>(cmd.ClipRect.x - off.x),
+                                    static_cast<int>(cmd.ClipRect.y - off.y),
+                                    static_cast<int>(cmd.ClipRect.z - cmd.ClipRect.x),
+                                    static_cast<int>(cmd.ClipRect.w - cmd.ClipRect.y)};
+                if (clip.w <= 0 || clip.h <= 0) continue;
+                SDL_RenderSetClipRect(renderer, &clip);
+                const ImDrawVert* base = vertices + cmd.VtxOffset;
+                const int count = list.VtxBuffer.Size - static_cast<int>(cmd.VtxOffset);
+                SDL_RenderGeometryRaw(renderer, static_cast<SDL_Texture*>(cmd.GetTexID()), &base->pos.x,
+                                      sizeof(ImDrawVert), reinterpret_cast<const SDL_Color*>(&base->col),
+                                      sizeof(ImDrawVert), &base->uv.x, sizeof(ImDrawVert), count,
+                                      list.IdxBuffer.Data + cmd.IdxOffset, static_cast<int>(cmd.ElemCount),
+                                      sizeof(ImDrawIdx));
+            }
+        }
+        SDL_RenderSetClipRect(renderer, hadClip ? &oldClip : nullptr);
+    }
+};
+
+std::weak_ptr<GuiState> g_state;
+
+ImVec4 ToImVec4(Color c) {
+    return ImVec4(c.r, c.g, c.b, c.a);
+}
+
+}  // namespace
+
+void Gui::Install(Engine& engine) {
+    if (auto existing = g_state.lock()) return;
+    auto state = std::make_shared<GuiState>();
+    g_state = state;
+    state->layer = Graphics::AddLayer(Graphics::kOverlayLayer + 50, [weak = g_state](Graphics& g) {
+        if (auto s = weak.lock()) s->Draw(g);
+    });
+    state->nativeEvents = Host::onNativeEvent.Subscribe([weak = g_state](const SDL_Event& e) {
+        auto s = weak.lock();
+        if (!s || e.type != SDL_TEXTINPUT) return;
+        ImGui::SetCurrentContext(s->context);
+        ImGui::GetIO().AddInputCharactersUTF8(e.text.text);
+    });
+    engine.AddHook(FramePhase::Input, [state] { state->BeginFrame(); });
+}
+
+bool Gui::IsInstalled() {
+    return !g_state.expired();
+}
+
+bool Gui::WantsPointer() {
+    auto s = g_state.lock();
+    return s && s->frameOpen && ImGui::GetIO().WantCaptureMouse;
+}
+
+bool Gui::WantsKeyboard() {
+    auto s = g_state.lock();
+    return s && s->frameOpen && ImGui::GetIO().WantTextInput;
+}
+
+bool Gui::Begin(const char* title, Rect area, bool titleBar) {
+    ImGui::SetNextWindowPos(ImVec2(area.x, area.y), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(area.w, area.h), ImGuiCond_Always);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+    if (!titleBar) flags |= ImGuiWindowFlags_NoTitleBar;
+    return ImGui::Begin(title, nullptr, flags);
+}
+
+void Gui::End() {
+    ImGui::End();
+}
+
+void Gui::Text(std::string_view text) {
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
+void Gui::TextColored(Color color, std::string_view text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ToImVec4(color));
+    Text(text);
+    ImGui::PopStyleColor();
+}
+
+bool Gui::Button(const char* label, bool enabled) {
+    if (!enabled) {
+        ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha * 0.4f);
+        ImGui::Button(label);
+        ImGui::PopStyleVar();
+        return false;
+    }
+    return ImGui::Button(label);
+}
+
+bool Gui::Checkbox(const char* label, bool* value) {
+    return ImGui::Checkbox(label, value);
+}
+
+bool Gui::SliderFloat(const char* label, float* value, float min, float max, const char* format) {
+    return ImGui::SliderFloat(label, value, min, max, format);
+}
+
+bool Gui::InputFloat(const char* label, float* value, const char* format) {
+    return ImGui::InputFloat(label, value, 0, 0, format, ImGuiInputTextFlags_EnterReturnsTrue);
+}
+
+bool Gui::InputText(const char* label, std::string& value) {
+    return ImGui::InputText(label, &value);
+}
+
+bool Gui::Selectable(const char* label, bool selected) {
+    return ImGui::Selectable(label, selected);
+}
+
+void Gui::ProgressBar(float fraction, const char* overlay) {
+    ImGui::ProgressBar(fraction, ImVec2(-FLT_MIN, 0), overlay);
+}
+
+void Gui::SameLine() {
+    ImGui::SameLine();
+}
+
+void Gui::Separator() {
+    ImGui::Separator();
+}
+
+void Gui::SetNextItemWidth(float width) {
+    ImGui::SetNextItemWidth(width);
+}
+
+void Gui::PushId(int id) {
+    ImGui::PushID(id);
+}
+
+void Gui::PopId() {
+    ImGui::PopID();
+}
+
+void Gui::BeginChild(const char* id, float height) {
+    ImGui::BeginChild(id, ImVec2(0, height), true);
+}
+
+void Gui::EndChild() {
+    ImGui::EndChild();
+}
+
+void Gui::OpenPopup(const char* id) {
+    ImGui::OpenPopup(id);
+}
+
+bool Gui::BeginPopupModal(const char* id) {
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    return ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+}
+
+void Gui::CloseCurrentPopup() {
+    ImGui::CloseCurrentPopup();
+}
+
+void Gui::EndPopup() {
+    ImGui::EndPopup();
+}
+
+}  // namespace bf
