@@ -135,7 +135,7 @@ void Host::UpdateLayout() {
 void Host::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) m_impl->quit = true;
+        if (e.type == SDL_QUIT && (!allowClose || allowClose())) m_impl->quit = true;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLayout();
         SdlInput::Handle(e);
         onNativeEvent(e);

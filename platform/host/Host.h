@@ -8,6 +8,7 @@
 // audio layer its turn; a requested frame is saved as PNG. Run returns the process exit status.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/core/Event.h"
@@ -47,6 +48,9 @@ class Host {
     // Every window event, for platform layers that read them raw (the editor's panels). Input is already
     // fed by the host.
     static inline Event<const SDL_Event&> onNativeEvent;
+    // Asked when the window's close button is pressed; false keeps the window open (a program that must ask
+    // first, such as one with unsaved work, then calls RequestQuit itself). Unset: the window closes.
+    static inline std::function<bool()> allowClose;
     // The window (event space) or the letter-boxed screen inside it changed size.
     static inline Event<Vec2, Vec2> onLayoutChanged;
 

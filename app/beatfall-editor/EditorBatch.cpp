@@ -1,0 +1,82 @@
+#include "EditorBatch.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include "foundation/JsonHelper.h"
+#include "match/Note.h"
+#include "platform/audio/Mp3Decoder.h"
+#include "platform/services/RhythmAnalyzer.h"
+#include "platform/store/Files.h"
+
+namespace bf::EditorBatch {
+
+namespace {
+
+constexpr int kBarWidth = 40;
+
+void DrawBar(const std::string& label, double fraction) {
+    const int filled = static_cast<int>(fraction * kBarWidth + 0.5);
+    std::string bar(static_cast<std::size_t>(filled), '#');
+    bar.resize(kBarWidth, '.');
+    std::fprintf(stderr, "\r%s [%s] %3d%%", label.c_str(), bar.c_str(),
+                 static_cast<int>(fraction * 100 + 0.5));
+    std::fflush(stderr);
+}
+
+bool Write(const std::string& path, const std::string& text) {
+    try {
+        Files::WriteBytes(path, text);
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << "Cannot write " << path << ": " << e.what() << "\n";
+        return false;
+    }
+}
+
+}  // namespace
+
+int Run(const Request& request) {
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    if (terminal) DrawBar("Decoding ", 0);
+    const DecodeResult decoded = Mp3Decoder::DecodeFile(request.input);
+    if (!decoded.Ok()) {
+        if (terminal) std::fputc('\n', stderr);
+        std::cerr << "Cannot read " << request.input << ": " << decoded.error << "\n";
+        return 1;
+    }
+    RhythmAnalyzer::Hooks hooks;
+    if (terminal) hooks.progress = [](double fraction) { DrawBar("Analysing", fraction); };
+    const RhythmAnalysis analysis = RhythmAnalyzer::Analyze(*decoded.clip, OnsetMethod::Charting, hooks);
+    if (terminal) {
+        DrawBar("Analysing", 1);
+        std::fputc('\n', stderr);
+    }
+
+    if (!request.onsetsPath.empty()) {
+        std::string text;
+        char line[32];
+        for (const Onset& onset : analysis.onsets) {
+            std::snprintf(line, sizeof line, "%.6f\n", static_cast<double>(onset.timestamp));
+            text += line;
+        }
+        if (!Write(request.onsetsPath, text)) return 1;
+    }
+    if (!request.chartPath.empty()) {
+        // The same fill as the editor's generation: one normal note per onset.
+        std::vector<Note> notes;
+        notes.reserve(analysis.onsets.size());
+        for (const Onset& onset : analysis.onsets)
+            notes.push_back({onset.timestamp, onset.length, onset.strength, TypeNote::N});
+        if (!Write(request.chartPath, JsonHelper::ToJson(notes))) return 1;
+    }
+    std::cerr << analysis.onsets.size() << " onsets";
+    if (analysis.tempo > 0) std::cerr << ", tempo " << analysis.tempo << " BPM";
+    std::cerr << "\n";
+    return 0;
+}
+
+}  // namespace bf::EditorBatch
