@@ -103,6 +103,9 @@ std::vector<Note> NoteLoader::CollectNotes() const {
 // ----------------------------------------------------------------------------------------- filling ----
 
 void NoteLoader::CreateNode(const std::vector<Note>& list) {
+    // A chart replaces the notes of an analysis still under way, whose onsets would otherwise land on top.
+    if (m_analyzing && analyzer) analyzer->Stop();
+    m_analyzing = false;
     BeforeEdit();
     Clear();
     m_loading = true;

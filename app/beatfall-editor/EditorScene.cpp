@@ -15,6 +15,7 @@
 #include "editor/WaveformView.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/host/Host.h"
 #include "platform/render/Camera.h"
@@ -107,7 +108,11 @@ void EditorScene::Build(Scene& scene, const std::string& open) {
     panels.autosave = &autosave;
 
     // A session that did not close cleanly left its chart: offer it before anything replaces it.
-    if (auto left = ChartAutosave::Find()) panels.OfferRecovery(std::move(*left));
+    if (auto left = ChartAutosave::Find()) {
+        Log::Info("An autosaved chart of " + std::to_string(left->notes.size()) +
+                  " notes was left by the last session");
+        panels.OfferRecovery(std::move(*left));
+    }
 
     loaderObject.SetActive(true);
     timelineObject.SetActive(true);

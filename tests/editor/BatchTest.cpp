@@ -1,12 +1,15 @@
 // The batch form: a chart the game plays to the end, onset lines, and bad input that leaves nothing behind.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "foundation/JsonHelper.h"
 #include "match/Note.h"
@@ -87,6 +90,41 @@ TEST_F(BatchTest, BadInputFailsWithoutLeavingAnOutput) {
         EXPECT_FALSE(fs::exists(chart)) << c.args;
     }
     EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(BatchTest, AKilledSessionLeavesItsGeneratedChartForTheNextStart) {
+    const std::string data = (dir / "data").string();
+    const fs::path side = dir / "data" / "editor-autosave.json";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stderr);
+        const std::string editor = Editor();
+        const std::string audio = Audio("clicks.mp3");
+        ::execl(editor.c_str(), editor.c_str(), "--headless", "--size", "320x180", "--frames", "1000000",
+                "--data-dir", data.c_str(), audio.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The generation is autosaved as soon as it is done; then the process dies without closing.
+    for (int i = 0; i < 400 && !fs::exists(side); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(fs::exists(side));
+    const std::size_t notes = JsonHelper::ToArray<Note>(*Files::ReadText(side.string())).size();
+    EXPECT_GT(notes, 0u);
+
+    FILE* out = ::popen(
+        (Editor() + " --headless --size 320x180 --frames 3 --data-dir " + data + " 2>&1").c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+    EXPECT_EQ(WEXITSTATUS(::pclose(out)), 0);
+    EXPECT_NE(
+        text.find("An autosaved chart of " + std::to_string(notes) + " notes was left by the last session"),
+        std::string::npos)
+        << text;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "EditorFixture.h"
 #include "editor/BeatDetection.h"
 #include "editor/ChartAutosave.h"
+#include "editor/EditorPanels.h"
 
 namespace bf::test {
 namespace {
@@ -62,6 +63,19 @@ TEST_F(RecorderTest, AnEditedChartIsKeptBesideAndOfferedBackUntilAcleanClose) {
     timeline->OnClickSaveButton();
     autosave.WriteNow();
     EXPECT_FALSE(ChartAutosave::Find());
+}
+
+TEST_F(RecorderTest, ClosingAsksOnlyWithUnsavedChanges) {
+    Files::SetDataDir((dir / "data").string());
+    EditorPanels& panels = engine->ActiveScene().CreateObject("Panels").AddComponent<EditorPanels>();
+    panels.timeline = timeline;
+    panels.noteLoader = loader;
+    EXPECT_TRUE(panels.RequestClose());
+    loader->CreateNode(Chart({1}));
+    EXPECT_FALSE(panels.RequestClose());
+    timeline->SetPathSave((dir / "c.json").string());
+    timeline->OnClickSaveButton();
+    EXPECT_TRUE(panels.RequestClose());
 }
 
 }  // namespace
