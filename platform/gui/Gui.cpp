@@ -86,7 +86,8 @@ struct GuiState {
         const Vec2 size = Screen::Size();
         io.DisplaySize = ImVec2(size.x, size.y);
         io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);
-        if (Input::PointerPresent()) {
+        // A finger lifts off where it was: the release must land on the button it pressed.
+        if (Input::PointerPresent() || Input::PointerUp()) {
             const Vec2 p = Input::PointerPosition();
             io.MousePos = ImVec2(p.x, size.y - p.y);
         } else {
