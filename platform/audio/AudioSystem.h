@@ -1,7 +1,8 @@
 // AudioSystem: starts and stops the audio layer and drives it from the main loop. Init picks the SDL device
 // or the null device; Update (once per frame, after rendering) hands the frame's commands to the mixer,
-// advances the null device by exactly the frame time, refreshes every source's song clock and delivers
-// finished imports. Everything here is main-thread only; the mixer's own thread never calls back into it.
+// advances the null device by exactly the frame time and delivers finished imports; the song clocks are
+// refreshed there for the null device and, for a real one, by BeginFrame at the start of the next frame.
+// Everything here is main-thread only; the mixer's own thread never calls back into it.
 #pragma once
 
 #include <cstdint>
