@@ -11,6 +11,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 scratch="$(mktemp -d /tmp/bf-fuzz-XXXXXX)"
 trap 'rm -rf "$scratch"' EXIT
 
+# Libraries' one-time allocations are not the targets' leaks.
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 status=0
 for target in "$build"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
