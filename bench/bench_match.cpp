@@ -44,7 +44,7 @@
 #include "scenes/GameScene.h"
 #include "screens/GunMainGame.h"
 
-// ---- counting allocator: main thread only, while counting is on ----
+// ---- counting allocator: main thread only, while counting is on
 // GCC takes the free() of a replaced operator delete for a mismatch with new; here they are the pair.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {

@@ -80,7 +80,7 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-// ---- reading and writing the file ----
+// ---- reading and writing the file
 
 std::optional<std::vector<Song>> ListSong::Read(std::string_view text) {
     std::vector<Song> read;
@@ -123,7 +123,7 @@ std::string ListSong::ToAscii(std::string_view text) {
     return out;
 }
 
-// ---- start-up ----
+// ---- start-up
 
 Routine ListSong::IELoader(std::function<void()> onCompleted) {
     HttpRequest request = HttpRequest::Get(CatalogueUrl(), kDownloadTimeOut, kMaxCatalogueBytes);
@@ -166,7 +166,7 @@ void ListSong::WirteJson() const {
     Storage::Write(ToAscii(Write(songs)), m_filename);
 }
 
-// ---- icons ----
+// ---- icons
 
 void ListSong::StartDownLoadIcon(Component& owner, Song::IconCallback onCompleted) const {
     // The walk works on copies, which share their icon slots with `songs`, so it needs nothing of this list.

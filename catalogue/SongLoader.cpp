@@ -47,7 +47,7 @@ void SongLoader::Provide(const std::string& key, ClipPtr clip, std::vector<Note>
     m_songs[key] = Loaded{std::move(clip), std::move(notes)};
 }
 
-// ---- a load ----
+// ---- a load
 
 void SongLoader::Load(const Song& song) {
     if (SoundMusic* music = SoundMusic::GetInstance()) music->Stop();
@@ -237,7 +237,7 @@ void SongLoader::Forget(const std::string& fileName) {
     }
 }
 
-// ---- the audio ----
+// ---- the audio
 
 void SongLoader::AudioArrived(const AudioImporter::Result& result, bool fromMobileImporter) {
     if (fromMobileImporter && m_staleImports > 0) {

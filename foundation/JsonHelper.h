@@ -46,7 +46,7 @@ class JsonHelper {
         return ToJson(std::span<const T>(array));
     }
 
-    // ---- building blocks ----
+    // ---- building blocks
     static Json Parse(std::string_view text);
     // Pretty-printed, 4-space indents, numbers in their shortest exact form; -0 keeps its sign.
     static std::string Dump(const Json& value);
@@ -76,7 +76,6 @@ class JsonHelper {
 };
 
 // ---- templates
-// -------------------------------------------------------------------------------------------------
 
 template <class I>
 I JsonHelper::ToInteger(const Json& value) {

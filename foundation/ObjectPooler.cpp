@@ -19,8 +19,7 @@ void CompleteReturn(const Ref<GameObject>& copy, const Ref<PoolItem>& marker, st
     item->SetReadyToSpawn(true);
 }
 
-// --- Delayed returns
-// ------------------------------------------------------------------------------------------
+// ---- Delayed returns
 // A match returns copies many times a second. Rather than a routine per return (a coroutine frame each), a
 // pool keeps its waiting returns in a list served by one routine of its own, which ends each return exactly
 // when that return's own routine would have: in the routine phase of a later frame, once game time has

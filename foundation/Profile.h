@@ -16,7 +16,7 @@ class Profile {
   public:
     Profile() = delete;
 
-    // ---- shared constants ----
+    // ---- shared constants
     static constexpr int m_targetFrameRate = 60;
     static constexpr std::string_view m_adsType = "video";
     // Object pool template names.
@@ -38,13 +38,13 @@ class Profile {
     static inline Event<> onUpdatePoint;
     static inline Event<> onUpdateGiftPoint;
 
-    // ---- balances ----
+    // ---- balances
     static int TotalPoint();
     static void SetTotalPoint(int value);
     static int GiftPoint();
     static void SetGiftPoint(int value);
 
-    // ---- skins (index 0 is always owned) ----
+    // ---- skins (index 0 is always owned)
     static bool GetGunUnlocked(int index);
     static void SetGunUnlocked(int index, bool value);
     static bool GetTileUnlocked(int index);
@@ -54,7 +54,7 @@ class Profile {
     static int GetCurrentTileSelected();
     static void SetCurrentTileSelected(int index);
 
-    // ---- per song (idSong is the catalogue key) ----
+    // ---- per song (idSong is the catalogue key)
     static bool GetFavorite(std::string_view idSong);
     static void SetFavorite(std::string_view idSong, bool value);
     // -1: never downloaded.
@@ -76,7 +76,7 @@ class Profile {
     static bool GetSongUnlocked(std::string_view key, Mode mode);
     static void SetSongUnlocked(std::string_view key, Mode mode, bool value);
 
-    // ---- settings ----
+    // ---- settings
     // What the settings screens can set. A stored value outside its range (or not finite) reads as the
     // default, with a log line: a damaged or hand-edited value must not stall a match.
     static constexpr float m_sensitiveMin = 0.1f;
@@ -101,7 +101,7 @@ class Profile {
     static float MusicVolume();
     static void SetMusicVolume(float value);
 
-    // ---- progress markers ----
+    // ---- progress markers
     static int CurrentIndexSong();
     static void SetCurrentIndexSong(int value);
     static int RateUsIndex();

@@ -53,7 +53,7 @@ bool VibrationOn() {
 }
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------- effects ----
+// ---- effects
 
 void Game::EnableEffectSpecial(Vec2 position, float time) {
     GameObject* effect = SpawnAt(Profile::m_poolHitCombo, {position.x, position.y - 0.1f});
@@ -87,7 +87,7 @@ void Game::EnableEffectGetCoin(Vec2 position) {
     ObjectPooler::I().DespawnObjectPool(effect, kEffectSeconds);
 }
 
-// ------------------------------------------------------------------------------------------- vibrations ----
+// ---- vibrations
 
 void Game::VibrateNormal() {
     if (!VibrationOn()) return;
@@ -119,7 +119,7 @@ void Game::CancelVibrate() {
     Vibration::Cancel();
 }
 
-// ---------------------------------------------------------------------------------------- colour points ----
+// ---- colour points
 
 void Game::DetectChangeColor() {
     if (!m_mapLoader) return;

@@ -38,7 +38,7 @@ bool Game::IsLastBeat(const GunBeat& beat) const {
     return m_mapLoader && !m_mapLoader->ListBeatTime().empty() && BeatIndex(beat) == BeatCount() - 1;
 }
 
-// ------------------------------------------------------------------------------------------------- hits ----
+// ---- hits
 
 void Game::OnBeatEnter(GunBeat& beat) {
     const bool held = beat.IsSpecialBeat();
@@ -89,7 +89,7 @@ void Game::UpdateGameSlider() {
     m_gunMainGame->RunSlider(static_cast<float>(m_beatInMatch), static_cast<float>(BeatCount()));
 }
 
-// ------------------------------------------------------------------------------------------------ holds ----
+// ---- holds
 
 void Game::OnSpecialBeatEnter(GunBeat& beat) {
     VibrateLoop();
@@ -109,7 +109,7 @@ void Game::OnSpecialBeatExit() {
     if (m_gun && m_gun->GunMovement()) m_gun->GunMovement()->GunShake(false);
 }
 
-// ----------------------------------------------------------------------------------------------- misses ----
+// ---- misses
 
 void Game::OnBeatMiss(GunBeat& beat) {
     m_combo = 0;
@@ -177,7 +177,7 @@ void Game::LoseMatch(GunBeat& beat) {
     });
 }
 
-// ----------------------------------------------------------------------------------------------- revive ----
+// ---- revive
 
 void Game::OnContinue() {
     if (!m_vidoraAds) return;

@@ -48,7 +48,7 @@ void After(float seconds, Game& game, std::function<void(Game&)> step) {
 }
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------- set-up ----
+// ---- set-up
 
 void Game::OnSingletonCreate() {
     if (songLoader) {
@@ -95,7 +95,7 @@ void Game::SubscribeMatchEvents() {
     s.push_back(PointReward::onMissRewardPoint.Subscribe([this](PointReward& p) { OnPointRewardMissed(p); }));
 }
 
-// ------------------------------------------------------------------------------------------- helpers ----
+// ---- helpers
 
 Vec3 Game::GunPosition() const {
     return m_gun ? m_gun->GetTransform().Position() : Vec3{};
@@ -196,7 +196,7 @@ void Game::ApplyModeSettings() {
     if (m_gunMainGame) m_gunMainGame->SetSpeedMovingLine(line);
 }
 
-// ------------------------------------------------------------------------------------ loading and start ----
+// ---- loading and start
 
 void Game::StartLoadSong() {
     if (songLoader) songLoader->Load(m_currentSong);
@@ -282,7 +282,7 @@ void Game::OnTouchToStart() {
     if (m_source) m_source->PlayOneShot(m_clip, 0, false);
 }
 
-// ----------------------------------------------------------------------------------------- every frame ----
+// ---- every frame
 
 void Game::OnUpdate() {
     if (!m_isRunning) return;
@@ -303,7 +303,7 @@ void Game::OnUpdate() {
     }
 }
 
-// ------------------------------------------------------------------------------- end of song and reward ----
+// ---- end of song and reward
 
 void Game::OnLastBeatDone() {
     if (BehavesEndless()) {
@@ -373,8 +373,7 @@ void Game::OnCaculatePointAndStart() {
     if (m_gunFinish) m_gunFinish->SetData(m_pointInMatch, m_starInMatch, m_currentSong);
 }
 
-// ----------------------------------------------------------------------------------------------- endless
-// ----
+// ---- endless
 
 void Game::PlayEndless() {
     m_isEndless = true;
@@ -410,7 +409,7 @@ void Game::RestartEndlessPass() {
     if (m_source) m_source->PlayOneShot(m_clip, 0, false);
 }
 
-// ------------------------------------------------------------------------------- leaving a match early ----
+// ---- leaving a match early
 
 void Game::OnEnd() {
     // The HUD stays up for a moment after a loss or a finish, and its results are already on their way; an

@@ -45,12 +45,12 @@ class Game : public Singleton<Game> {
   public:
     static constexpr std::string_view kClassName = "Game";
 
-    // ---- scoring constants ----
+    // ---- scoring constants
     static constexpr float kPerfectDistance = 0.35f;
     static constexpr int kGreatPointsNormal = 1;
     static constexpr int kGreatPointsHeld = 3;
 
-    // ---- developer switches and test content (off in normal play) ----
+    // ---- developer switches and test content (off in normal play)
     bool isTestingTutorial = false;
     bool isTestEndlessMode = false;
     bool isTesting = false;
@@ -58,7 +58,7 @@ class Game : public Singleton<Game> {
     std::string textAsset;  // a chart document
     bool isunlockAll = false;
 
-    // ---- the song being played ----
+    // ---- the song being played
     Song m_currentSong;
     Mode mode = Mode::Normal;
     ClipPtr m_clip;
@@ -67,7 +67,7 @@ class Game : public Singleton<Game> {
     ShopGunItem* gun = nullptr;        // the chosen gun skin (set by the shop)
     ShopTileItem* tile = nullptr;      // the chosen tile: icon is the beat sprite, effect the hit effect
 
-    // ---- match state ----
+    // ---- match state
     bool m_isInGame = false;
     bool m_isRunning = false;
     bool m_isDone = false;
@@ -76,7 +76,7 @@ class Game : public Singleton<Game> {
     bool m_isEnding = false;
     bool m_isEndless = false;
 
-    // ---- scene references ----
+    // ---- scene references
     bf::VidoraAds* m_vidoraAds = nullptr;
     GunMapLoader* m_mapLoader = nullptr;
     bf::Gun* m_gun = nullptr;
@@ -84,7 +84,7 @@ class Game : public Singleton<Game> {
     Tutorial* m_tutorial = nullptr;
     AutomaticGunScriptKestrel* m_handGun = nullptr;
 
-    // ---- numbers of the match ----
+    // ---- numbers of the match
     float m_timeBetween = 0.6f;
     float m_currentTime = 0;
     SoundMusic* m_source = nullptr;  // taken at start
@@ -104,7 +104,7 @@ class Game : public Singleton<Game> {
     // Raised after a revive: every beat that has passed the gun line removes itself.
     static inline Event<> onRemoveAllMissedBeat;
 
-    // ---- what the match did, for the command line's report and tests ----
+    // ---- what the match did, for the command line's report and tests
     enum class Outcome { None, Finished, Lost, Ended };
     struct MatchStats {
         int perfect = 0;
@@ -119,7 +119,7 @@ class Game : public Singleton<Game> {
     // Raised when the player leaves the results of a match (to the menu or to a replay), before the reset.
     static inline Event<Game&> onMatchLeft;
 
-    // ---- read-only properties ----
+    // ---- read-only properties
     bf::Gun* Gun() const { return m_gun; }
     bf::Gun* GunTarget() const { return m_gun; }
     bf::VidoraAds* VidoraAds() const { return m_vidoraAds; }
@@ -134,13 +134,13 @@ class Game : public Singleton<Game> {
     float BeatColor() const { return m_beatColor; }
     // World position of the player's gun (the origin when the scene has none).
     Vec3 GunPosition() const;
-    // ---- read and write ----
+    // ---- read and write
     bool IsReceiveReward() const { return m_isReceiveReward; }
     void SetIsReceiveReward(bool value) { m_isReceiveReward = value; }
     bool IsReceivePreReward() const { return m_isReceivePreReward; }
     void SetIsReceivePreReward(bool value) { m_isReceivePreReward = value; }
 
-    // ---- match flow (Game.cpp) ----
+    // ---- match flow (Game.cpp)
     void StartLoadSong();
     void OnSongLoaded(ClipPtr clip, std::vector<Note> loaded);
     void StartGame();
@@ -158,7 +158,7 @@ class Game : public Singleton<Game> {
     // Developer control: erases every persisted preference.
     void ClearCache();
 
-    // ---- hits, misses, health and revive (Game.Scoring.cpp) ----
+    // ---- hits, misses, health and revive (Game.Scoring.cpp)
     void OnBeatEnter(GunBeat& beat);
     void OnBeatMiss(GunBeat& beat);
     void OnSpecialBeatEnter(GunBeat& beat);
@@ -171,7 +171,7 @@ class Game : public Singleton<Game> {
     void OnTouchToRevive();
     void OnShowAdsForMoreMoney();
 
-    // ---- feedback (Game.Feedback.cpp) ----
+    // ---- feedback (Game.Feedback.cpp)
     void EnableEffectSpecial(Vec2 position, float time);
     void EnableEffectBeatCollision(Vec2 position);
     void EnableEffectBrokenGlass(Vec2 position);
@@ -183,7 +183,7 @@ class Game : public Singleton<Game> {
     void CancelVibrate();
     void DetectChangeColor();
 
-    // ---- tutorial run (Game.Tutorial.cpp) ----
+    // ---- tutorial run (Game.Tutorial.cpp)
     Routine CheckTutorial();
     void StartTutorial();
     void OnTouchTutorial();

@@ -22,7 +22,7 @@ constexpr float kBlinkHalf = 0.15f;
 constexpr int kBlinkCount = 3;
 }  // namespace
 
-// ---- properties ----
+// ---- properties
 
 void GunBeat::SetBeatTime(const bf::BeatTime& beatTime) {
     m_beatTime = beatTime;
@@ -48,7 +48,7 @@ void GunBeat::SetEnable(bool enable) {
     if (m_renderer) m_renderer->SetEnabled(enable);
 }
 
-// ---- lifecycle ----
+// ---- lifecycle
 
 void GunBeat::OnStart() {
     m_deltaCollisionY = 0.2f;
@@ -108,7 +108,7 @@ void GunBeat::ChangeBeatColor(float colorRange) {
     if (SpriteRenderer* effect = m_colorChange ? m_colorChange : m_renderer) effect->SetHueShift(colorRange);
 }
 
-// ---- every frame ----
+// ---- every frame
 
 void GunBeat::OnUpdate() {
     Game* game = Game::GetInstance();
@@ -197,7 +197,7 @@ void GunBeat::OnUpdate() {
     }
 }
 
-// ---- removal ----
+// ---- removal
 
 void GunBeat::OnRemoveNormalMissedBeat() {
     SetEnable(false);
@@ -238,7 +238,7 @@ void GunBeat::OnMakeBlingGameOverBeat() {
     blink.SetTarget(this, [self] { return self.Get() != nullptr; });
 }
 
-// ---- helpers ----
+// ---- helpers
 
 float GunBeat::FallY(double clock) const {
     return static_cast<float>(m_fallFromY - m_speed * (clock - m_fallFromTime));

@@ -36,7 +36,7 @@ class GunBeat : public Component {
     // The gun left a held beat during its hold (once per beat).
     static inline Event<> onSpecialBeatExit;
 
-    // ---- state; the sprites, the trail and the marker come from the beat's template ----
+    // ---- state; the sprites, the trail and the marker come from the beat's template
     SpriteRenderer* m_colorChange = nullptr;  // template: the renderer whose hue shift is the beat colour
     Ref<SoundMusic> m_songSource;             // the song clock, taken at first start
     AudioSource m_source;                     // the beat's own player for its gun sound
@@ -69,7 +69,7 @@ class GunBeat : public Component {
     float m_timeScaleY = 0;
     Vec3 m_animationScale{1.32f, 1, 1};
 
-    // ---- properties ----
+    // ---- properties
     const bf::BeatTime& BeatTime() const { return m_beatTime; }
     // Stores the entry and takes its sound, hit time and length.
     void SetBeatTime(const bf::BeatTime& beatTime);
@@ -86,7 +86,7 @@ class GunBeat : public Component {
     int IndexInMap() const { return m_indexInMap; }
     void SetIndexInMap(int index) { m_indexInMap = index; }
 
-    // ---- operations ----
+    // ---- operations
     // Called by the builder right after the beat time, the next beat and the marker are set.
     void SetStartData(float speed, Transform* target, const Sprite& sprite);
     void ChangeBeatColor(float colorRange);

@@ -41,7 +41,7 @@ ShopTileItem* ShopSelectedTile() {
 }
 }  // namespace
 
-// ==== start-up ====
+// ---- start-up
 
 void GunMapLoader::OnStart() {
     SetUpField();
@@ -95,7 +95,7 @@ float GunMapLoader::Lane(int index) const {
     return m_listPos[static_cast<std::size_t>(std::clamp(index, 0, last))];
 }
 
-// ==== map build ====
+// ---- map build
 
 void GunMapLoader::ResetAll() {
     SetUpField();
@@ -230,7 +230,7 @@ void GunMapLoader::InitTimeChangeColor() {
     m_listTimeChangeBGColor = {a, 2 * a, 3 * a, 4 * a, 5 * a};
 }
 
-// ==== gun sounds ====
+// ---- gun sounds
 
 void GunMapLoader::DetectGunSound(std::vector<BeatTime>& beatsTime, float timeBetween) {
     const std::size_t n = beatsTime.size();
@@ -268,7 +268,7 @@ void GunMapLoader::DetectGunSound(std::vector<BeatTime>& beatsTime, float timeBe
     }
 }
 
-// ==== play ====
+// ---- play
 
 void GunMapLoader::Running(const SoundMusic& music) {
     const auto count = static_cast<int>(m_beatsTime.size());

@@ -56,14 +56,14 @@ class GunMapLoader : public Component {
     ClipPtr m_shotGunBSoundClip;    // scene
     ClipPtr m_machineGunSoundClip;  // scene
 
-    // ---- properties (the controller removes star and colour points as they fire) ----
+    // ---- properties (the controller removes star and colour points as they fire)
     std::vector<BeatTime>& ListBeatTime() { return m_beatsTime; }
     std::vector<int>& ListSongStarPoint() { return m_songStarPoint; }
     std::vector<PointReward*>& ListPointReward() { return m_listPointReward; }
     std::vector<int>& ListTimeChangeBgColor() { return m_listTimeChangeBGColor; }
     std::vector<GunBeat*>& ListGunBeat() { return m_listGunBeat; }
 
-    // ---- operations ----
+    // ---- operations
     void ResetAll();
     void LoadMap();
     void DetectGunSound(std::vector<BeatTime>& beatsTime, float timeBetween);

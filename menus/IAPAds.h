@@ -22,7 +22,7 @@ class UINotify;
 
 class IAPAds : public UIBase {
   public:
-    // ---- scene ----
+    // ---- scene
     RectTransform* m_content = nullptr;  // scaled by the animations
     CanvasGroup* m_canvasGroup = nullptr;
     Image* m_blurBg = nullptr;

@@ -1,5 +1,4 @@
-// Shop: the gun and tile shop screen. This version holds the skins and the current selection only (the first
-// item of each list), so a match can be dressed; browsing and unlocking come with the shop screen itself.
+// Shop: the gun and tile skins and the selected one of each, which dress a match.
 #pragma once
 
 #include <vector>

@@ -195,7 +195,7 @@ void BuildDonePanel(GunFinish& finish, RectTransform& content) {
 }
 }  // namespace
 
-// -------------------------------------------------------------------------------------------- results ----
+// ---- results
 
 GunFinish& ResultsScreens::BuildResults(RectTransform& root) {
     RectTransform& screen = Fill("Finish", root);
@@ -275,7 +275,7 @@ Template ResultsScreens::CoinBurst() {
             }};
 }
 
-// ------------------------------------------------------------------------------------ coins for video ----
+// ---- coins for video
 
 IAPAds& ResultsScreens::BuildIapAds(RectTransform& root) {
     RectTransform& screen = Fill("IAPAds", root);
@@ -313,7 +313,7 @@ IAPAds& ResultsScreens::BuildIapAds(RectTransform& root) {
     return panel;
 }
 
-// -------------------------------------------------------------------------------------- advertising ----
+// ---- advertising
 
 DisplayAds& ResultsScreens::BuildDisplayAds(GameObject& services) {
     auto& ads = services.AddComponent<DisplayAds>();

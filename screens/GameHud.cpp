@@ -59,7 +59,7 @@ void GameHud::OnStart() {
     }
 }
 
-// --------------------------------------------------------------------------------------------- screen ----
+// ---- screen
 
 void GameHud::Show() {
     if (UI::Active() && UI::I().mainGame) UI::I().mainGame->Hide();
@@ -87,7 +87,7 @@ void GameHud::SetSprite(const ShopGunItem* gun) {
     }
 }
 
-// -------------------------------------------------------------------------------------------- buttons ----
+// ---- buttons
 
 void GameHud::OpenComingSoon(const char* what) {
     if (!m_comingSoonContent) return;
@@ -127,8 +127,7 @@ void GameHud::ShowAds() {
     if (auto* ads = GetComponent<AdsComponent>()) ads->Show();
 }
 
-// -------------------------------------------------------------------------------- rewarded video outcomes
-// ----
+// ---- rewarded video outcomes
 
 void GameHud::OnAdsSuccess() {
     if (m_effectCoin) {
@@ -168,7 +167,7 @@ void GameHud::OnAdsSkipped() {
     Notify("Don't skip ads. Please try again");
 }
 
-// ----------------------------------------------------------------------------------------- profile ----
+// ---- profile
 
 void GameHud::OnUpdatePoint() {
     if (m_totalPointTMP) m_totalPointTMP->SetText(std::to_string(Profile::TotalPoint()));

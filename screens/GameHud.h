@@ -27,7 +27,7 @@ class GameHud : public UIBase {
     static constexpr float kCoinEffectSeconds = 2;
     static constexpr float kPayDelaySeconds = 1;
 
-    // ---- scene ----
+    // ---- scene
     GameObject* m_content = nullptr;
     Button* m_buttonGiftbox = nullptr;
     Text* m_totalPointTMP = nullptr;
@@ -44,14 +44,14 @@ class GameHud : public UIBase {
     Text* m_comingSoonText = nullptr;
     Button* m_comingSoonButton = nullptr;
 
-    // ---- screen ----
+    // ---- screen
     void Show() override;
     void Hide() override;
     void Back() override {}
 
     void SetSprite(const ShopGunItem* gun);
 
-    // ---- buttons ----
+    // ---- buttons
     void ShowSetting();
     void ShowGunShop();
     void ShowTileShop();
@@ -60,14 +60,14 @@ class GameHud : public UIBase {
     void OnShopClosed();
     void CloseComingSoon();
 
-    // ---- rewarded video outcomes ----
+    // ---- rewarded video outcomes
     void OnAdsSuccess();
     void OnAdsFailed();
     void OnAdsFail();
     void OnAdsNotReady();
     void OnAdsSkipped();
 
-    // ---- profile events ----
+    // ---- profile events
     void OnUpdatePoint();
     void OnUpdateGiftPoint();
 

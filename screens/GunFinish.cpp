@@ -43,7 +43,7 @@ void SetLabel(Text* text, std::string value) {
 }
 }  // namespace
 
-// ------------------------------------------------------------------------------------------ lifecycle ----
+// ---- lifecycle
 
 void GunFinish::OnStart() {
     Hide();
@@ -108,7 +108,7 @@ void GunFinish::UpdateCountdown() {
     if (m_timeText && m_timeText->GetText() == "3") ShowButton(m_buttonNoThanks, true);
 }
 
-// -------------------------------------------------------------------------------------------- screen ----
+// ---- screen
 
 void GunFinish::Show() {
     m_isShown = true;
@@ -165,7 +165,7 @@ void GunFinish::After(float seconds, std::function<void(GunFinish&)> fn) {
     });
 }
 
-// --------------------------------------------------------------------------------------------- reset ----
+// ---- reset
 
 void GunFinish::SetDefaultData() {
     SetGiftPointSlider();
@@ -208,7 +208,7 @@ void GunFinish::SetDefaultData() {
     for (GameObject* effect : m_listEffectStar) SetShown(effect, false);
 }
 
-// ---------------------------------------------------------------------------------------------- data ----
+// ---- data
 
 void GunFinish::SetData(int point, int star, const Song& songInfo) {
     m_song = songInfo;
@@ -240,7 +240,7 @@ void GunFinish::SetStar(int star) {
     }
 }
 
-// --------------------------------------------------------------------------------- revive and result ----
+// ---- revive and result
 
 void GunFinish::ContinueButton() {
     onContinue.Invoke();
@@ -282,7 +282,7 @@ void GunFinish::OnAdsGameOverFail() {
     Log::Error("Ads fail");
 }
 
-// --------------------------------------------------------------------------------------------- stars ----
+// ---- stars
 
 void GunFinish::MakeAnimationStar(float delayTime) {
     if (m_finalStar == 0) return;
@@ -314,7 +314,7 @@ void GunFinish::MakeAnimationStar(float delayTime) {
     });
 }
 
-// --------------------------------------------------------------------------------------------- claim ----
+// ---- claim
 
 void GunFinish::GetNowButton() {
     GetReward();
@@ -390,7 +390,7 @@ void GunFinish::SetGiftPointSlider() {
     FillAmountTo(*m_giftBoxSilder, Clamp01(fill), 0.2f);
 }
 
-// ------------------------------------------------------------------------------------- icon flights ----
+// ---- icon flights
 
 void GunFinish::AnimationPointForPlayer(std::function<void()> onComplete) {
     Ref<GunFinish> self(this);
@@ -461,7 +461,7 @@ void GunFinish::ResetList(const std::vector<RectTransform*>& list, Vec3 firstPos
     }
 }
 
-// --------------------------------------------------------------------------------------------- other ----
+// ---- other
 
 void GunFinish::HomeButton() {
     ShowButton(m_buttonHome, false);

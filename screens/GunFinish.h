@@ -50,7 +50,7 @@ class GunFinish : public UIBase {
     static constexpr int kMaxGiftBoxForHome = 15;
     static constexpr int kMaxGiftBoxForGetNow = 50;
 
-    // ---- scene references ----
+    // ---- scene references
     GameObject* m_waitingContent = nullptr;
     Image* m_timerIcon = nullptr;
     Text* m_timeText = nullptr;
@@ -85,7 +85,7 @@ class GunFinish : public UIBase {
     ClipPtr m_coindSound;
     UINotify* m_notify = nullptr;
 
-    // ---- run-time state ----
+    // ---- run-time state
     float timeAmt = 5;
     float time = 5;
     float m_timeAmtDone = 2;
@@ -93,21 +93,21 @@ class GunFinish : public UIBase {
     bool IsRunTimer() const { return m_isRunTimer; }
     void SetIsRunTimer(bool value) { m_isRunTimer = value; }
 
-    // ---- screen ----
+    // ---- screen
     void Show() override;
     void Hide() override;
     void Back() override {}
     // From Show until Hide is asked for (the fade out that follows still shows the content for 0.2 s).
     bool IsShown() const { return m_isShown; }
 
-    // ---- called by the match controller ----
+    // ---- called by the match controller
     void SetData(int point, int star, const Song& songInfo);
     void NoThanksButton();
     void Ending();
     void DisableSomeButtonForTutorial();
     void OnAdsGameOverFail();
 
-    // ---- buttons and advertisement outcomes ----
+    // ---- buttons and advertisement outcomes
     void ContinueButton();
     void ShowAdsForMoreMoneyButton();
     void GetNowButton();
@@ -118,7 +118,7 @@ class GunFinish : public UIBase {
     void OnAdsForMoreMoneySucess();
     void OnUpdatePoint();
 
-    // ---- parts of the flow, public for the scene and tests ----
+    // ---- parts of the flow, public for the scene and tests
     void SetPoint(int point);
     void SetStar(int star);
     void SetFinishType(FinishType type);

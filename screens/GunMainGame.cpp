@@ -53,7 +53,7 @@ Vec2 CanvasUnits(const Component& component) {
 }
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------- start ----
+// ---- start
 
 void GunMainGame::OnStart() {
     if (!m_listPrefectText.empty() && m_listPrefectText.front())
@@ -106,7 +106,7 @@ void GunMainGame::OnDestroy() {
     if (m_isPaused) Unfreeze(false);
 }
 
-// ---------------------------------------------------------------------------------------- every frame ----
+// ---- every frame
 
 void GunMainGame::OnUpdate() {
     if (m_isRemind) {
@@ -141,7 +141,7 @@ void GunMainGame::MovingLine() {
     }
 }
 
-// --------------------------------------------------------------------------------------------- screen ----
+// ---- screen
 
 void GunMainGame::Show() {
     if (const Game* game = Game::GetInstance()) SetSprite(game->gun);
@@ -171,7 +171,7 @@ void GunMainGame::SetTimeLine(float songTime) {
     m_timeline->SetText(std::string(buffer, end));
 }
 
-// ------------------------------------------------------------------------------------- match controls ----
+// ---- match controls
 
 void GunMainGame::ResetAll() {
     ResetSlider();
@@ -259,7 +259,7 @@ void GunMainGame::SetUpEndlessModeUI(bool isEndless) {
     }
 }
 
-// ------------------------------------------------------------------------------------------- pop-ups ----
+// ---- pop-ups
 
 RectTransform* GunMainGame::SpawnText(std::vector<RectTransform*>& pool, const Template& copy, bool& isNew) {
     isNew = false;
@@ -338,7 +338,7 @@ void GunMainGame::EnableScore(RectTransform* rect) {
         });
 }
 
-// ------------------------------------------------------------------------------------------- effects ----
+// ---- effects
 
 void GunMainGame::MovingLineShake() {
     if (!m_movingLineContent) return;
@@ -392,7 +392,7 @@ void GunMainGame::EnableGameOverSound() {
     if (m_gameOverClip) m_source.PlayOneShot(m_gameOverClip);
 }
 
-// -------------------------------------------------------------------------------------------- layouts ----
+// ---- layouts
 
 void GunMainGame::HandleButton(bool isPlaying) {
     SetShown(m_totalPointContent, isPlaying);
@@ -450,7 +450,7 @@ void GunMainGame::SetSprite(const ShopGunItem* gun) {
     }
 }
 
-// ----------------------------------------------------------------------------------- player's presses ----
+// ---- player's presses
 
 void GunMainGame::Touch() {
     // The event goes out before this screen changes, so subscribers still see the pending type.
@@ -527,7 +527,7 @@ void GunMainGame::Unfreeze(bool resumeMusic) {
     if (TouchType == TouchToStartType::FromPause) TouchType = TouchToStartType::None;
 }
 
-// ------------------------------------------------------------------------------------ shop and settings ----
+// ---- shop and settings
 
 void GunMainGame::OpenComingSoon(const char* what) {
     if (!m_comingSoonContent) return;
@@ -554,7 +554,7 @@ void GunMainGame::CloseComingSoon() {
     SetShown(m_content, true);
 }
 
-// ------------------------------------------------------------------------------------------- readouts ----
+// ---- readouts
 
 int GunMainGame::Health() const {
     int shown = 0;

@@ -42,13 +42,13 @@ class GunMainGame : public UIBase {
     static inline Event<> onEnd;
     static inline Event<> onTutorial;
 
-    // ---- tuning ----
+    // ---- tuning
     static constexpr float kLineSpeed = 250;  // canvas units per second before SpeedMovingLine
     static constexpr float kScoreTopY = 550;  // where a pop-up text flies to
     static constexpr float kHintSweepX = 400;
     static constexpr float kHintSweepSeconds = 1.5f;
 
-    // ---- scene references ----
+    // ---- scene references
     GameObject* m_content = nullptr;
     GameObject* m_pauseContent = nullptr;
     Slider* m_slider = nullptr;
@@ -91,22 +91,22 @@ class GunMainGame : public UIBase {
     Text* m_comingSoonText = nullptr;
     Button* m_comingSoonButton = nullptr;
 
-    // ---- run-time state ----
+    // ---- run-time state
     float m_timeAmt = 0.7f;  // seconds without a finger on the screen before the reminder
 
-    // ---- properties ----
+    // ---- properties
     float SpeedMovingLine() const { return m_speedMovingLine; }
     void SetSpeedMovingLine(float value) { m_speedMovingLine = value; }
     void SetTimeLine(float songTime);
     GameObject* Content() const { return m_content; }
     GameObject* GunIcon() const;
 
-    // ---- screen ----
+    // ---- screen
     void Show() override;
     void Hide() override;
     void Back() override {}
 
-    // ---- operations of the match controller ----
+    // ---- operations of the match controller
     void ResetAll();
     void ResetHealth(int health, int healthBG);
     void OnUpdateHealth(int health);
@@ -134,7 +134,7 @@ class GunMainGame : public UIBase {
     // Every frame of a match: the background lines move down and wrap to the top.
     void MovingLine();
 
-    // ---- the player's presses ----
+    // ---- the player's presses
     void Touch();
     // isPointerUp: a finger left the drag area (true) or went down on it (false).
     void RemindTouch(bool isPointerUp);
@@ -146,7 +146,7 @@ class GunMainGame : public UIBase {
     void ShowSetting();
     void CloseComingSoon();
 
-    // ---- what the HUD shows, for tests and the bot ----
+    // ---- what the HUD shows, for tests and the bot
     int Health() const;  // hearts shown
     int Stars() const;   // stars shown
     float SliderValue() const;

@@ -16,7 +16,7 @@ class StoreTroubleNotice : public Component {
     static constexpr std::string_view kText = "Can't save progress yet. Retrying...";
     static constexpr float kSeconds = 3.0f;
 
-    // ---- scene ----
+    // ---- scene
     UINotify* m_notify = nullptr;
 
     void OnStart() override;

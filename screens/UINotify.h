@@ -19,7 +19,7 @@ class UINotify : public Component {
     static constexpr float kFadeSeconds = 0.5f;
     static constexpr float kRise = 100;  // canvas units
 
-    // ---- scene ----
+    // ---- scene
     CanvasGroup* m_canvasGroup = nullptr;
     Text* m_message = nullptr;
     RectTransform* m_rect = nullptr;

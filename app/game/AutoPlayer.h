@@ -27,7 +27,7 @@ class AutoPlayer : public Component {
 
     std::string pattern = "P";
     bool revive = false;
-    // Set by whoever wants the next match started from the menu's play card (nullptr: never).
+    // Set by whoever wants the next match started from the menu's play card (false: never).
     bool playFromMenu = false;
 
     // Letter for beat i of the current map.

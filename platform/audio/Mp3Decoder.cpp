@@ -17,7 +17,7 @@ namespace bf {
 
 namespace {
 
-// ---- Reading from memory -------------------------------------------------------------------------------
+// ---- Reading from memory
 
 struct MemoryReader {
     std::span<const std::uint8_t> bytes;
@@ -72,7 +72,7 @@ void AppendStereo(const std::vector<float>& in, int channels, std::vector<std::i
 
 }  // namespace
 
-// ---- Decoding ------------------------------------------------------------------------------------------
+// ---- Decoding
 
 DecodeResult Mp3Decoder::DecodeMemory(std::span<const std::uint8_t> bytes, std::string name,
                                       const std::atomic<bool>* cancel) {

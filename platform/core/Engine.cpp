@@ -85,7 +85,7 @@ struct Engine::Impl {
     int busy = 0;               // walks over `routines` in progress
     bool inPass = false;
 
-    // ---- Routines ----
+    // ---- Routines
 
     void Kill(std::size_t i) {
         routines[i].dead = true;
@@ -191,7 +191,7 @@ struct Engine::Impl {
         CompactIfIdle();
     }
 
-    // ---- Components ----
+    // ---- Components
 
     // Enabled and active (m_enabledCalled says both), and neither it nor an ancestor is on its way out.
     static bool Updatable(const Component& c) {
@@ -241,7 +241,7 @@ struct Engine::Impl {
     }
 };
 
-// ---- Engine and scenes ---------------------------------------------------------------------------------
+// ---- Engine and scenes
 
 Engine::Engine() : m_impl(std::make_unique<Impl>()) {
     m_impl->previous = s_current;
@@ -314,7 +314,7 @@ void Engine::DoLoadScene(std::string name) {
     m_impl->loading = false;
 }
 
-// ---- Destruction --------------------------------------------------------------------------------------
+// ---- Destruction
 
 void Engine::Destroy(GameObject& object) {
     if (object.m_pendingDestroy || object.m_removed) return;
@@ -369,7 +369,7 @@ void Engine::FlushDestroyed() {
     impl.flushing = false;
 }
 
-// ---- Frame --------------------------------------------------------------------------------------------
+// ---- Frame
 
 void Engine::AddHook(FramePhase phase, std::function<void()> hook) {
     m_impl->hooks[static_cast<std::size_t>(phase)].push_back(
@@ -401,7 +401,7 @@ void Engine::Step(float unscaledDt) {
     m_inFrame = false;
 }
 
-// ---- Component services -------------------------------------------------------------------------------
+// ---- Component services
 
 void Engine::RegisterComponent(Component& component) {
     m_impl->updateList.push_back(component.Id());

@@ -56,7 +56,7 @@ float SafeDivide(float v, float by, float fallback) {
 
 }  // namespace
 
-// ---- World values ----------------------------------------------------------------------------------------
+// ---- World values
 
 Vec3 Transform::Position() const {
     const World w = WorldOf(*this);
@@ -98,7 +98,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return {p.x, p.y, world.z - w.z};
 }
 
-// ---- Hierarchy -------------------------------------------------------------------------------------------
+// ---- Hierarchy
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_parent) return;

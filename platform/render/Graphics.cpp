@@ -19,7 +19,6 @@
 namespace bf {
 
 // ---- Layer registry
-// ------------------------------------------------------------------------------------------
 
 namespace {
 struct LayerRegistry final : detail::EventStateBase {
@@ -76,7 +75,6 @@ void AppendNumber(std::string& out, int value) {
 }  // namespace
 
 // ---- Backend state
-// ------------------------------------------------------------------------------------------
 
 struct Graphics::Impl {
     SDL_Renderer* renderer = nullptr;
@@ -306,7 +304,6 @@ struct Graphics::Impl {
 };
 
 // ---- Construction
-// -------------------------------------------------------------------------------------------
 
 Graphics::Graphics(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {
     g_current = this;
@@ -376,7 +373,6 @@ const GraphicsStats& Graphics::Stats() const {
 }
 
 // ---- Frame
-// --------------------------------------------------------------------------------------------------
 
 void Graphics::BeginFrame(Color clear) {
     auto& impl = *m_impl;
@@ -445,7 +441,6 @@ void Graphics::Present() {
 }
 
 // ---- Primitives
-// ---------------------------------------------------------------------------------------------
 
 void Graphics::FillRect(Rect rect, Color color, bool additive) {
     auto& impl = *m_impl;
@@ -617,7 +612,6 @@ Rect Graphics::CurrentClip() const {
 }
 
 // ---- Read-back
-// ----------------------------------------------------------------------------------------------
 
 Bitmap Graphics::ReadPixels() const {
     Bitmap out(m_impl->width, m_impl->height);

@@ -60,7 +60,7 @@ class Graphics {
     int Width() const;
     int Height() const;
 
-    // --- Frame -------------------------------------------------------------------------------------------
+    // ---- Frame
     // Clears to the colour and resets the clip stack.
     void BeginFrame(Color clear = Color::Black());
     // Draws every registered layer in order (equal orders in registration order).
@@ -75,7 +75,7 @@ class Graphics {
     static constexpr int kUiLayer = 100;
     static constexpr int kOverlayLayer = 200;
 
-    // --- Primitives --------------------------------------------------------------------------------------
+    // ---- Primitives
     void FillRect(Rect rect, Color color, bool additive = false);
     void DrawRectOutline(Rect rect, Color color, float thickness = 1);
     void DrawLine(Vec2 a, Vec2 b, Color color);
@@ -98,7 +98,7 @@ class Graphics {
     bool HasClip() const;
     Rect CurrentClip() const;  // the whole screen when none is pushed
 
-    // --- Read-back ---------------------------------------------------------------------------------------
+    // ---- Read-back
     Bitmap ReadPixels() const;
     // PNG of the current frame; false (and a log line) on failure.
     bool SavePng(const std::string& path) const;

@@ -31,7 +31,7 @@ State& S() {
 
 }  // namespace
 
-// ---- Mode ----------------------------------------------------------------------------------------------
+// ---- Mode
 
 void AdsService::SetMode(AdsMode mode) {
     S().mode = mode;
@@ -62,7 +62,7 @@ std::string_view AdsService::ModeName(AdsMode mode) {
     return "ready";
 }
 
-// ---- Rewarded video ------------------------------------------------------------------------------------
+// ---- Rewarded video
 
 void AdsService::Initialize(std::string gameId, bool testMode) {
     auto& s = S();
@@ -102,7 +102,7 @@ void AdsService::Show(std::string_view placement, ShowCallback callback) {
     AdsOverlay::Open(AdsOverlayKind::Rewarded, s.mode, std::move(detail), std::move(callback));
 }
 
-// ---- Banner and interstitial ---------------------------------------------------------------------------
+// ---- Banner and interstitial
 
 void AdsService::Initialize(std::string appId) {
     auto& s = S();
@@ -127,7 +127,7 @@ bool AdsService::PauseAppWhileCovered() {
     return S().pauseAppWhileCovered;
 }
 
-// ---- Overlay -------------------------------------------------------------------------------------------
+// ---- Overlay
 
 bool AdsService::IsShowing() {
     return AdsOverlay::Current() != nullptr;
@@ -143,7 +143,7 @@ std::optional<Rect> AdsService::ControlRect() {
     return overlay ? overlay->ControlRect() : std::nullopt;
 }
 
-// ---- Delivery ------------------------------------------------------------------------------------------
+// ---- Delivery
 
 void AdsService::Post(std::function<void()> fn) {
     const std::uint64_t epoch = S().epoch;

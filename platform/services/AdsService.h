@@ -40,14 +40,14 @@ class AdsService {
     static constexpr int kBannerSortingOrder = 31000;
     static constexpr int kOverlaySortingOrder = 32000;
 
-    // ---- Mode ----
+    // ---- Mode
     static void SetMode(AdsMode mode);
     static AdsMode Mode();
     // "ready", "not-ready", "fail", "skip"; nullopt for anything else.
     static std::optional<AdsMode> ParseMode(std::string_view text);
     static std::string_view ModeName(AdsMode mode);
 
-    // ---- Rewarded video ----
+    // ---- Rewarded video
     static void Initialize(std::string gameId, bool testMode);
     static bool IsRewardedInitialized();
     static const std::string& GameId();
@@ -58,7 +58,7 @@ class AdsService {
     // be running for the overlay.
     static void Show(std::string_view placement, ShowCallback callback);
 
-    // ---- Banner and interstitial ----
+    // ---- Banner and interstitial
     // Loads made before this fail with a message.
     static void Initialize(std::string appId);
     static bool IsDisplayInitialized();
@@ -68,7 +68,7 @@ class AdsService {
     static void SetPauseAppWhileCovered(bool pause);
     static bool PauseAppWhileCovered();
 
-    // ---- The overlay, as a player sees it ----
+    // ---- The overlay, as a player sees it
     static bool IsShowing();
     static AdsOverlayKind ShowingKind();
     // The skip control of a rewarded video or the close control of an interstitial, in screen pixels, once

@@ -19,7 +19,6 @@ namespace bf {
 namespace {
 
 // ---- statements
-// ----------------------------------------------------------------------------------------------
 
 class Statement {
   public:
@@ -69,7 +68,6 @@ bool IsCorruption(int rc) {
 }
 
 // ---- the queue database
-// --------------------------------------------------------------------------------------
 
 class Queue {
   public:

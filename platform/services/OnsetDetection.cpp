@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kRate = AudioClip::kSampleRate;
 
-// ---- mono blocks -----------------------------------------------------------------------------------------
+// ---- mono blocks
 
 // Reads the clip as mono, `hop` frames at a time, past its end as silence.
 class MonoReader {
@@ -91,7 +91,7 @@ void NormalizeStrengths(std::vector<Onset>& onsets) {
 
 }  // namespace
 
-// ---- library default -------------------------------------------------------------------------------------
+// ---- library default
 
 RhythmAnalysis OnsetDetection::LibraryDefault(const AudioClip& clip, const Hooks& hooks) {
     // The library's own defaults; only the silence gate follows its command-line tool.
@@ -125,7 +125,7 @@ RhythmAnalysis OnsetDetection::LibraryDefault(const AudioClip& clip, const Hooks
     return result;
 }
 
-// ---- charting --------------------------------------------------------------------------------------------
+// ---- charting
 //
 // Detection function: log-magnitude spectral flux against the frame two hops back, each reference bin first
 // widened to its neighbours so vibrato and glides do not read as new notes. Confident onsets are peaks well

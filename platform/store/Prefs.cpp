@@ -57,7 +57,7 @@ bool IsCorruption(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// ---- the connection ---------------------------------------------------------------------------------------
+// ---- the connection
 
 class Connection {
   public:
@@ -263,7 +263,7 @@ std::string MoveAside(const std::string& path) {
     return aside;
 }
 
-// ---- the store --------------------------------------------------------------------------------------------
+// ---- the store
 //
 // Two locks: m_mutex guards the values and the pending changes and is never held across SQL, so reads never
 // wait on the disk; m_dbMutex guards the connection. Where both are taken, m_dbMutex comes first. The main

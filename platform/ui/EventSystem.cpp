@@ -44,8 +44,7 @@ bool Live(const Component& c) {
     return c.IsActiveAndEnabled() && !c.IsPendingDestroy();
 }
 
-// --- Dispatch
-// ------------------------------------------------------------------------------------------------
+// ---- Dispatch
 
 template <class H>
 bool Handles(const GameObject& go) {
@@ -105,8 +104,7 @@ GameObject* ExecuteHierarchy(GameObject* go, Call&& call) {
     return target;
 }
 
-// --- Routing
-// -------------------------------------------------------------------------------------------------
+// ---- Routing
 
 void UpdateHover(State& s, GameObject* target) {
     s.chain.clear();

@@ -19,8 +19,7 @@ RectTransform& RectTransform::Create(std::string name, RectTransform& parent) {
     return Create(parent.GetGameObject().GetScene(), std::move(name), &parent.GetTransform());
 }
 
-// --- Layout values
-// -------------------------------------------------------------------------------------------
+// ---- Layout values
 
 void RectTransform::SetAnchorMin(Vec2 anchor) {
     SetAnchors(anchor, m_anchorMax);
@@ -93,8 +92,7 @@ Rect RectTransform::LocalRect() const {
     return {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
 }
 
-// --- Hierarchy
-// -----------------------------------------------------------------------------------------------
+// ---- Hierarchy
 
 RectTransform* RectTransform::ParentRect() const {
     const Transform* parent = GetTransform().Parent();
@@ -148,8 +146,7 @@ void RectTransform::SyncChain() {
     SyncFromRoot(GetTransform());
 }
 
-// --- Screen geometry
-// -----------------------------------------------------------------------------------------
+// ---- Screen geometry
 
 std::array<Vec2, 4> RectTransform::ScreenCorners() {
     SyncChain();

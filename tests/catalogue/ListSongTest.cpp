@@ -264,7 +264,7 @@ TEST(ListSongAscii, EveryCharacterOutsideAsciiBecomesOneQuestionMark) {
     for (const auto& c : cases) EXPECT_EQ(ListSong::ToAscii(c.in), c.out) << c.in;
 }
 
-// ---- icons ----
+// ---- icons
 
 class ListSongIconTest : public ListSongTest {
   protected:

@@ -132,7 +132,6 @@ TEST(RhythmAnalyzer, RestartReportsOnlyTheNewAnalysis) {
 }
 
 // ---- on rendered songs
-// -------------------------------------------------------------------------------------
 
 struct RenderedSong {
     const char* name;
