@@ -68,6 +68,26 @@ function(bf_library name)
   endif()
 endfunction()
 
+# The game's subsystem folders (catalogue/, match/, screens/, menus/) reach each other both ways, so they build
+# as one library, bf_game, above bf_foundation; each folder adds its sources with bf_game_folder(). Which
+# folder may include which is checked by the include_directions test, not by the link order.
+function(bf_game_library)
+  add_library(bf_game STATIC)
+  target_include_directories(bf_game PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(bf_game PUBLIC bf_foundation bf_services bf_net bf_audio bf_render bf_ui bf_tween bf_input
+                        PRIVATE bf_warnings)
+  target_compile_definitions(bf_game PUBLIC BF_CONTENT_DIR="${BF_CONTENT_DIR}")
+  # The folder names also name the library, so a target may link the subsystem it uses by its name.
+  foreach(folder IN ITEMS catalogue match screens menus)
+    add_library(bf_${folder} ALIAS bf_game)
+  endforeach()
+endfunction()
+
+function(bf_game_folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  target_sources(bf_game PRIVATE ${sources})
+endfunction()
+
 # bf_test(NAME [LINK libs...]): one GoogleTest program of every .cpp in the calling folder, run by CTest.
 function(bf_test name)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})

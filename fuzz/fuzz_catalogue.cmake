@@ -1,1 +1,1 @@
-set(FUZZ_LINK bf_catalogue)
+set(FUZZ_LINK bf_game)

@@ -1,1 +1,1 @@
-set(FUZZ_LINK bf_match)
+set(FUZZ_LINK bf_game)

@@ -5,11 +5,10 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
 namespace bf {
-
-class RectTransform;
 
 class Slider : public Selectable, public IDragHandler {
   public:
