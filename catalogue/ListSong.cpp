@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "catalogue/RemoteConfig.h"
+#include "catalogue/SongJson.h"
 #include "foundation/Storage.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"

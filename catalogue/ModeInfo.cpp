@@ -1,4 +1,4 @@
-#include "catalogue/ModeInfo.h"
+#include "catalogue/SongJson.h"
 
 namespace bf {
 

@@ -2,8 +2,6 @@
 // "price"). A mode missing from the file reads as free: no advertisement, price 0.
 #pragma once
 
-#include "foundation/JsonHelper.h"
-
 namespace bf {
 
 struct ModeInfo {
@@ -14,8 +12,5 @@ struct ModeInfo {
 
     bool operator==(const ModeInfo&) const = default;
 };
-
-void to_json(Json& json, const ModeInfo& mode);
-void from_json(const Json& json, ModeInfo& mode);
 
 }  // namespace bf

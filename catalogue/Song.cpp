@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "catalogue/SongJson.h"
 #include "foundation/Storage.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"

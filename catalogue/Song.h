@@ -14,7 +14,6 @@
 
 #include "catalogue/ModeInfo.h"
 #include "catalogue/SocialLink.h"
-#include "foundation/JsonHelper.h"
 #include "platform/core/Routine.h"
 #include "platform/render/Sprite.h"
 
@@ -72,8 +71,5 @@ struct Song {
     Routine IconRoutine(std::string url, std::string fileName, std::shared_ptr<Sprite> slot,
                         IconCallback onCompleted) const;
 };
-
-void to_json(Json& json, const Song& song);
-void from_json(const Json& json, Song& song);
 
 }  // namespace bf

@@ -14,6 +14,7 @@
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
 #include "foundation/Storage.h"
+#include "match/NoteJson.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/store/Files.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "match/Note.h"
+#include "match/NoteJson.h"
 
 namespace {
 

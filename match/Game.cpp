@@ -19,6 +19,7 @@
 #include "match/GunBeat.h"
 #include "match/GunMapLoader.h"
 #include "match/GunMovement.h"
+#include "match/NoteJson.h"
 #include "match/PointReward.h"
 #include "menus/DisplayAds.h"
 #include "menus/ListSongLoader.h"

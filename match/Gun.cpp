@@ -1,8 +1,8 @@
 #include "match/Gun.h"
 
+#include "foundation/ShopGunItem.h"
 #include "foundation/SoundMusic.h"
 #include "match/GunMovement.h"
-#include "menus/ShopGunItem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/SpriteRenderer.h"

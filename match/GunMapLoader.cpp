@@ -10,6 +10,7 @@
 
 #include "foundation/ObjectPooler.h"
 #include "foundation/Profile.h"
+#include "foundation/ShopTileItem.h"
 #include "foundation/SoundMusic.h"
 #include "foundation/UI.h"
 #include "match/Game.h"
@@ -17,7 +18,6 @@
 #include "match/PointPreReward.h"
 #include "match/PointReward.h"
 #include "menus/Shop.h"
-#include "menus/ShopTileItem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

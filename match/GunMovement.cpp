@@ -4,10 +4,10 @@
 #include <string>
 
 #include "foundation/Profile.h"
+#include "foundation/ShopGunItem.h"
 #include "foundation/UIHandler.h"
 #include "match/DragMovement.h"
 #include "match/Game.h"
-#include "menus/ShopGunItem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -4,7 +4,7 @@
 // the hit punch and the hold shake.
 #pragma once
 
-#include "match/TypeMoving.h"
+#include "foundation/TypeMoving.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"

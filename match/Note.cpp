@@ -1,4 +1,4 @@
-#include "match/Note.h"
+#include "match/NoteJson.h"
 
 namespace bf {
 

@@ -1,10 +1,6 @@
-// Note: one chart note. A chart is the wrapper document {"m_Data": [notes...]} read and written through
-// JsonHelper::ToArray<Note> / ToJson<Note>; each note object has "timestamp", "length", "strength" (numbers,
-// written in their shortest exact 32-bit form) and "type" (an integer). Reading accepts any member order and
-// number form, leaves missing members 0 and ignores unknown ones.
+// Note: one chart note. Charts are read and written as documents through match/NoteJson.h.
 #pragma once
 
-#include "foundation/JsonHelper.h"
 #include "match/TypeNote.h"
 
 namespace bf {
@@ -20,8 +16,5 @@ struct Note {
 
     bool operator==(const Note&) const = default;
 };
-
-void to_json(Json& json, const Note& note);
-void from_json(const Json& json, Note& note);
 
 }  // namespace bf

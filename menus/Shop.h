@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "foundation/ShopGunItem.h"
+#include "foundation/ShopTileItem.h"
 #include "foundation/UIBase.h"
-#include "menus/ShopGunItem.h"
-#include "menus/ShopTileItem.h"
 
 namespace bf {
 

@@ -20,6 +20,7 @@
 #include "match/GunMovement.h"
 #include "match/HandGunAnimator.h"
 #include "match/MuzzleLight.h"
+#include "match/NoteJson.h"
 #include "match/Tutorial.h"
 #include "menus/DisplayAds.h"
 #include "menus/IAPAds.h"

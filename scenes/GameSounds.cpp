@@ -4,6 +4,7 @@
 
 #include "foundation/JsonHelper.h"
 #include "match/Note.h"
+#include "match/NoteJson.h"
 #include "platform/audio/PcmData.h"
 #include "platform/audio/Synth.h"
 

@@ -4,10 +4,10 @@
 
 #include "catalogue/RemoteConfig.h"
 #include "foundation/Profile.h"
+#include "foundation/ShopGunItem.h"
 #include "foundation/UI.h"
 #include "menus/AdsComponent.h"
 #include "menus/IAPAds.h"
-#include "menus/ShopGunItem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/tween/Tween.h"

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "foundation/Profile.h"
+#include "foundation/ShopGunItem.h"
 #include "foundation/SoundMusic.h"
 #include "match/DragMovement.h"
 #include "match/Game.h"
-#include "menus/ShopGunItem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Screen.h"

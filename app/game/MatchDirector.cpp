@@ -9,6 +9,7 @@
 #include "foundation/UI.h"
 #include "match/Game.h"
 #include "match/Note.h"
+#include "match/NoteJson.h"
 #include "menus/ListSongLoader.h"
 #include "platform/audio/AudioImporter.h"
 #include "platform/core/GameObject.h"

@@ -14,6 +14,7 @@
 #include "catalogue/ListSong.h"
 #include "catalogue/Loading.h"
 #include "foundation/Profile.h"
+#include "match/NoteJson.h"
 #include "platform/ui/CanvasGroup.h"
 #include "tests/catalogue/SongFixture.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "foundation/ObjectPooler.h"
+#include "foundation/ShopTileItem.h"
 #include "match/GunBG.h"
-#include "menus/ShopTileItem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "tests/match/GameFixture.h"
 

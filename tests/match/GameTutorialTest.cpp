@@ -2,6 +2,7 @@
 // marks the tutorial done without an interstitial.
 #include <gtest/gtest.h>
 
+#include "match/NoteJson.h"
 #include "match/Tutorial.h"
 #include "tests/match/GameFixture.h"
 

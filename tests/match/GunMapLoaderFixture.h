@@ -15,6 +15,7 @@
 
 #include "foundation/ObjectPooler.h"
 #include "foundation/Profile.h"
+#include "foundation/ShopTileItem.h"
 #include "foundation/SoundMusic.h"
 #include "match/Game.h"
 #include "match/Gun.h"
@@ -24,7 +25,6 @@
 #include "match/Note.h"
 #include "match/PointPreReward.h"
 #include "match/PointReward.h"
-#include "menus/ShopTileItem.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"

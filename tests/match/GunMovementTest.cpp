@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/ShopGunItem.h"
+#include "foundation/ShopGunItem.h"
 #include "platform/tween/Tweens.h"
 #include "tests/match/GunMapLoaderFixture.h"
 

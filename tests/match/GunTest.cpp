@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "menus/ShopGunItem.h"
+#include "foundation/ShopGunItem.h"
 #include "tests/match/GunMapLoaderFixture.h"
 
 namespace bf::test {

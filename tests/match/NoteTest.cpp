@@ -1,4 +1,5 @@
 #include "match/Note.h"
+#include "match/NoteJson.h"
 
 #include <gtest/gtest.h>
 

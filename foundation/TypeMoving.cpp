@@ -1,4 +1,4 @@
-#include "match/TypeMoving.h"
+#include "foundation/TypeMoving.h"
 
 namespace bf {
 

@@ -2,7 +2,7 @@
 // marker and its movement style.
 #pragma once
 
-#include "match/TypeMoving.h"
+#include "foundation/TypeMoving.h"
 #include "platform/render/Sprite.h"
 
 namespace bf {
