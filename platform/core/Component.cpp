@@ -2,8 +2,13 @@
 // however the calls that switch objects on and off, add and destroy things nest.
 #include "platform/core/Component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -85,10 +90,47 @@ void Component::Teardown() {
     if (m_hasRoutines) StopAllRoutines();
 }
 
+std::string Component::TypeName() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    // Without its namespaces: components are named like their classes.
+    const std::size_t colons = name.rfind("::");
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+std::vector<std::string> Component::MissingWiring() const {
+    Wiring wiring;
+    DeclareWiring(wiring);
+    return wiring.Missing();
+}
+
+void Component::RequireWiring() {
+    if (m_wiringChecked) {
+        if (m_wiringFailed) throw WiringError(TypeName() + " started with references missing");
+        return;
+    }
+    m_wiringChecked = true;
+    const std::vector<std::string> missing = MissingWiring();
+    if (missing.empty()) return;
+    m_wiringFailed = true;
+    std::string fields;
+    for (const std::string& field : missing) fields += (fields.empty() ? "" : ", ") + field;
+    const std::string object = m_gameObject ? " on \"" + m_gameObject->Name() + "\"" : "";
+    throw WiringError("Wiring: " + TypeName() + object + " is missing " + fields);
+}
+
 void Component::Call(void (Component::*callback)(), const char* what) {
     ++s_dispatchDepth;
     try {
         (this->*callback)();
+    } catch (const WiringError& e) {
+        // Not a failure of this one call: the scene was built wrong, so the frame ends by throwing it.
+        Log::Error(e.what());
+        m_wiringFailed = true;
+        if (Engine* engine = OwningEngine()) engine->ReportWiringFault(e.what());
     } catch (const std::exception& e) {
         Log::Error(std::string(what) + " of " + m_gameObject->Name() + " failed: " + e.what());
     } catch (...) {

@@ -6,10 +6,14 @@
 //   OnDisable — when switched off, and before OnDestroy
 //   OnDestroy — at the end of the frame in which it (or its object) was destroyed; children first
 // Routines started by a component stop when its object is deactivated or the component is destroyed.
+// Required references are declared in DeclareWiring and checked once, before OnStart (see Wiring.h).
 #pragma once
+
+#include <string>
 
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Wiring.h"
 
 namespace bf {
 
@@ -34,6 +38,11 @@ class Component : public Object {
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
+    // The class name without namespaces ("Game"), for messages.
+    std::string TypeName() const;
+    // The declared references that are not wired, in declaration order.
+    std::vector<std::string> MissingWiring() const;
+
   protected:
     Component() = default;
 
@@ -44,6 +53,12 @@ class Component : public Object {
     virtual void OnLateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // The references this component cannot work without: wiring.Require("m_gun", m_gun).
+    virtual void DeclareWiring(Wiring& /*wiring*/) const {}
+    // Checks the declared references once; the engine does so before OnStart. Call it first thing in OnCreate
+    // when OnCreate already uses them. Throws WiringError naming the component and the missing fields.
+    void RequireWiring();
 
   private:
     friend class GameObject;
@@ -69,6 +84,8 @@ class Component : public Object {
     bool m_enabledCalled = false;  // OnEnable ran without a matching OnDisable
     bool m_destroyed = false;      // teardown has begun (OnDestroy runs, or has run)
     bool m_hasRoutines = false;    // a routine may still be scheduled for it
+    bool m_wiringChecked = false;  // RequireWiring has run
+    bool m_wiringFailed = false;   // ... and found references missing: the component never starts
 };
 
 }  // namespace bf

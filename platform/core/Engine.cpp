@@ -14,6 +14,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/core/Wiring.h"
 
 namespace bf {
 namespace {
@@ -77,6 +78,8 @@ struct Engine::Impl {
 
     std::vector<ObjectId> pendingDestroy;
     bool flushing = false;
+
+    std::vector<std::string> wiringFaults;  // thrown together at the end of the frame
 
     std::vector<Entry> routines;
     std::uint64_t nextRoutineId = 0;
@@ -216,6 +219,8 @@ struct Engine::Impl {
             }
             if (!Updatable(*c)) continue;
             if (!c->m_started) {
+                if (!c->m_wiringChecked) c->Call(&Component::RequireWiring, "Wiring");
+                if (c->m_wiringFailed) continue;
                 c->m_started = true;
                 c->Call(&Component::OnStart, "OnStart");
                 if (!Updatable(*c)) continue;
@@ -399,9 +404,19 @@ void Engine::Step(float unscaledDt) {
     impl.RunHooks(FramePhase::Render);
     impl.RunHooks(FramePhase::Audio);
     m_inFrame = false;
+    if (!impl.wiringFaults.empty()) {
+        std::string message;
+        for (const std::string& fault : impl.wiringFaults) message += (message.empty() ? "" : "\n") + fault;
+        impl.wiringFaults.clear();
+        throw WiringError(message);
+    }
 }
 
 // ---- Component services
+
+void Engine::ReportWiringFault(std::string message) {
+    m_impl->wiringFaults.push_back(std::move(message));
+}
 
 void Engine::RegisterComponent(Component& component) {
     m_impl->updateList.push_back(component.Id());

@@ -50,7 +50,8 @@ class Engine {
 
     // Subsystems (input, tweens, render, audio) hook into their phase; hooks run in the order added.
     void AddHook(FramePhase phase, std::function<void()> hook);
-    // One whole frame that lasted unscaledDt real seconds.
+    // One whole frame that lasted unscaledDt real seconds. Throws WiringError at its end when a component
+    // found its required references missing (in this frame, or since the last one while a scene was built).
     void Step(float unscaledDt);
     bool InFrame() const { return m_inFrame; }
     // Distinct for every engine ever made, so state cached per engine can tell a new engine from an old one.
@@ -64,6 +65,7 @@ class Engine {
     RoutineHandle StartRoutineFor(Component& owner, Routine routine);
     void StopRoutineFor(Component& owner, RoutineHandle handle);
     void StopAllRoutinesFor(Component& owner);
+    void ReportWiringFault(std::string message);
     void DoLoadScene(std::string name);
     void FlushDestroyed();
     struct Impl;

@@ -53,6 +53,9 @@ class Sequence : public Tween {
     Sequence& SetTarget(const void* key, std::function<bool()> isAlive = {}) {
         return Chain(Tween::SetTarget(key, std::move(isAlive)));
     }
+    Sequence& SetLink(const Object& owner, const void* key = nullptr) {
+        return Chain(Tween::SetLink(owner, key));
+    }
     Sequence& OnComplete(std::function<void()> callback) {
         return Chain(Tween::OnComplete(std::move(callback)));
     }

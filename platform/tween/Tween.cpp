@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/tween/NodeAllocator.h"
 #include "platform/tween/SegmentTween.h"
@@ -132,6 +133,11 @@ Tween& Tween::SetTarget(const void* key, std::function<bool()> isAlive) {
         n->m_isAlive = std::move(isAlive);
     }
     return *this;
+}
+
+Tween& Tween::SetLink(const Object& owner, const void* key) {
+    const ObjectId id = owner.Id();
+    return SetTarget(key ? key : &owner, [id] { return Object::Resolve(id) != nullptr; });
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {

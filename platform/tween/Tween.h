@@ -16,7 +16,10 @@
 //             .SetTarget(&image, [ref] { return ref.Get() != nullptr; });
 //     }
 //
-// The liveness check runs before every step, so the getter and setter only ever see a live object.
+// The liveness check runs before every step, so the getter and setter only ever see a live object. Game code
+// binds a tween or a delayed call to the component that made it with SetLink, which is both in one:
+//
+//     Tween::DelayedCall(1.5f, [this] { ShowResults(); }).SetLink(*this);
 // Settings are meant to be chained right after the builder; From() and SetRelative() take effect in the order
 // written (SetRelative before From for a relative From tween).
 #pragma once
@@ -31,6 +34,8 @@
 #include "platform/tween/LoopType.h"
 
 namespace bf {
+
+class Object;
 
 namespace detail {
 class TweenNode;
@@ -82,6 +87,10 @@ class Tween {
     // Swaps the ends: sets the target to the end value now and tweens back to the value it had.
     Tween& From();
     Tween& SetTarget(const void* key, std::function<bool()> isAlive = {});
+    // Binds the tween to the object that owns it: it dies with the owner, so neither a step nor a callback
+    // ever runs after the owner was destroyed, and getters, setters and callbacks may use it directly. The
+    // key (what Tweens::Kill finds) is the owner unless another is given.
+    Tween& SetLink(const Object& owner, const void* key = nullptr);
     Tween& OnComplete(std::function<void()> callback);
     // After every step that moved the value.
     Tween& OnUpdate(std::function<void()> callback);

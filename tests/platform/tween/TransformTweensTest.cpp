@@ -175,5 +175,19 @@ TEST_F(TransformTweens, ADestroyedObjectStopsItsTweens) {
     EXPECT_EQ(Tweens::Count(), 0);
 }
 
+TEST_F(TransformTweens, ALinkedDelayedCallRunsWhileItsOwnerLivesAndDiesWithIt) {
+    int ownerGone = 0;
+    int ownerLives = 0;
+    Tween::DelayedCall(0.5f, [&] { ++ownerGone; }).SetLink(*m_object);
+    Tween::DelayedCall(0.5f, [&] { ++ownerLives; }).SetLink(*m_parent);
+    EXPECT_TRUE(Tweens::IsTweening(m_object));  // the owner is the key
+    m_engine->Destroy(*m_object);
+    m_object = nullptr;
+    Frames(60);
+    EXPECT_EQ(ownerGone, 0);
+    EXPECT_EQ(ownerLives, 1);
+    EXPECT_EQ(Tweens::Count(), 0);
+}
+
 }  // namespace
 }  // namespace bf
