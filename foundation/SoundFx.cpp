@@ -49,11 +49,10 @@ void SoundFx::Stop(float timeDelay) {
         FinishStop();
         return;
     }
-    Ref<SoundFx> self(this);
-    m_fade = Tween::Float([self] { return self->m_audioSource.Volume(); },
-                          [self](float v) { self->m_audioSource.SetVolume(v); }, 0.0f, timeDelay)
-                 .SetTarget(this, [self] { return self.Get() != nullptr; })
-                 .OnComplete([self] { self->FinishStop(); });
+    m_fade = Tween::Float([this] { return m_audioSource.Volume(); },
+                          [this](float v) { m_audioSource.SetVolume(v); }, 0.0f, timeDelay)
+                 .SetLink(*this)
+                 .OnComplete([this] { FinishStop(); });
 }
 
 void SoundFx::CancelFade() {

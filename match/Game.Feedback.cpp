@@ -42,10 +42,9 @@ void PlayParticles(GameObject& effect) {
 }
 
 Tween FadeSprite(SpriteRenderer& sprite, float alpha, float duration) {
-    Ref<SpriteRenderer> ref(sprite);
-    return Tween::Float([ref] { return ref->Opacity(); }, [ref](float a) { ref->SetOpacity(a); }, alpha,
-                        duration)
-        .SetTarget(&sprite, [ref] { return ref.Get() != nullptr; });
+    SpriteRenderer* s = &sprite;
+    return Tween::Float([s] { return s->Opacity(); }, [s](float a) { s->SetOpacity(a); }, alpha, duration)
+        .SetLink(sprite);
 }
 
 bool VibrationOn() {

@@ -164,17 +164,14 @@ void Game::LoseMatch(GunBeat& beat) {
     OnCaculatePointAndStart();
     if (BehavesEndless()) Profile::SetBestEndlessScore(m_currentSong.key, mode, m_pointInMatch);
     m_outcome = Outcome::Lost;
-    Ref<Game> self(this);
-    Tween::DelayedCall(1.5f, [self] {
-        Game* g = self.Get();
-        if (!g) return;
-        if (g->m_gunMainGame) g->m_gunMainGame->Hide();
-        g->SetBeatHolderActive(false);
-        if (g->m_gunFinish) {
-            g->m_gunFinish->Show();
-            g->m_gunFinish->SetIsRunTimer(true);
+    Tween::DelayedCall(1.5f, [this] {
+        if (m_gunMainGame) m_gunMainGame->Hide();
+        SetBeatHolderActive(false);
+        if (m_gunFinish) {
+            m_gunFinish->Show();
+            m_gunFinish->SetIsRunTimer(true);
         }
-    });
+    }).SetLink(*this);
 }
 
 // ---- revive

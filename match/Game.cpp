@@ -38,17 +38,6 @@
 
 namespace bf {
 
-namespace {
-// A delayed step of the match: a tween-library delayed call (never cancelled) that does nothing once the
-// controller itself is gone, as after the scene was unloaded.
-void After(float seconds, Game& game, std::function<void(Game&)> step) {
-    Ref<Game> ref(game);
-    Tween::DelayedCall(seconds, [ref, step = std::move(step)] {
-        if (Game* g = ref.Get()) step(*g);
-    });
-}
-}  // namespace
-
 // ---- set-up
 
 void Game::OnSingletonCreate() {
@@ -342,7 +331,7 @@ void Game::FinishAfterReward() {
     OnStop();
     OnCaculatePointAndStart();
     m_outcome = Outcome::Finished;
-    After(1.0f, *this, [](Game& g) { g.ShowFinishAfterReward(); });
+    Tween::DelayedCall(1.0f, [this] { ShowFinishAfterReward(); }).SetLink(*this);
 }
 
 void Game::ShowFinishAfterReward() {
@@ -381,12 +370,12 @@ void Game::PlayEndless() {
     // The pass is rebuilt only if nothing has stopped or reset the match meanwhile; otherwise a restart
     // would bring the music and the beats back behind the results or the menu.
     const int pass = m_passSerial;
-    After(1.0f, *this, [pass](Game& g) {
-        if (g.m_passSerial == pass && !g.m_isDone) g.ReloadEndlessPass();
-    });
-    After(3.0f, *this, [pass](Game& g) {
-        if (g.m_passSerial == pass && !g.m_isDone) g.RestartEndlessPass();
-    });
+    Tween::DelayedCall(1.0f, [this, pass] {
+        if (m_passSerial == pass && !m_isDone) ReloadEndlessPass();
+    }).SetLink(*this);
+    Tween::DelayedCall(3.0f, [this, pass] {
+        if (m_passSerial == pass && !m_isDone) RestartEndlessPass();
+    }).SetLink(*this);
 }
 
 void Game::ReloadEndlessPass() {
@@ -422,21 +411,21 @@ void Game::OnEnd() {
     m_outcome = Outcome::Ended;
     if (m_gunMainGame) m_gunMainGame->Hide();
     SetBeatHolderActive(false);
-    After(0.1f, *this, [](Game& g) {
-        if (!g.m_gunFinish) return;
-        g.m_gunFinish->Ending();
-        g.m_gunFinish->Show();
-    });
+    Tween::DelayedCall(0.1f, [this] {
+        if (!m_gunFinish) return;
+        m_gunFinish->Ending();
+        m_gunFinish->Show();
+    }).SetLink(*this);
 }
 
 void Game::OnReplay() {
     ReportLeaving();
     OnStop();
-    After(0.5f, *this, [](Game& g) {
-        g.SetBeatHolderActive(false);
-        if (g.m_gunFinish) g.m_gunFinish->Hide();
-        g.StartGame();
-    });
+    Tween::DelayedCall(0.5f, [this] {
+        SetBeatHolderActive(false);
+        if (m_gunFinish) m_gunFinish->Hide();
+        StartGame();
+    }).SetLink(*this);
 }
 
 void Game::OnClaimPointAndBackToMenu() {

@@ -40,10 +40,7 @@ void GunBG::ChangeBgColor() {
             if (GameObject* e = ref.Get()) Destroy(*e);
         });
     }
-    Ref<GunBG> self(this);
-    Tween::DelayedCall(0.2f, [self] {
-        if (GunBG* bg = self.Get()) bg->AdvanceHue();
-    });
+    Tween::DelayedCall(0.2f, [this] { AdvanceHue(); }).SetLink(*this);
 }
 
 void GunBG::AdvanceHue() {

@@ -209,18 +209,15 @@ void GunBeat::OnRemoveNormalMissedBeat() {
 void GunBeat::OnRemoveMissedBeat() {
     if (!GetGameObject().ActiveInHierarchy()) return;
     if (GetTransform().Position().y >= m_targetPosY - m_deltaCollisionY || !Enable()) return;
-    Ref<GunBeat> self(this);
     const std::uint64_t serial = m_spawnSerial;
-    Tween::DelayedCall(kMissedRemoveDelay, [self, serial] {
-        GunBeat* beat = self.Get();
+    Tween::DelayedCall(kMissedRemoveDelay, [this, serial] {
         // Returned and spawned again meanwhile: that is another beat now.
-        if (!beat || beat->m_spawnSerial != serial || !beat->GetGameObject().ActiveInHierarchy()) return;
-        beat->SetEnable(false);
-        beat->ShowTrail(false);
-        if (Game* game = Game::GetInstance())
-            game->EnableEffectBeatCollision(beat->GetTransform().Position().xy());
-        beat->ReturnToPool(0);
-    });
+        if (m_spawnSerial != serial || !GetGameObject().ActiveInHierarchy()) return;
+        SetEnable(false);
+        ShowTrail(false);
+        if (Game* game = Game::GetInstance()) game->EnableEffectBeatCollision(GetTransform().Position().xy());
+        ReturnToPool(0);
+    }).SetLink(*this);
 }
 
 void GunBeat::OnMakeBlingGameOverBeat() {
@@ -234,8 +231,7 @@ void GunBeat::OnMakeBlingGameOverBeat() {
     };
     Sequence blink = Sequence::Create();
     for (int i = 0; i < kBlinkCount; ++i) blink.Append(fade(0)).Append(fade(1));
-    Ref<GunBeat> self(this);
-    blink.SetTarget(this, [self] { return self.Get() != nullptr; });
+    blink.SetLink(*this);
 }
 
 // ---- helpers

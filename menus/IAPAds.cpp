@@ -63,10 +63,7 @@ void IAPAds::Show() {
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
     if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0.9f, 0.2f));
-    Ref<IAPAds> self(this);
-    sequence.OnComplete([self] {
-        if (IAPAds* panel = self.Get()) panel->SetAcceptsInput(true);
-    });
+    sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
 
@@ -76,13 +73,10 @@ void IAPAds::Hide() {
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
     if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0, 0.2f));
-    Ref<IAPAds> self(this);
-    sequence.OnComplete([self] {
-        IAPAds* panel = self.Get();
-        if (!panel) return;
-        panel->SetAcceptsInput(false);
-        panel->SetBackdropShown(false);
-        panel->GetTransform().SetSiblingIndex(panel->m_sibling);
+    sequence.SetLink(*this).OnComplete([this] {
+        SetAcceptsInput(false);
+        SetBackdropShown(false);
+        GetTransform().SetSiblingIndex(m_sibling);
     });
     m_sequence = sequence;
 }

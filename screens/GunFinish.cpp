@@ -119,10 +119,7 @@ void GunFinish::Show() {
     if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
-    Ref<GunFinish> self(this);
-    sequence.OnComplete([self] {
-        if (GunFinish* screen = self.Get()) screen->SetAcceptsInput(true);
-    });
+    sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_showHide = sequence;
 }
 
@@ -132,14 +129,11 @@ void GunFinish::Hide() {
     Sequence sequence = Sequence::Create();
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
-    Ref<GunFinish> self(this);
-    sequence.OnComplete([self] {
-        GunFinish* screen = self.Get();
-        if (!screen) return;
-        if (screen->m_giftBoxSilder) Tweens::Kill(screen->m_giftBoxSilder);
-        screen->SetAcceptsInput(false);
-        SetShown(screen->m_content, false);
-        screen->SetDefaultData();
+    sequence.SetLink(*this).OnComplete([this] {
+        if (m_giftBoxSilder) Tweens::Kill(m_giftBoxSilder);
+        SetAcceptsInput(false);
+        SetShown(m_content, false);
+        SetDefaultData();
     });
     m_showHide = sequence;
 }
@@ -159,10 +153,7 @@ void GunFinish::ShowToggle(bool shown) {
 }
 
 void GunFinish::After(float seconds, std::function<void(GunFinish&)> fn) {
-    Ref<GunFinish> self(this);
-    Tween::DelayedCall(seconds, [self, fn = std::move(fn)] {
-        if (GunFinish* screen = self.Get()) fn(*screen);
-    });
+    Tween::DelayedCall(seconds, [this, fn = std::move(fn)] { fn(*this); }).SetLink(*this);
 }
 
 // ---- reset
@@ -296,7 +287,6 @@ void GunFinish::MakeAnimationStar(float delayTime) {
     }
     After(delayTime, [](GunFinish& screen) {
         const int count = std::min(screen.m_finalStar, static_cast<int>(screen.m_listStars.size()));
-        Ref<GunFinish> self(&screen);
         for (int i = 0; i < count; ++i) {
             GameObject* star = screen.m_listStars[static_cast<std::size_t>(i)];
             if (!star) continue;
@@ -305,9 +295,8 @@ void GunFinish::MakeAnimationStar(float delayTime) {
                 .Append(ScaleTo(t, Vec3{0.3f, 0.3f, 0.3f}, 0.05f))
                 .Append(ScaleTo(t, Vec3{5.5f, 5.5f, 5.5f}, 0.01f))
                 .Append(ScaleTo(t, Vec3::One(), 0.4f))
-                .OnComplete([self] {
-                    if (GunFinish* s = self.Get()) s->m_isProcessing = true;
-                })
+                .SetLink(screen)
+                .OnComplete([s = &screen] { s->m_isProcessing = true; })
                 .SetDelay(screen.m_waitingTimeStar);
             screen.m_waitingTimeStar += 0.3f;
         }

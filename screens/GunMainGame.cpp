@@ -38,11 +38,6 @@ bool Shown(const GameObject* object) {
     return object && object->ActiveSelf();
 }
 
-template <class T>
-auto Alive(Ref<T> ref) {
-    return [ref] { return ref.Get() != nullptr; };
-}
-
 // The visible canvas in canvas units: the layout's frame for "off the left edge" and "off the top".
 Vec2 CanvasUnits(const Component& component) {
     const Vec2 pixels = Screen::Size();
@@ -229,7 +224,7 @@ void GunMainGame::OnUpdateStar(int starCount) {
         .Append(ScaleTo(t, Vec3{0.3f, 0.3f, 0.3f}, 0.05f))
         .Append(ScaleTo(t, Vec3{3, 3, 3}, 0.01f))
         .Append(ScaleTo(t, Vec3{1, 1, 1}, 0.5f))
-        .SetTarget(&t, Alive(Ref<GameObject>(*star)));
+        .SetLink(*star, &t);
 }
 
 void GunMainGame::ResetStar() {
@@ -325,16 +320,13 @@ void GunMainGame::EnableScore(RectTransform* rect) {
     if (!rect) return;
     const float x = rect->AnchoredPosition().x;
     const float homeY = m_scorePositionY;
-    Ref<RectTransform> ref(*rect);
     Sequence::Create()
         .Append(PunchScale(rect->GetTransform(), {1.7f, 1.7f, 1.7f}, 0.3f, 1, 0.05f))
         .Append(AnchorPosTo(*rect, {x, kScoreTopY}, 0.2f).SetEase(Ease::Linear))
-        .SetTarget(TweenKey(*rect), Alive(ref))
-        .OnComplete([ref, x, homeY] {
-            if (RectTransform* r = ref.Get()) {
-                r->GetGameObject().SetActive(false);
-                r->SetAnchoredPosition({x, homeY});
-            }
+        .SetLink(*rect, TweenKey(*rect))
+        .OnComplete([rect, x, homeY] {
+            rect->GetGameObject().SetActive(false);
+            rect->SetAnchoredPosition({x, homeY});
         });
 }
 
@@ -360,14 +352,12 @@ void GunMainGame::EnableSpeedUp() {
     t.SetLocalPosition({m_minX - m_speedUpWidth / 2, m_defaultY, t.LocalPosition().z});
     m_speedUp->GetGameObject().SetActive(true);
     const float y = m_speedUp->AnchoredPosition().y;
-    Ref<RectTransform> ref(*m_speedUp);
+    RectTransform* banner = m_speedUp;
     Sequence::Create()
-        .Append(AnchorPosTo(*m_speedUp, {0, y}, 1.5f).SetEase(Ease::OutQuart))
-        .Append(AnchorPosTo(*m_speedUp, {0, m_maxY + 2 * m_speedUpHeight}, 0.15f).SetEase(Ease::Linear))
-        .SetTarget(TweenKey(*m_speedUp), Alive(ref))
-        .OnComplete([ref] {
-            if (RectTransform* r = ref.Get()) r->GetGameObject().SetActive(false);
-        });
+        .Append(AnchorPosTo(*banner, {0, y}, 1.5f).SetEase(Ease::OutQuart))
+        .Append(AnchorPosTo(*banner, {0, m_maxY + 2 * m_speedUpHeight}, 0.15f).SetEase(Ease::Linear))
+        .SetLink(*banner, TweenKey(*banner))
+        .OnComplete([banner] { banner->GetGameObject().SetActive(false); });
 }
 
 void GunMainGame::EnableLogo() {

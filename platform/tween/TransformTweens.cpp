@@ -18,8 +18,8 @@ struct Handle {
     Transform* operator->() const { return &object->GetTransform(); }
 };
 
-Tween Bind(Tween tween, Transform& transform, Handle handle) {
-    return tween.SetTarget(&transform, [handle] { return handle.object.Get() != nullptr; });
+Tween Bind(Tween tween, Transform& transform, Handle /*handle*/) {
+    return tween.SetLink(transform.GetGameObject(), &transform);
 }
 
 Handle HandleOf(Transform& transform) {

@@ -1,6 +1,5 @@
 #include "platform/ui/UiTweens.h"
 
-#include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -9,73 +8,65 @@
 
 namespace bf {
 
-namespace {
-
-template <class T>
-auto Alive(Ref<T> ref) {
-    return [ref] { return ref.Get() != nullptr; };
-}
-
-}  // namespace
+// Each tween is linked to the component it moves, so its getter and setter only ever see it alive.
 
 Tween FadeTo(Graphic& graphic, float alpha, float duration) {
-    Ref<Graphic> ref(graphic);
-    return Tween::Float([ref] { return ref->Alpha(); }, [ref](float a) { ref->SetAlpha(a); }, alpha, duration)
-        .SetTarget(&graphic, Alive(ref));
+    Graphic* g = &graphic;
+    return Tween::Float([g] { return g->Alpha(); }, [g](float a) { g->SetAlpha(a); }, alpha, duration)
+        .SetLink(graphic);
 }
 
 Tween FadeTo(CanvasGroup& group, float alpha, float duration) {
-    Ref<CanvasGroup> ref(group);
-    return Tween::Float([ref] { return ref->Alpha(); }, [ref](float a) { ref->SetAlpha(a); }, alpha, duration)
-        .SetTarget(&group, Alive(ref));
+    CanvasGroup* g = &group;
+    return Tween::Float([g] { return g->Alpha(); }, [g](float a) { g->SetAlpha(a); }, alpha, duration)
+        .SetLink(group);
 }
 
 Tween ColorTo(Graphic& graphic, Color color, float duration) {
-    Ref<Graphic> ref(graphic);
-    return Tween::To<Color>([ref] { return ref->GetColor(); }, [ref](Color c) { ref->SetColor(c); }, color,
-                            duration)
-        .SetTarget(&graphic, Alive(ref));
+    Graphic* g = &graphic;
+    return Tween::To<Color>([g] { return g->GetColor(); }, [g](Color c) { g->SetColor(c); }, color, duration)
+        .SetLink(graphic);
 }
 
 Tween FillAmountTo(Image& image, float amount, float duration) {
-    Ref<Image> ref(image);
-    return Tween::Float([ref] { return ref->FillAmount(); }, [ref](float f) { ref->SetFillAmount(f); },
+    Image* i = &image;
+    return Tween::Float([i] { return i->FillAmount(); }, [i](float f) { i->SetFillAmount(f); },
                         Clamp01(amount), duration)
-        .SetTarget(&image, Alive(ref));
+        .SetLink(image);
 }
 
 Tween AnchorPosTo(RectTransform& rect, Vec2 position, float duration) {
-    Ref<RectTransform> ref(rect);
-    return Tween::To<Vec2>([ref] { return ref->AnchoredPosition(); },
-                           [ref](Vec2 p) { ref->SetAnchoredPosition(p); }, position, duration)
-        .SetTarget(TweenKey(rect), Alive(ref));
+    RectTransform* r = &rect;
+    return Tween::To<Vec2>([r] { return r->AnchoredPosition(); }, [r](Vec2 p) { r->SetAnchoredPosition(p); },
+                           position, duration)
+        .SetLink(rect, TweenKey(rect));
 }
 
 Tween AnchorPosXTo(RectTransform& rect, float x, float duration) {
-    Ref<RectTransform> ref(rect);
-    return Tween::Float([ref] { return ref->AnchoredPosition().x; },
-                        [ref](float v) {
-                            ref->SetAnchoredPosition({v, ref->AnchoredPosition().y});
+    RectTransform* r = &rect;
+    return Tween::Float([r] { return r->AnchoredPosition().x; },
+                        [r](float v) {
+                            r->SetAnchoredPosition({v, r->AnchoredPosition().y});
                         },
                         x, duration)
-        .SetTarget(TweenKey(rect), Alive(ref));
+        .SetLink(rect, TweenKey(rect));
 }
 
 Tween AnchorPosYTo(RectTransform& rect, float y, float duration) {
-    Ref<RectTransform> ref(rect);
-    return Tween::Float([ref] { return ref->AnchoredPosition().y; },
-                        [ref](float v) {
-                            ref->SetAnchoredPosition({ref->AnchoredPosition().x, v});
+    RectTransform* r = &rect;
+    return Tween::Float([r] { return r->AnchoredPosition().y; },
+                        [r](float v) {
+                            r->SetAnchoredPosition({r->AnchoredPosition().x, v});
                         },
                         y, duration)
-        .SetTarget(TweenKey(rect), Alive(ref));
+        .SetLink(rect, TweenKey(rect));
 }
 
 Tween SizeDeltaTo(RectTransform& rect, Vec2 size, float duration) {
-    Ref<RectTransform> ref(rect);
-    return Tween::To<Vec2>([ref] { return ref->SizeDelta(); }, [ref](Vec2 s) { ref->SetSizeDelta(s); }, size,
+    RectTransform* r = &rect;
+    return Tween::To<Vec2>([r] { return r->SizeDelta(); }, [r](Vec2 s) { r->SetSizeDelta(s); }, size,
                            duration)
-        .SetTarget(TweenKey(rect), Alive(ref));
+        .SetLink(rect, TweenKey(rect));
 }
 
 const void* TweenKey(RectTransform& rect) {
