@@ -7,6 +7,7 @@
 
 #include "foundation/JsonHelper.h"
 #include "match/Note.h"
+#include "match/NoteJson.h"
 
 namespace {
 
