@@ -54,7 +54,7 @@ void NoteLoader::OnStart() {
     }));
 }
 
-// ------------------------------------------------------------------------------------------ markers ----
+// ---- markers
 
 NoteUI& NoteLoader::MakeMarker(const Note& note) {
     if (!m_rootContainerNote) m_rootContainerNote = &GetGameObject().GetScene().CreateObject("Notes");
@@ -100,7 +100,7 @@ std::vector<Note> NoteLoader::CollectNotes() const {
     return out;
 }
 
-// ----------------------------------------------------------------------------------------- filling ----
+// ---- filling
 
 void NoteLoader::CreateNode(const std::vector<Note>& list) {
     // A chart replaces the notes of an analysis still under way, whose onsets would otherwise land on top.
@@ -160,7 +160,7 @@ void NoteLoader::FinishAnalysis() {
     AfterEdit();
 }
 
-// ---------------------------------------------------------------------------------------- commands ----
+// ---- commands
 
 void NoteLoader::SetType(TypeNote type) {
     if (!m_currentNote) return;
@@ -227,7 +227,7 @@ void NoteLoader::Play() {
     if (!m_audio->IsPlaying()) m_audio->Play();
 }
 
-// ------------------------------------------------------------------------------------------- frame ----
+// ---- frame
 
 void NoteLoader::OnUpdate() {
     if (m_analyzing && analyzer) {
@@ -276,7 +276,7 @@ void NoteLoader::HandleDoubleClick() {
     AfterEdit();
 }
 
-// -------------------------------------------------------------------------------------------- undo ----
+// ---- undo
 
 ChartSnapshot NoteLoader::Snapshot() const {
     return {CollectNotes(), CurrentIndex()};

@@ -36,7 +36,7 @@ class NoteLoader : public Component {
 
     std::vector<NoteUI*> notes;
 
-    // --- Commands on the selected marker ---------------------------------------------------------------
+    // ---- Commands on the selected marker
     void SetNoteTypeNormal() { SetType(TypeNote::N); }
     void SetNoteTypeMedium() { SetType(TypeNote::M); }
     void SetNoteTypeFast() { SetType(TypeNote::F); }
@@ -48,13 +48,13 @@ class NoteLoader : public Component {
     void DelLength();
     void Play();
 
-    // --- Filling ---------------------------------------------------------------------------------------
+    // ---- Filling
     void AnalyzeData(AudioSource* audioSource, const std::string& audioPath);
     void CreateNode(const std::vector<Note>& list);
     bool IsAnalyzing() const { return m_analyzing; }
     bool LoadingShown() const { return m_loading; }
 
-    // --- Undo ------------------------------------------------------------------------------------------
+    // ---- Undo
     void Undo();
     void Redo();
     bool CanUndo() const { return m_history.CanUndo(); }

@@ -74,7 +74,7 @@ void Timeline::OnDestroy() {
     IsEnable = true;
 }
 
-// ------------------------------------------------------------------------------------------- files ----
+// ---- files
 
 void Timeline::OpenBrowser(const char* extension) {
     if (!m_browser) return;
@@ -198,7 +198,7 @@ void Timeline::MarkSaved() {
     if (m_noteLoader) m_savedRevision = m_noteLoader->Revision();
 }
 
-// ------------------------------------------------------------------------------------ slider, camera ----
+// ---- slider, camera
 
 void Timeline::SetSliderValue(float value) {
     const float clamped = std::clamp(value, 0.0f, m_sliderMax);
@@ -232,7 +232,7 @@ void Timeline::OnDrop(const PointerEventData&) {
     s_isDrag = false;
 }
 
-// ------------------------------------------------------------------------------------------ playing ----
+// ---- playing
 
 void Timeline::Play() {
     if (m_audio.IsPlaying() || !m_audio.Clip()) return;

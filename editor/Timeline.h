@@ -40,7 +40,7 @@ class Timeline : public Component, public IDragHandler, public IEndDragHandler, 
     FileBrowser* m_browser = nullptr;
     NoteLoader* m_noteLoader = nullptr;
 
-    // --- Buttons ---------------------------------------------------------------------------------------
+    // ---- Buttons
     void OnClickLoadButtn();
     void OnClickLoadAudio();
     void OnClickLoadJson();
@@ -48,20 +48,20 @@ class Timeline : public Component, public IDragHandler, public IEndDragHandler, 
     void Play();
     void Stop();
 
-    // --- The browser and the importer report here --------------------------------------------------------
+    // ---- The browser and the importer report here
     void FileSelected(const std::string& path);
     // Opens audio as the load-audio button does, without the browser (recovering a session).
     void OpenAudioOnly(const std::string& path);
     void OnImportAudioCompleted(const AudioImporter::Result& result);
 
-    // --- Slider ------------------------------------------------------------------------------------------
+    // ---- Slider
     float SliderValue() const { return m_sliderValue; }
     float SliderMax() const { return m_sliderMax; }
     // Clamped to 0..SliderMax(); a change moves the camera and the time text.
     void SetSliderValue(float value);
     void OnSliderValueChanged(float valueTime);
 
-    // --- State the panel shows ---------------------------------------------------------------------------
+    // ---- State the panel shows
     bool PlayInteractable() const { return m_playInteractable; }
     bool StopInteractable() const { return m_stopInteractable; }
     bool IsMoving() const { return m_moving; }
