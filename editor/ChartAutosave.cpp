@@ -3,6 +3,7 @@
 #include "editor/NoteLoader.h"
 #include "editor/Timeline.h"
 #include "foundation/JsonHelper.h"
+#include "match/NoteJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/store/Files.h"

@@ -9,6 +9,7 @@
 #include "editor/NoteLoader.h"
 #include "editor/NoteUI.h"
 #include "foundation/JsonHelper.h"
+#include "match/NoteJson.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"

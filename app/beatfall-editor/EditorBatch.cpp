@@ -8,6 +8,7 @@
 
 #include "foundation/JsonHelper.h"
 #include "match/Note.h"
+#include "match/NoteJson.h"
 #include "platform/audio/Mp3Decoder.h"
 #include "platform/services/RhythmAnalyzer.h"
 #include "platform/store/Files.h"

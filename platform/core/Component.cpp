@@ -90,7 +90,7 @@ void Component::Teardown() {
     if (m_hasRoutines) StopAllRoutines();
 }
 
-std::string Component::TypeName() const {
+std::string Component::ComponentTypeName() const {
     const char* mangled = typeid(*this).name();
     int status = 0;
     const std::unique_ptr<char, void (*)(void*)> demangled(
@@ -109,7 +109,7 @@ std::vector<std::string> Component::MissingWiring() const {
 
 void Component::RequireWiring() {
     if (m_wiringChecked) {
-        if (m_wiringFailed) throw WiringError(TypeName() + " started with references missing");
+        if (m_wiringFailed) throw WiringError(ComponentTypeName() + " started with references missing");
         return;
     }
     m_wiringChecked = true;
@@ -119,7 +119,7 @@ void Component::RequireWiring() {
     std::string fields;
     for (const std::string& field : missing) fields += (fields.empty() ? "" : ", ") + field;
     const std::string object = m_gameObject ? " on \"" + m_gameObject->Name() + "\"" : "";
-    throw WiringError("Wiring: " + TypeName() + object + " is missing " + fields);
+    throw WiringError("Wiring: " + ComponentTypeName() + object + " is missing " + fields);
 }
 
 void Component::Call(void (Component::*callback)(), const char* what) {

@@ -39,7 +39,7 @@ class Component : public Object {
     void StopAllRoutines();
 
     // The class name without namespaces ("Game"), for messages.
-    std::string TypeName() const;
+    std::string ComponentTypeName() const;
     // The declared references that are not wired, in declaration order.
     std::vector<std::string> MissingWiring() const;
 

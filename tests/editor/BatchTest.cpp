@@ -13,6 +13,7 @@
 
 #include "foundation/JsonHelper.h"
 #include "match/Note.h"
+#include "match/NoteJson.h"
 #include "platform/store/Files.h"
 
 namespace bf::test {

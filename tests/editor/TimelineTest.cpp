@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 #include "editor/LengthResize.h"
 #include "foundation/JsonHelper.h"
+#include "match/NoteJson.h"
 #include "platform/audio/AudioImporter.h"
 
 namespace bf::test {

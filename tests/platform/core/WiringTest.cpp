@@ -61,7 +61,7 @@ TEST_F(WiringTest, MissingLists_TheDeclaredFieldsNotWiredInOrder) {
     launcher.m_light = &other;
     launcher.m_stages = {&other};
     EXPECT_THAT(launcher.MissingWiring(), IsEmpty());
-    EXPECT_EQ(launcher.TypeName(), "Launcher");
+    EXPECT_EQ(launcher.ComponentTypeName(), "Launcher");
 }
 
 TEST_F(WiringTest, AComponentWiredInFullStartsAndAnOptionalReferenceMayStayEmpty) {
