@@ -1,44 +1,320 @@
 #include "menus/ListSongLoader.h"
 
-#include "match/Game.h"
-#include "platform/core/GameObject.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
+#include <algorithm>
 
-#include <cctype>
+#include "catalogue/ListSong.h"
+#include "catalogue/SongLoader.h"
+#include "foundation/Profile.h"
+#include "foundation/SoundMusic.h"
+#include "foundation/Storage.h"
+#include "foundation/UI.h"
+#include "match/Game.h"
+#include "menus/SelectMode.h"
+#include "menus/SongScrollView.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiTweens.h"
 
 namespace bf {
 
+// ---- lifecycle ------------------------------------------------------------------------------------------
+
 void ListSongLoader::OnStart() {
-    if (m_playButton) m_playClick = m_playButton->onClick.Subscribe([this] { PlayClicked(); });
+    for (AudioImporter* importer : {&m_audioImporter, &m_mobileImporter}) {
+        m_subscriptions.push_back(
+            importer->onLoaded.Subscribe([this](const AudioImporter::Result& r) { OnImported(r); }));
+    }
+    if (scrollView) {
+        scrollView->OnCellClicked([this](int i) { SelectCell(i); });
+        scrollView->OnPlayClicked([this](int i) { PlayClicked(i); });
+        scrollView->OnInfoClicked([this](int i) { InfoClicked(i); });
+        scrollView->OnPlayMusicClicked([this](int i) { OnPlayMusicClicked(CataloguePosition(i)); });
+        scrollView->OnPauseMusicClicked([this](int i) { OnPauseMusicClicked(CataloguePosition(i)); });
+        scrollView->OnFavoriteChanged([this](int i, bool on) { FavoriteSelected(i, on); });
+    }
+    if (m_favoriteToggle) {
+        m_subscriptions.push_back(m_favoriteToggle->onValueChanged.Subscribe([this](bool on) {
+            // The two filters work as tabs: one of them is always on.
+            if (m_allSongsToggle) m_allSongsToggle->SetIsOnWithoutNotify(!on);
+            OnFavoriteSelected(on);
+            if (!on && m_allSongsToggle) m_allSongsToggle->SetIsOn(true);
+        }));
+    }
+    if (m_allSongsToggle) {
+        m_subscriptions.push_back(m_allSongsToggle->onValueChanged.Subscribe([this](bool on) {
+            if (m_favoriteToggle) m_favoriteToggle->SetIsOnWithoutNotify(!on);
+            OnAllSongSelected(on);
+            if (!on && m_favoriteToggle) m_favoriteToggle->SetIsOn(true);
+        }));
+    }
+    GenerateCells();
+    Show();
+    int remembered = Profile::CurrentIndexSong();
+    if (!ItemAt(remembered)) remembered = 0;
+    SelectCell(remembered);
+    if (scrollView && scrollView->DataCount() > 0) scrollView->JumpTo(remembered, Alignment::Middle);
+    OnPlayMusicClicked(remembered);
+    if (listSongData)
+        listSongData->StartDownLoadIcon(*this, [this](const Sprite& icon) { OnLoadIconOK(icon); });
+    if (Game* game = Game::GetInstance(); game && game->songLoader) {
+        m_songLoaded = game->songLoader->onLoaded.Subscribe(
+            [this](ClipPtr clip, const std::vector<Note>& notes) { SongLoadSucess(clip, notes); });
+    }
 }
 
-void ListSongLoader::PlayClicked() {
+void ListSongLoader::OnDestroy() {
+    m_songLoaded.Reset();
+    m_subscriptions.clear();
+}
+
+void ListSongLoader::GenerateCells() {
+    m_data.clear();
+    m_favorite.clear();
+    if (listSongData) {
+        for (const Song& song : listSongData->songs)
+            m_data.push_back(std::make_unique<ItemData>(ItemData{song}));
+    }
+    std::vector<ItemData*> all;
+    for (auto& item : m_data) all.push_back(item.get());
+    if (scrollView) scrollView->UpdateData(all);
+    SelectCell(0);
+}
+
+// ---- indexes --------------------------------------------------------------------------------------------
+
+int ListSongLoader::CataloguePosition(int index) const {
+    const ItemData* item = scrollView ? scrollView->Item(index) : nullptr;
+    if (!item) return -1;
+    for (std::size_t i = 0; i < m_data.size(); ++i) {
+        if (m_data[i].get() == item) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int ListSongLoader::IndexOfKey(const std::string& key) const {
+    for (std::size_t i = 0; i < m_data.size(); ++i) {
+        if (m_data[i]->Song.key == key) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+ItemData* ListSongLoader::ItemAt(int position) const {
+    return position >= 0 && position < static_cast<int>(m_data.size()) ? m_data[position].get() : nullptr;
+}
+
+// ---- rows and filters -----------------------------------------------------------------------------------
+
+void ListSongLoader::SelectCell(int index) {
+    if (!scrollView || scrollView->DataCount() == 0) return;
+    scrollView->UpdateSelection(index);
+}
+
+void ListSongLoader::PlayClicked(int index) {
+    if (!scrollView || scrollView->DataCount() == 0) return;
+    const ItemData* item = scrollView->Item(index);
+    if (!item) return;
     Game& game = Game::I();
     if (game.m_isInGame) return;
-    game.m_currentSong = m_song;
-    if (game.mode == Mode::Tutorial) game.mode = Mode::Normal;
-    game.StartLoadSong();
+    m_cacheIndexSong = CataloguePosition(index);
+    scrollView->UpdateSelection(index);
+    game.m_currentSong = item->Song;
+    if (UI::Active() && UI::I().selectMode) UI::I().selectMode->Show(item->Song);
 }
 
-void ListSongLoader::SetSong(const Song& song) {
-    m_song = song;
-    if (m_titleText) {
-        std::string title = song.name.empty() ? song.key : song.name;
-        for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        m_titleText->SetText(std::move(title));
+void ListSongLoader::InfoClicked(int index) {
+    if (!scrollView || scrollView->DataCount() == 0) return;
+    scrollView->UpdateSelection(index);
+}
+
+void ListSongLoader::FavoriteSelected(int index, bool isOn) {
+    if (!scrollView || scrollView->DataCount() == 0) return;
+    if (const ItemData* item = scrollView->Item(index)) item->SetIsFavorite(isOn);
+    scrollView->UpdateSelection(index);
+}
+
+void ListSongLoader::OnFavoriteSelected(bool isOn) {
+    if (!isOn) return;
+    m_favorite.clear();
+    for (auto& item : m_data) {
+        if (item->IsFavorite()) m_favorite.push_back(item.get());
     }
-    if (m_artistText) m_artistText->SetText(song.author);
+    if (scrollView) scrollView->UpdateData(m_favorite);
+    SelectCell(0);
+}
+
+void ListSongLoader::OnAllSongSelected(bool isOn) {
+    if (!isOn) return;
+    std::vector<ItemData*> all;
+    for (auto& item : m_data) all.push_back(item.get());
+    if (scrollView) scrollView->UpdateData(all);
+    SelectCell(0);
+}
+
+void ListSongLoader::OnLoadIconOK(const Sprite&) {
+    if (scrollView) scrollView->RefreshInfo();
+}
+
+// ---- previews -------------------------------------------------------------------------------------------
+
+void ListSongLoader::OnPlayMusicClicked(int index) {
+    if (m_data.empty()) return;
+    if (!ItemAt(index)) index = 0;  // the catalogue shrank since the position was remembered
+    m_cacheIndexSong = index;
+    if (m_previewRoutine) StopRoutine(m_previewRoutine);
+    m_previewRoutine = {};
+    ItemData& item = *m_data[index];
+    item.IsLoading = true;
+    item.IsPlay = false;
+    m_importPath.clear();
+    m_previewRoutine = StartRoutine(PreviewLoad(item.Song));
+    if (scrollView) scrollView->RefreshInfo();
+}
+
+Routine ListSongLoader::PreviewLoad(Song song) {
+    m_audioReady = false;
+    if (!Song::IsValidKey(song.key)) {
+        AudioLoader(nullptr);
+        co_return;
+    }
+    const std::string fileName = song.key + ".mp3";
+    const std::string path = Storage::GetPathFile(fileName);
+    Log::Info("Path file checker: " + path);
+    const bool exists = Storage::IsExistFile(fileName);
+    if (!exists || Profile::GetAudioVersion(song.key) < song.versionSound) {
+        HttpRequest request = HttpRequest::Get(song.sound);
+        while (!request.IsDone()) co_await NextFrame{};
+        if (request.Error().empty()) {
+            try {
+                Storage::Write(request.Bytes(), fileName);
+                m_audioReady = true;
+                Profile::SetAudioVersion(song.key, song.versionSound);
+            } catch (const std::exception& e) {
+                Log::Info("Preview of " + song.key + " not stored: " + e.what());
+            }
+        }
+        // An outdated file is still a preview when the newer one cannot be had.
+        if (exists) m_audioReady = true;
+        if (!m_audioReady) {
+            AudioLoader(nullptr);
+            co_return;
+        }
+    } else {
+        m_audioReady = true;
+    }
+    m_importPath = path;
+    m_mobileImporter.Import(path);
+}
+
+void ListSongLoader::OnImported(const AudioImporter::Result& result) {
+    // Only the latest request's file is this preview; an earlier request's import is dropped.
+    if (m_importPath.empty() || result.path != m_importPath) return;
+    m_importPath.clear();
+    AudioLoader(result.clip);
+}
+
+void ListSongLoader::AudioLoader(const ClipPtr& clip) {
+    ItemData* item = ItemAt(m_cacheIndexSong);
+    if (!clip) {
+        if (item) {
+            item->IsPlay = false;
+            item->IsLoading = false;
+        }
+        if (scrollView) scrollView->RefreshInfo();
+        return;
+    }
+    if (m_cacheIndexSong != Profile::CurrentIndexSong()) {
+        if (ItemData* previous = ItemAt(Profile::CurrentIndexSong())) {
+            previous->IsPlay = false;
+            previous->IsLoading = false;
+        }
+    }
+    Profile::SetCurrentIndexSong(m_cacheIndexSong);
+    if (SoundMusic* music = SoundMusic::GetInstance()) {
+        // Resume only this song's own paused preview, still held by the channel; anything else it holds
+        // (another song's preview, a match's song) must not come back.
+        const bool ownPaused = music->Pause() && m_previewIndex == m_cacheIndexSong && m_previewClip &&
+                               music->m_audioSource.Clip() == m_previewClip;
+        if (ownPaused) {
+            music->SetPause(false);
+            music->SetLoop(true);
+        } else {
+            music->PlayOneShot(clip, 0, true);
+            if (music->Pause()) music->SetPause(false);
+            m_previewClip = clip;
+            m_previewIndex = m_cacheIndexSong;
+        }
+    }
+    if (item) {
+        item->IsPlay = true;
+        item->IsLoading = false;
+    }
+    if (scrollView) scrollView->RefreshInfo();
+}
+
+void ListSongLoader::OnPauseMusicClicked(int index) {
+    if (ItemData* item = ItemAt(index)) {
+        item->IsLoading = false;
+        item->IsPlay = false;
+    }
+    if (scrollView) scrollView->RefreshInfo();
+    if (SoundMusic* music = SoundMusic::GetInstance()) music->SetPause(true);
+}
+
+void ListSongLoader::SongLoadSucess(const ClipPtr& clip, const std::vector<Note>& notes) {
+    if (!clip || notes.empty() || m_cacheIndexSong == Profile::CurrentIndexSong()) return;
+    if (ItemData* previous = ItemAt(Profile::CurrentIndexSong())) {
+        previous->IsPlay = false;
+        previous->IsLoading = false;
+    }
+    Profile::SetCurrentIndexSong(m_cacheIndexSong);
+    if (scrollView) scrollView->RefreshInfo();
+}
+
+// ---- show and hide --------------------------------------------------------------------------------------
+
+void ListSongLoader::SetAcceptsInput(bool accepts) {
+    if (!m_canvasGroup) return;
+    m_canvasGroup->SetInteractable(accepts);
+    m_canvasGroup->SetBlocksRaycasts(accepts);
 }
 
 void ListSongLoader::Show() {
     m_shown = true;
-    if (m_content) m_content->SetActive(true);
+    if (m_content) m_content->GetGameObject().SetActive(true);
+    m_sequence.Kill();
+    Sequence sequence = Sequence::Create();
+    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
+    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
+    Ref<ListSongLoader> self(this);
+    sequence.OnComplete([self] {
+        if (ListSongLoader* list = self.Get()) list->SetAcceptsInput(true);
+    });
+    m_sequence = sequence;
+    if (scrollView) scrollView->RefreshInfo();
 }
 
 void ListSongLoader::Hide() {
     m_shown = false;
-    if (m_content) m_content->SetActive(false);
+    m_sequence.Kill();
+    // No presses while it fades out: the match or the next screen is taking over.
+    SetAcceptsInput(false);
+    Sequence sequence = Sequence::Create();
+    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
+    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
+    Ref<ListSongLoader> self(this);
+    sequence.OnComplete([self] {
+        // Hidden rows cost nothing to draw.
+        if (ListSongLoader* list = self.Get(); list && list->m_content)
+            list->m_content->GetGameObject().SetActive(false);
+    });
+    m_sequence = sequence;
 }
 
 }  // namespace bf

@@ -26,7 +26,9 @@
 #include "menus/IAPAds.h"
 #include "menus/ListSongLoader.h"
 #include "menus/RateUs.h"
+#include "menus/SelectMode.h"
 #include "menus/Shop.h"
+#include "menus/SongInformation.h"
 #include "menus/VidoraAds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -45,6 +47,7 @@
 #include "scenes/GameScreens.h"
 #include "scenes/GameSounds.h"
 #include "scenes/GameTemplates.h"
+#include "scenes/MenuScreens.h"
 #include "scenes/ResultsScreens.h"
 #include "screens/GameHud.h"
 #include "screens/GunFinish.h"
@@ -342,7 +345,7 @@ Loading& BuildLoading(RectTransform& root) {
 }
 }  // namespace
 
-void GameScene::Build(Scene& scene) {
+void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     const Field field = BuildCameraAndField(scene);
     GunBG& bg = BuildBackground(scene, field);
     BuildLanes(scene, field);
@@ -369,7 +372,6 @@ void GameScene::Build(Scene& scene) {
     loader.Provide(kWarmUp.key, GameSounds::TutorialSong(),
                    JsonHelper::ToArray<Note>(GameSounds::TutorialChart()));
     ResultsScreens::BuildDisplayAds(services);
-    services.AddComponent<RateUs>();
     auto& tutorial = services.AddComponent<Tutorial>();
     tutorial.m_tutorialSong = Tutorial::BuiltInSong();
     tutorial.m_tutorialClip = Tutorial::BundledClip();
@@ -380,16 +382,21 @@ void GameScene::Build(Scene& scene) {
     Canvas& canvas = Canvas::Create(scene, "Canvas");
     RectTransform& root = canvas.GetRectTransform();
     DragMovement& dragArea = GameScreens::BuildDragArea(root);
-    ListSongLoader& songList = GameScreens::BuildSongList(root);
-    songList.SetSong(kWarmUp);
+    ListSongLoader& songList = MenuScreens::BuildSongList(root);
+    songList.listSongData = catalogue;
     GameHud& menuHud = GameScreens::BuildMenuHud(root);
     GunMainGame& hud = GameScreens::BuildHud(root, dragArea);
     GameScreens::BuildResults(root);
+    SelectMode& selectMode = MenuScreens::BuildSelectMode(root);
+    SongInformation& songInfo = MenuScreens::BuildSongInformation(root);
+    MenuScreens::BuildRateUs(root);
     IAPAds& iapAds = ResultsScreens::BuildIapAds(root);
     BuildLoading(root);
     canvas.GetGameObject().AddComponent<UIHandler>();
     auto& ui = canvas.GetGameObject().AddComponent<UI>();
     ui.listSongLoader = &songList;
+    ui.selectMode = &selectMode;
+    ui.songInfo = &songInfo;
     ui.gameHud = &menuHud;
     ui.mainGame = &hud;
     ui.shop = &shop;

@@ -9,6 +9,7 @@
 namespace bf {
 
 class Engine;
+class ListSong;
 class Scene;
 
 class GameScene {
@@ -17,7 +18,8 @@ class GameScene {
     // World units across the screen on every aspect: six lanes of 0.7 and the gun's margins fit in it.
     static constexpr float kViewWidth = 6;
 
-    static void Build(Scene& scene);
+    // The song list shows `catalogue` (it must outlive the scene); without one the list is empty.
+    static void Build(Scene& scene, const ListSong* catalogue = nullptr);
     // Registers the builder with the engine under kName.
     static void Register(Engine& engine);
 };

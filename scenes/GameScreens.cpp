@@ -5,7 +5,6 @@
 
 #include "match/DragMovement.h"
 #include "menus/AdsComponent.h"
-#include "menus/ListSongLoader.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/PcmData.h"
 #include "platform/audio/Synth.h"
@@ -138,22 +137,6 @@ DragMovement& GameScreens::BuildDragArea(RectTransform& root) {
     auto& catcher = area.GetGameObject().AddComponent<Image>();
     catcher.SetColor(Color::White().WithAlpha(0));  // invisible, but it takes the pointer
     return area.GetGameObject().AddComponent<DragMovement>();
-}
-
-ListSongLoader& GameScreens::BuildSongList(RectTransform& root) {
-    RectTransform& screen = Fill("SongList", root);
-    auto& list = screen.GetGameObject().AddComponent<ListSongLoader>();
-    RectTransform& content = Fill("Content", screen);
-    list.m_content = &content.GetGameObject();
-    RectTransform& card = Box("Card", content, {540, 980}, {880, 520});
-    Panel(card, kPink);
-    list.m_titleText = &LabelBox("Title", card, {440, 400}, {800, 110}, "", 76, true, Color::White());
-    list.m_artistText = &LabelBox("Artist", card, {440, 310}, {800, 70}, "", 44, false, kSoft);
-    list.m_titleText->SetShrinkToFit(true);  // catalogue titles can be of any length
-    list.m_artistText->SetShrinkToFit(true);
-    list.m_playButton = &MakeButton("PlayButton", card, {440, 140}, {560, 170}, "PLAY", kCyan, 64);
-    list.Hide();
-    return list;
 }
 
 GameHud& GameScreens::BuildMenuHud(RectTransform& root) {

@@ -13,7 +13,6 @@
 #include "match/GunMapLoader.h"
 #include "match/GunMovement.h"
 #include "match/PointReward.h"
-#include "menus/ListSongLoader.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
@@ -103,9 +102,15 @@ void AutoPlayer::OnUpdate() {
     } else {
         m_wasRunning = false;
         if (!game->m_isInGame && m_fingerDown) ReleaseFinger();
-        if (playFromMenu && !game->m_isInGame && UI::Active() && UI::I().listSongLoader) {
-            ListSongLoader& list = *UI::I().listSongLoader;
-            if (list.IsShown() && TapButton(list.m_playButton)) playFromMenu = false;
+        if (playFromMenu && !game->m_isInGame) {
+            if (!m_piloting) {
+                pilot.Begin();
+                m_piloting = true;
+            }
+            if (pilot.Step([this](Button* button) { return TapButton(button); })) {
+                playFromMenu = false;
+                m_piloting = false;
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game/MenuPilot.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -27,8 +28,9 @@ class AutoPlayer : public Component {
 
     std::string pattern = "P";
     bool revive = false;
-    // Set by whoever wants the next match started from the menu's play card (false: never).
+    // Set by whoever wants the next match started from the menu; the pilot chooses the song and mode.
     bool playFromMenu = false;
+    MenuPilot pilot;
 
     // Letter for beat i of the current map.
     char LetterFor(int beatIndex) const;
@@ -62,6 +64,7 @@ class AutoPlayer : public Component {
     bool m_wasRunning = false;
     bool m_acceptedRevive = false;
     int m_lastPasses = -1;
+    bool m_piloting = false;  // the pilot has begun its current visit of the menu
 };
 
 }  // namespace bf

@@ -16,7 +16,6 @@
 #include "foundation/Profile.h"
 #include "foundation/Storage.h"
 #include "foundation/UI.h"
-#include "menus/ListSongLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -57,17 +56,12 @@ bool PointAtServer(const GameOptions& options, ContentServer& bundled) {
     return true;
 }
 
-// --play: the catalogue song goes on the menu's play card, which the bot (or the player) then presses. A key
-// the catalogue does not have ends the run.
-void ChooseSong(const ListSong& songs, const std::string& key) {
-    const auto it = std::ranges::find(songs.songs, key, &Song::key);
-    if (it == songs.songs.end()) {
-        Log::Error("No song \"" + ListSong::ToAscii(key) + "\" in the catalogue (" +
-                   std::to_string(songs.songs.size()) + " songs)");
-        Host::RequestQuit(kExitError);
-        return;
-    }
-    if (UI::Active() && UI::I().listSongLoader) UI::I().listSongLoader->SetSong(*it);
+// --play: a key the catalogue does not have ends the run; the bot finds the others in the song list.
+void CheckSong(const ListSong& songs, const std::string& key) {
+    if (std::ranges::find(songs.songs, key, &Song::key) != songs.songs.end()) return;
+    Log::Error("No song \"" + ListSong::ToAscii(key) + "\" in the catalogue (" +
+               std::to_string(songs.songs.size()) + " songs)");
+    Host::RequestQuit(kExitError);
 }
 }  // namespace
 
@@ -100,16 +94,11 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     // Start-up scene → logo → catalogue → "Game"; headless runs take the same road.
     StartupScene::Register(engine, songs);
     engine.RegisterScene(std::string(GameScene::kName), [&](Scene& scene) {
-        GameScene::Build(scene);
+        GameScene::Build(scene, &songs);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - launched;
         Log::Info("Game scene loaded " + std::to_string(took.count()) + " s after launch, at frame " +
                   std::to_string(Time::FrameCount()));
-        if (!options.play.empty()) {
-            ChooseSong(songs, options.play);
-        } else if (!songs.songs.empty() && UI::Active() && UI::I().listSongLoader) {
-            // Until the song list screen exists, the play card offers the catalogue's first song.
-            UI::I().listSongLoader->SetSong(songs.songs.front());
-        }
+        if (!options.play.empty()) CheckSong(songs, options.play);
     });
     engine.LoadScene(std::string(StartupScene::kName));
 
@@ -122,6 +111,8 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
         bot = &runner.AddComponent<AutoPlayer>();
         bot->pattern = *options.autoplay;
         bot->revive = options.revive;
+        bot->pilot.key = options.play;
+        bot->pilot.mode = options.mode;
         reporter = std::make_unique<MatchReporter>(std::cout);
     }
     runner.AddComponent<MatchDirector>(options, bot);

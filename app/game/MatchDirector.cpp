@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/game/AutoPlayer.h"
+#include "catalogue/ListSong.h"
 #include "catalogue/SongLoader.h"
 #include "foundation/JsonHelper.h"
 #include "foundation/UI.h"
@@ -111,7 +112,10 @@ void MatchDirector::OnUpdate() {
         return;
     }
     if (m_starting) {
-        if (const Game* game = Game::GetInstance(); game && game->m_isInGame) m_starting = false;
+        if (const Game* game = Game::GetInstance(); game && game->m_isInGame) {
+            m_starting = false;
+            m_loaded.Reset();
+        }
         return;
     }
     if (!MenuIsIdle()) return;
@@ -122,13 +126,23 @@ void MatchDirector::OnUpdate() {
         Host::RequestQuit(0);
         return;
     }
-    Game::I().mode = m_options.mode;
+    Game& game = Game::I();
+    game.mode = m_options.mode;
+    // A load that fails starts no match: the run ends with the reason instead of idling in the menu.
+    if (game.songLoader) {
+        m_loaded = game.songLoader->onLoaded.Subscribe([this](ClipPtr clip, const std::vector<Note>& notes) {
+            if (!m_starting || (clip && !notes.empty())) return;
+            const Game* current = Game::GetInstance();
+            const std::string key = current ? current->m_currentSong.key : m_options.play;
+            Fail("The song \"" + ListSong::ToAscii(key) + "\" could not be loaded; no match was played");
+        });
+    }
+    m_starting = true;
     if (m_options.IsTesting()) {
         StartTestMatch();
     } else if (m_bot) {
         m_bot->playFromMenu = true;
     }
-    m_starting = true;
 }
 
 }  // namespace bf

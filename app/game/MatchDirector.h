@@ -1,8 +1,9 @@
 // MatchDirector: runs the command line's matches. With --test-audio it decodes the audio, reads the chart
 // (both off the main thread) and starts each match from the menu the way mode selection would, with the
-// controller's developer switch isTesting; otherwise, with the bot, it has the bot press the menu's play
-// card. After the asked number of matches it ends the run once the menu shows and the results have paid out.
-// A test audio or chart that cannot be used ends the run with an error.
+// controller's developer switch isTesting; otherwise, with the bot, it has the bot choose the song and mode on
+// the menu's screens. A song that fails to load ends the run with an error. After the asked number of matches
+// it ends the run once the menu shows and the results have paid out. A test audio or chart that cannot be
+// used ends the run with an error.
 #pragma once
 
 #include <future>
@@ -52,6 +53,7 @@ class MatchDirector : public Component {
     std::unique_ptr<AudioImporter> m_importer;
     Subscription m_imported;
     Subscription m_left;
+    Subscription m_loaded;  // the song loader, while a match is being started
     ClipPtr m_clip;
     std::vector<Note> m_notes;
     std::future<ChartRead> m_chartRead;

@@ -197,7 +197,8 @@ void ScrollList::UpdateCells(bool refreshAll) {
     const float height = ViewportHeight();
     const float stride = LineStride();
     const int visibleLines = static_cast<int>(std::ceil(std::max(height, 0.0f) / stride)) + 1;
-    const int poolSize = visibleLines * m_columns;
+    // Never more cells than items: a list is configured before its items and owner callbacks arrive.
+    const int poolSize = std::min(visibleLines * m_columns, m_count);
     while (static_cast<int>(m_cells.size()) < poolSize) {
         GameObject& object = Instantiate(cellTemplate, &GetTransform());
         Cell cell{&object, object.GetComponent<RectTransform>(), -1};
@@ -207,6 +208,7 @@ void ScrollList::UpdateCells(bool refreshAll) {
         if (onCellCreated) onCellCreated(object);
     }
     const int pool = static_cast<int>(m_cells.size());
+    if (pool == 0) return;
     const int firstLine = std::max(0, static_cast<int>(std::floor((m_scroll - m_paddingHead) / stride)));
     const int first = firstLine * m_columns;
     const int end = std::min(m_count, first + pool);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/ListSong.h"
 #include "catalogue/RemoteConfig.h"
 #include "catalogue/SongLoader.h"
 #include "foundation/Profile.h"
@@ -113,7 +114,7 @@ class GameFixture : public EngineFixture {
     // The scene, with the tutorial recorded as done unless `tutorialPending`.
     void BuildScene(bool tutorialPending = false) {
         Profile::SetTutorial(tutorialPending ? 0 : 1);
-        GameScene::Build(Main());
+        GameScene::Build(Main(), &catalogue);
         DisplayAds::I().m_NumberToShow = kNeverDue;
         game = &Game::I();
         hud = UI::I().mainGame;
@@ -203,6 +204,7 @@ class GameFixture : public EngineFixture {
     }
     GunFinish& Finish() const { return *game->m_gunFinish; }
 
+    ListSong catalogue;  // what the song list shows; filled before the scene is built
     Game* game = nullptr;
     GunMainGame* hud = nullptr;
     SongLoader* loader = nullptr;

@@ -7,6 +7,12 @@
 #include "platform/ui/Text.h"
 #include "tests/match/GameFixture.h"
 
+#include "menus/ModeUI.h"
+#include "menus/RowUISong.h"
+#include "menus/SelectMode.h"
+#include "menus/SongScrollView.h"
+#include "platform/ui/Text.h"
+
 namespace bf::test {
 namespace {
 
@@ -58,16 +64,18 @@ TEST_F(GameFlowTest, ALoadWithoutNotesOrClipStartsNothing) {
     }
 }
 
-TEST_F(GameFlowTest, ThePlayCardShowsItsSongAndItsButtonPlaysThatSongInTheChosenMode) {
+TEST_F(GameFlowTest, ARowsPlayButtonAndAModeCardPlayThatSongInThatMode) {
+    catalogue.songs = {Song{"Warm Up", "warm", "A"}, Song{"Neon Rain", "neon", "Kestrel"}};
     Start();
-    ListSongLoader& card = *UI::I().listSongLoader;
-    EXPECT_EQ(card.m_titleText->GetText(), "WARM-UP") << "the built-in song until the catalogue offers one";
     loader->Provide("neon", SilentClip(5), EvenChart(3));
-    card.SetSong(Song{"Neon Rain", "neon", "Kestrel"});
-    EXPECT_EQ(card.m_titleText->GetText(), "NEON RAIN");
-    EXPECT_EQ(card.m_artistText->GetText(), "Kestrel");
-    game->mode = Mode::Hard;
-    Tap(card.m_playButton);
+    RowUISong* row = UI::I().listSongLoader->scrollView->RowFor(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->m_name->GetText(), "Neon Rain");
+    EXPECT_EQ(row->m_author->GetText(), "Kestrel");
+    Tap(row->m_btnPlay);
+    Step(20);
+    ASSERT_TRUE(UI::I().selectMode->IsShown());
+    Tap(UI::I().selectMode->m_hardMode->m_btnPlay);
     Step(3);
     EXPECT_TRUE(game->IsInGame());
     EXPECT_EQ(game->m_currentSong.key, "neon");

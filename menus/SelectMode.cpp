@@ -1,0 +1,190 @@
+#include "menus/SelectMode.h"
+
+#include "catalogue/SongLoader.h"
+#include "foundation/Profile.h"
+#include "foundation/UI.h"
+#include "match/Game.h"
+#include "menus/AdsComponent.h"
+#include "menus/IAPAds.h"
+#include "menus/ModeUI.h"
+#include "menus/SongInformation.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTweens.h"
+#include "screens/UINotify.h"
+
+namespace bf {
+
+std::vector<ModeUI*> SelectMode::Cards() const {
+    std::vector<ModeUI*> cards;
+    for (ModeUI* card : {m_normalMode, m_mediumMode, m_hardMode, m_endlessMode}) {
+        if (card) cards.push_back(card);
+    }
+    return cards;
+}
+
+ModeUI* SelectMode::CardFor(Mode mode) const {
+    switch (mode) {
+        case Mode::Normal:
+            return m_normalMode;
+        case Mode::Medium:
+            return m_mediumMode;
+        case Mode::Hard:
+            return m_hardMode;
+        case Mode::Endless:
+            return m_endlessMode;
+        default:
+            return nullptr;
+    }
+}
+
+void SelectMode::OnCreate() {
+    for (ModeUI* card : Cards()) {
+        m_subscriptions.push_back(card->onPlayClicked.Subscribe([this](Mode mode) { PlayClicked(mode); }));
+        m_subscriptions.push_back(
+            card->onViewAdsClicked.Subscribe([this](Mode mode) { ViewAdsClicked(mode); }));
+        m_subscriptions.push_back(card->onBuyCoinClicked.Subscribe(
+            [this](Mode mode, int price, const Song& song) { BuyCoinClicked(mode, price, song); }));
+    }
+    if (m_closeButton) m_subscriptions.push_back(m_closeButton->onClick.Subscribe([this] { Hide(); }));
+    if (m_infoButton)
+        m_subscriptions.push_back(m_infoButton->onClick.Subscribe([this] { SongInformationClicked(); }));
+    if (AdsComponent* ads = GetComponent<AdsComponent>()) {
+        m_subscriptions.push_back(ads->onCompleted.Subscribe([this] { OnAdsCompleted(); }));
+        m_subscriptions.push_back(ads->onFailed.Subscribe([this] { OnAdsFailed(); }));
+        m_subscriptions.push_back(ads->onSkipped.Subscribe([this] { OnAdsSkipped(); }));
+        m_subscriptions.push_back(ads->onAdsNotReady.Subscribe([this] { OnAdsNotReady(); }));
+    }
+    Hide();
+}
+
+void SelectMode::OnStart() {
+    if (Game* game = Game::GetInstance(); game && game->songLoader) {
+        m_songLoaded = game->songLoader->onLoaded.Subscribe(
+            [this](ClipPtr clip, const std::vector<Note>& notes) { OnSongLoaded(clip, notes); });
+    }
+}
+
+void SelectMode::OnDestroy() {
+    m_subscriptions.clear();
+    m_songLoaded.Reset();
+}
+
+void SelectMode::Show(const Song& song) {
+    m_priceBuyClicked = 0;
+    m_isBuyClicked = false;
+    for (ModeUI* card : Cards()) card->Hide();
+    if (m_normalMode) m_normalMode->UpdateUI(song, Mode::Normal);
+    if (m_mediumMode) m_mediumMode->UpdateUI(song, Mode::Medium);
+    if (m_hardMode) m_hardMode->UpdateUI(song, Mode::Hard);
+    if (m_endlessMode) m_endlessMode->UpdateUI(song, Mode::Endless);
+    Show();
+}
+
+void SelectMode::SetAcceptsInput(bool accepts) {
+    if (!m_canvasGroup) return;
+    m_canvasGroup->SetInteractable(accepts);
+    m_canvasGroup->SetBlocksRaycasts(accepts);
+}
+
+void SelectMode::Show() {
+    m_shown = true;
+    GetTransform().SetAsLastSibling();
+    SetAcceptsInput(true);
+    if (m_blurBg) m_blurBg->GetGameObject().SetActive(true);
+    m_sequence.Kill();
+    Sequence sequence = Sequence::Create();
+    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
+    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
+    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0.9f, 0.2f));
+    m_sequence = sequence;
+    for (ModeUI* card : Cards()) card->Show();
+}
+
+void SelectMode::Hide() {
+    m_shown = false;
+    SetAcceptsInput(false);
+    if (m_blurBg) m_blurBg->GetGameObject().SetActive(false);
+    Log::Info("Da goi hide o day");
+    m_sequence.Kill();
+    Sequence sequence = Sequence::Create();
+    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
+    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0, 0.2f));
+    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
+    m_sequence = sequence;
+}
+
+void SelectMode::PlayClicked(Mode mode) {
+    m_isBuyClicked = false;
+    Game::I().mode = mode;
+    StartLoadSong();
+}
+
+void SelectMode::ViewAdsClicked(Mode mode) {
+    m_isBuyClicked = false;
+    Game::I().mode = mode;
+    if (AdsComponent* ads = GetComponent<AdsComponent>()) ads->Show();
+}
+
+void SelectMode::BuyCoinClicked(Mode mode, int price, const Song&) {
+    if (Profile::TotalPoint() < price) {
+        if (UI::Active() && UI::I().iapAds) UI::I().iapAds->Show();
+        return;
+    }
+    m_isBuyClicked = true;
+    m_priceBuyClicked = price;
+    Game::I().mode = mode;
+    StartLoadSong();
+}
+
+void SelectMode::StartLoadSong() {
+    Hide();
+    m_loadPending = true;
+    Game::I().StartLoadSong();
+}
+
+void SelectMode::OnSongLoaded(const ClipPtr& clip, const std::vector<Note>& notes) {
+    const bool ours = m_loadPending;
+    m_loadPending = false;
+    if (!clip || notes.empty()) {
+        // The player chose here: bring the choice back rather than leave them on the bare list.
+        if (ours) Show();
+        return;
+    }
+    if (!m_isBuyClicked) return;
+    Game& game = Game::I();
+    Profile::SetTotalPoint(Profile::TotalPoint() - m_priceBuyClicked);
+    Profile::SetSongUnlocked(game.m_currentSong.key, game.mode, true);
+    // Paid once: a replay of the same load must not charge again.
+    m_isBuyClicked = false;
+    m_priceBuyClicked = 0;
+}
+
+void SelectMode::SongInformationClicked() {
+    if (UI::Active() && UI::I().songInfo) UI::I().songInfo->Show();
+}
+
+void SelectMode::OnAdsCompleted() {
+    StartLoadSong();
+}
+
+void SelectMode::OnAdsFailed() {
+    if (m_notify) m_notify->Show("Ads has failed. Please try again", 1);
+}
+
+void SelectMode::OnAdsSkipped() {
+    if (m_notify) m_notify->Show("Don't skip ads. Please try again", 1);
+}
+
+void SelectMode::OnAdsNotReady() {
+    if (m_notify) m_notify->Show("Ads is not available", 1);
+}
+
+}  // namespace bf
