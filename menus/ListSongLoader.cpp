@@ -165,6 +165,9 @@ void ListSongLoader::OnLoadIconOK(const Sprite&) {
 void ListSongLoader::OnPlayMusicClicked(int index) {
     if (m_data.empty()) return;
     if (!ItemAt(index)) index = 0;  // the catalogue shrank since the position was remembered
+    // An overtaken request will never report: its row must not spin on.
+    if (ItemData* overtaken = ItemAt(m_cacheIndexSong); overtaken && m_cacheIndexSong != index)
+        overtaken->IsLoading = false;
     m_cacheIndexSong = index;
     if (m_previewRoutine) StopRoutine(m_previewRoutine);
     m_previewRoutine = {};

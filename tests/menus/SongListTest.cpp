@@ -1,0 +1,194 @@
+// The song list in the real game scene: preview states and their resume rules, the favourites filter and
+// the indexes its rows report, the remembered song, and the free badge.
+#include <fstream>
+#include <iterator>
+
+#include "foundation/Storage.h"
+#include "menus/ItemData.h"
+#include "menus/ModeUI.h"
+#include "menus/RowUISong.h"
+#include "menus/SelectMode.h"
+#include "menus/SongScrollView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "screens/ObjectRotation.h"
+#include "tests/match/GameFixture.h"
+
+namespace bf::test {
+namespace {
+
+std::string TestAudio(const std::string& name) {
+    std::ifstream in(std::string(BF_TEST_BINARY_DIR) + "/test-audio/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A catalogue song whose audio is already cached under its version, so a preview needs no download.
+Song CachedSong(const std::string& key) {
+    Song song{key, key, "Artist " + key};
+    song.versionSound = 1;
+    song.sound = "http://127.0.0.1:1/" + key + ".mp3";  // refused at once, should anything ask
+    Storage::Write(TestAudio("tone.mp3"), key + ".mp3");
+    Profile::SetAudioVersion(key, 1);
+    return song;
+}
+
+class SongListTest : public GameFixture {
+  protected:
+    ListSongLoader& List() const { return *UI::I().listSongLoader; }
+    SongScrollView& View() const { return *List().scrollView; }
+    ItemData& Item(int position) const { return *List().m_data[static_cast<std::size_t>(position)]; }
+    RowUISong& Row(int index) const {
+        RowUISong* row = View().RowFor(index);
+        EXPECT_NE(row, nullptr) << "row " << index << " is not on screen";
+        return *row;
+    }
+    // A press on a toggle's centre, as on a button.
+    void Press(Toggle* toggle) {
+        ASSERT_NE(toggle, nullptr);
+        ScriptedInput::Tap(toggle->GetComponent<RectTransform>()->ScreenCenter());
+        Step(3);
+    }
+    static bool Shown(const Component* c) { return c && c->GetGameObject().ActiveInHierarchy(); }
+    static bool Shown(const GameObject* o) { return o && o->ActiveInHierarchy(); }
+    bool WaitPlaying(int position) {
+        return StepUntil([&] { return Item(position).IsPlay; }, 600);
+    }
+    const ClipPtr& MusicClip() const { return SoundMusic::I().m_audioSource.Clip(); }
+};
+
+TEST_F(SongListTest, PreviewsGoFromLoadingToPlayingAndResumeOnlyTheirOwnPausedClip) {
+    catalogue.songs = {CachedSong("a"), CachedSong("b"), CachedSong("c")};
+    Start();
+    EXPECT_TRUE(Item(0).IsLoading) << "the remembered song (row 0 at first) previews at once";
+    EXPECT_TRUE(Shown(Row(0).m_btnIconLoading));
+    EXPECT_FALSE(Shown(Row(0).m_btnPlayMusic));
+    EXPECT_FALSE(Shown(Row(0).m_btnPauseMusic));
+    ASSERT_TRUE(WaitPlaying(0));
+    EXPECT_FALSE(Item(0).IsLoading);
+    EXPECT_TRUE(Shown(Row(0).m_btnPauseMusic));
+    EXPECT_TRUE(Row(0).m_iconRotation->Enabled());
+    EXPECT_TRUE(SoundMusic::I().m_audioSource.IsPlaying());
+    EXPECT_TRUE(SoundMusic::I().m_audioSource.Loop());
+    const ClipPtr clipA = MusicClip();
+
+    Step(30);
+    Tap(Row(0).m_btnPauseMusic);
+    EXPECT_FALSE(Item(0).IsPlay);
+    EXPECT_TRUE(Shown(Row(0).m_btnPlayMusic));
+    EXPECT_FALSE(Row(0).m_iconRotation->Enabled());
+    const double pausedAt = SoundMusic::I().m_audioSource.Time();
+    EXPECT_GT(pausedAt, 0.3);
+
+    // The same song again: the paused clip carries on from where it stopped.
+    Tap(Row(0).m_btnPlayMusic);
+    ASSERT_TRUE(WaitPlaying(0));
+    EXPECT_EQ(MusicClip(), clipA);
+    EXPECT_GE(SoundMusic::I().m_audioSource.Time(), pausedAt);
+    EXPECT_LT(SoundMusic::I().m_audioSource.Time(), pausedAt + 0.5);
+
+    // Paused, then another song: its own clip from the start, never the paused one.
+    Tap(Row(0).m_btnPauseMusic);
+    Tap(Row(1).m_btnPlayMusic);
+    ASSERT_TRUE(WaitPlaying(1));
+    EXPECT_NE(MusicClip(), clipA);
+    EXPECT_LT(SoundMusic::I().m_audioSource.Time(), 0.5);
+    EXPECT_FALSE(SoundMusic::I().Pause());
+    EXPECT_FALSE(Item(0).IsPlay);
+    EXPECT_EQ(Profile::CurrentIndexSong(), 1);
+
+    // A request overtaken by another: only the last one plays.
+    Tap(Row(2).m_btnPlayMusic);
+    Tap(Row(0).m_btnPlayMusic);
+    ASSERT_TRUE(WaitPlaying(0));
+    Step(30);
+    EXPECT_FALSE(Item(2).IsPlay);
+    EXPECT_FALSE(Item(2).IsLoading);
+    EXPECT_EQ(Profile::CurrentIndexSong(), 0);
+}
+
+TEST_F(SongListTest, APreviewThatCannotBeDownloadedLeavesTheRowIdleAndStoresNothing) {
+    Song missing{"Missing", "missing", "Nobody"};
+    missing.sound = "http://127.0.0.1:1/missing.mp3";
+    catalogue.songs = {missing};
+    Start();
+    ASSERT_TRUE(StepUntil([&] { return !Item(0).IsLoading; }, 600));
+    EXPECT_FALSE(Item(0).IsPlay);
+    EXPECT_TRUE(Shown(Row(0).m_btnPlayMusic));
+    EXPECT_FALSE(Storage::IsExistFile("missing.mp3"));
+    EXPECT_EQ(Profile::GetAudioVersion("missing"), -1);
+}
+
+TEST_F(SongListTest, TheFavouritesFilterShowsOnlyFavouritesAndItsRowsOpenTheirOwnSong) {
+    catalogue.songs = {Song{"A", "a", "x"}, Song{"B", "b", "x"}, Song{"C", "c", "x"}};
+    Start();
+    Toggle& favorites = *List().m_favoriteToggle;
+    Toggle& all = *List().m_allSongsToggle;
+
+    // No favourites yet: an empty list whose handlers do nothing.
+    Press(&favorites);
+    EXPECT_EQ(View().DataCount(), 0);
+    EXPECT_FALSE(all.IsOn()) << "the two filters work as tabs";
+    List().PlayClicked(0);
+    Step(20);
+    EXPECT_FALSE(UI::I().selectMode->IsShown());
+
+    Press(&all);
+    ASSERT_EQ(View().DataCount(), 3);
+    Tap(reinterpret_cast<Button*>(Row(2).m_favorite));
+    EXPECT_TRUE(Profile::GetFavorite("c"));
+    Press(&favorites);
+    ASSERT_EQ(View().DataCount(), 1);
+    EXPECT_EQ(Row(0).m_name->GetText(), "C");
+
+    Tap(Row(0).m_btnPlay);
+    Step(20);
+    EXPECT_TRUE(UI::I().selectMode->IsShown());
+    EXPECT_EQ(game->m_currentSong.key, "c");
+    EXPECT_EQ(List().m_cacheIndexSong, 2) << "the catalogue position, not the row";
+
+    // Un-marked under the filter, the row stays until the filter is applied again.
+    UI::I().selectMode->Hide();
+    Step(20);
+    Tap(reinterpret_cast<Button*>(Row(0).m_favorite));
+    EXPECT_FALSE(Profile::GetFavorite("c"));
+    EXPECT_EQ(View().DataCount(), 1);
+}
+
+TEST_F(SongListTest, ARememberedSongBeyondTheCatalogueFallsBackToTheFirstRow) {
+    catalogue.songs = {CachedSong("a"), CachedSong("b")};
+    Profile::SetCurrentIndexSong(5);  // the catalogue shrank since
+    Start();
+    EXPECT_EQ(List().m_cacheIndexSong, 0);
+    EXPECT_EQ(View().GetContext().SelectedIndex, 0);
+    ASSERT_TRUE(WaitPlaying(0));
+    EXPECT_EQ(Profile::CurrentIndexSong(), 0);
+}
+
+TEST_F(SongListTest, TheFreeBadgeMarksFreeSongsInTheFirstFourRowsOnly) {
+    Song priced{"Priced", "priced", "x"};
+    priced.normalMode = {false, 50};
+    Song adsOnly{"AdsOnly", "ads", "x"};
+    adsOnly.normalMode = {true, 0};
+    Song unlocked = adsOnly;
+    unlocked.key = "unlocked";
+    Profile::SetSongUnlocked("unlocked", Mode::Endless, true);
+    const Song free{"Free", "free", "x"};
+    catalogue.songs = {free, priced, adsOnly, unlocked, free, free};
+    Start();
+    struct Case {
+        int row;
+        bool badge;
+        bool tinted;
+    } cases[] = {{0, true, true}, {1, false, false}, {2, false, false},
+                 {3, true, true}, {4, false, true},  {5, false, true}};
+    for (const Case& c : cases) {
+        RowUISong& row = Row(c.row);
+        EXPECT_EQ(Shown(row.m_freeIcon), c.badge) << "row " << c.row;
+        const Color tint = row.m_btnPlay->GetComponent<Image>()->GetColor();
+        EXPECT_EQ(tint == row.m_freeColor, c.tinted) << "row " << c.row;
+    }
+}
+
+}  // namespace
+}  // namespace bf::test
