@@ -223,6 +223,11 @@ void ListSongLoader::OnImported(const AudioImporter::Result& result) {
 
 void ListSongLoader::AudioLoader(const ClipPtr& clip) {
     ItemData* item = ItemAt(m_cacheIndexSong);
+    if (const Game* game = Game::GetInstance(); clip && game && game->m_isInGame) {
+        // Too late: the match owns the music channel now.
+        if (item) item->IsLoading = false;
+        return;
+    }
     if (!clip) {
         if (item) {
             item->IsPlay = false;
@@ -305,6 +310,12 @@ void ListSongLoader::Show() {
 
 void ListSongLoader::Hide() {
     m_shown = false;
+    // A match is taking the music channel: a preview still on its way must not arrive into it.
+    if (m_previewRoutine) StopRoutine(m_previewRoutine);
+    m_previewRoutine = {};
+    m_importPath.clear();
+    if (ItemData* pending = ItemAt(m_cacheIndexSong); pending && pending->IsLoading)
+        pending->IsLoading = false;
     m_sequence.Kill();
     // No presses while it fades out: the match or the next screen is taking over.
     SetAcceptsInput(false);

@@ -16,6 +16,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
 #include "screens/UINotify.h"
 
@@ -79,6 +80,7 @@ void SelectMode::OnDestroy() {
 void SelectMode::Show(const Song& song) {
     m_priceBuyClicked = 0;
     m_isBuyClicked = false;
+    if (m_songTitle) m_songTitle->SetText(song.name.empty() ? song.key : song.name);
     for (ModeUI* card : Cards()) card->Hide();
     if (m_normalMode) m_normalMode->UpdateUI(song, Mode::Normal);
     if (m_mediumMode) m_mediumMode->UpdateUI(song, Mode::Medium);

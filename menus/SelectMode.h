@@ -20,6 +20,7 @@ class CanvasGroup;
 class Image;
 class ModeUI;
 class RectTransform;
+class Text;
 class UINotify;
 
 class SelectMode : public UIBase {
@@ -35,6 +36,7 @@ class SelectMode : public UIBase {
     UINotify* m_notify = nullptr;
     Button* m_closeButton = nullptr;  // -> Hide
     Button* m_infoButton = nullptr;   // -> SongInformationClicked
+    Text* m_songTitle = nullptr;      // the song's name, so the player sees whose modes these are
 
     bool m_isBuyClicked = false;
     int m_priceBuyClicked = 0;

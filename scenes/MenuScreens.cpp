@@ -30,7 +30,6 @@ namespace {
 using namespace sceneui;
 
 const Color kNight = Color::Hex(0x03040c);
-const Color kInk = Color::Hex(0x0b0f2a);
 const Color kRowColor = Color::Hex(0x2a1f66);
 
 // A rectangle pinned to one point of its parent (a fraction of it), offset from there, in canvas units.
@@ -51,11 +50,10 @@ Image& Picture(RectTransform& rect, const Sprite& sprite, Color color = Color::W
     return image;
 }
 
-Button& PanelButton(RectTransform& rect, const std::string& text, Color color, float fontSize,
-                    Color textColor = Color::White()) {
+Button& PanelButton(RectTransform& rect, const std::string& text, Color color, float fontSize) {
     Panel(rect, color);
     auto& button = rect.GetGameObject().AddComponent<Button>();
-    Text& label = Label(Fill("Label", rect), text, fontSize, true, textColor);
+    Text& label = Label(Fill("Label", rect), text, fontSize, true, Color::White());
     label.SetShrinkToFit(true);
     return button;
 }
@@ -165,7 +163,7 @@ Template MenuScreens::SongRow() {
                 row.m_btnInfo = &PanelButton(info, "i", kSoft.WithAlpha(0.6f), 44);
 
                 RectTransform& playRect = Pinned("Play", rect, {1, 0.5f}, {-120, -8}, {190, 110});
-                row.m_btnPlay = &PanelButton(playRect, "PLAY", Color::White(), 46, kInk);
+                row.m_btnPlay = &PanelButton(playRect, "PLAY", Color::White(), 46);
                 RectTransform& free = Pinned("Free", rect, {1, 0.5f}, {-120, 62}, {130, 44});
                 Panel(free, kPink).SetRaycastTarget(false);
                 FitLabel(Fill("Label", free), "FREE", 30, true, Color::White());
@@ -232,7 +230,7 @@ ModeUI& ModeCard(RectTransform& parent, const char* name, Vec2 offset, const cha
         card.m_stars.push_back(&Picture(Fill("Star", slot), GameArt::Star(), kGold));
     }
     RectTransform& play = Pinned("PlayButton", rect, {1, 0.5f}, {-160, 0}, {260, 130});
-    card.m_btnPlay = &PanelButton(play, "PLAY", kGreen, 58, kInk);
+    card.m_btnPlay = &PanelButton(play, "PLAY", kGreen, 58);
     RectTransform& ads = Pinned("ViewAdsButton", rect, {1, 0.5f}, {-430, 0}, {240, 130});
     card.m_viewAds = &PanelButton(ads, "VIDEO", kPink, 50);
     RectTransform& buy = Pinned("BuyButton", rect, {1, 0.5f}, {-160, 0}, {260, 130});
@@ -240,7 +238,7 @@ ModeUI& ModeCard(RectTransform& parent, const char* name, Vec2 offset, const cha
     card.m_unlockBuyCoin = &buy.GetGameObject().AddComponent<Button>();
     Picture(Pinned("Coin", buy, {0, 0.5f}, {52, 0}, {64, 64}), GameArt::Coin());
     card.m_textPrice =
-        &FitLabel(Pinned("Price", buy, {0.5f, 0.5f}, {34, 0}, {170, 100}), "0", 56, true, kInk);
+        &FitLabel(Pinned("Price", buy, {0.5f, 0.5f}, {34, 0}, {170, 100}), "0", 56, true, kGold);
     rect.GetGameObject().SetActive(true);
     return card;
 }
@@ -256,7 +254,8 @@ SelectMode& MenuScreens::BuildSelectMode(RectTransform& root) {
     Panel(content, kCyan.WithAlpha(0.9f));
     RectTransform& inner = Fill("Inner", content);
     auto& mode = screen.GetGameObject().AddComponent<SelectMode>();
-    LabelBox("Title", inner, {490, 1400}, {700, 90}, "CHOOSE A MODE", 64, true, Color::White());
+    mode.m_songTitle =
+        &FitLabel(Pinned("Title", inner, {0.5f, 1}, {0, -100}, {760, 90}), "", 64, true, Color::White());
     mode.m_normalMode = &ModeCard(inner, "Normal", {0, 460}, "NORMAL", kGreen, 0.1f);
     mode.m_mediumMode = &ModeCard(inner, "Medium", {0, 180}, "MEDIUM", kCyan, 0.15f);
     mode.m_hardMode = &ModeCard(inner, "Hard", {0, -100}, "HARD", kPink, 0.2f);
@@ -321,13 +320,13 @@ RateUs& MenuScreens::BuildRateUs(RectTransform& root) {
     FitLabel(Pinned("Title", content, {0.5f, 1}, {0, -110}, {800, 100}), "ENJOYING THE BEAT?", 66, true,
              Color::White());
     FitLabel(Pinned("Text", content, {0.5f, 1}, {0, -210}, {800, 64}), "Rate us in the store", 44, false,
-             kInk);
+             kSoft);
     for (int i = 0; i < 5; ++i)
         Picture(
             Pinned("Star", content, {0.5f, 1}, {-240.0f + 120.0f * static_cast<float>(i), -320}, {100, 100}),
             GameArt::Star(), Color::White());
-    rate.m_rateButton = &PanelButton(Pinned("RateButton", content, {0.5f, 0}, {0, 300}, {600, 120}),
-                                     "RATE NOW", kGreen, 56, kInk);
+    rate.m_rateButton =
+        &PanelButton(Pinned("RateButton", content, {0.5f, 0}, {0, 300}, {600, 120}), "RATE NOW", kGreen, 56);
     rate.m_laterButton =
         &PanelButton(Pinned("LaterButton", content, {0.5f, 0}, {-160, 130}, {290, 100}), "LATER", kSoft, 44);
     rate.m_noButton =

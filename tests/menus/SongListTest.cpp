@@ -107,6 +107,22 @@ TEST_F(SongListTest, PreviewsGoFromLoadingToPlayingAndResumeOnlyTheirOwnPausedCl
     EXPECT_EQ(Profile::CurrentIndexSong(), 0);
 }
 
+TEST_F(SongListTest, APreviewArrivingOnceAMatchHasStartedLeavesTheMatchItsMusic) {
+    catalogue.songs = {CachedSong("a")};
+    Start();
+    ASSERT_TRUE(Item(0).IsLoading);
+    Load(Mode::Normal, EvenChart(3));
+    ASSERT_TRUE(game->IsInGame());
+    PressPrompt();
+    const ClipPtr matchClip = MusicClip();
+    ASSERT_NE(matchClip, nullptr);
+    List().AudioLoader(SilentClip(1));  // as the import of the preview asked for before would report
+    Step(60);
+    EXPECT_EQ(MusicClip(), matchClip);
+    EXPECT_FALSE(Item(0).IsPlay);
+    EXPECT_FALSE(Item(0).IsLoading);
+}
+
 TEST_F(SongListTest, APreviewThatCannotBeDownloadedLeavesTheRowIdleAndStoresNothing) {
     Song missing{"Missing", "missing", "Nobody"};
     missing.sound = "http://127.0.0.1:1/missing.mp3";

@@ -1,0 +1,136 @@
+// Frame time of the song list while it is flung through a catalogue of N songs: the real game scene drawn
+// off screen at 540 x 960, a scripted finger flicking the list up again and again. The rows are made once and
+// reused, so the cost per frame should not grow with N; the counters give the rows made to show that.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/ListSong.h"
+#include "foundation/Profile.h"
+#include "foundation/UI.h"
+#include "menus/ListSongLoader.h"
+#include "menus/SongScrollView.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Screen.h"
+#include "platform/render/WorldRenderer.h"
+#include "platform/store/Files.h"
+#include "platform/store/Prefs.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/UiSystem.h"
+#include "scenes/GameScene.h"
+
+namespace bf {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Fling {
+    std::vector<double> ms;
+    int cells = 0;
+    float scrolled = 0;
+};
+
+Fling FlingThrough(int songs, int flings) {
+    Log::SetQuiet(true);
+    std::string dir = (std::filesystem::temp_directory_path() / "bf-bench-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) std::abort();
+    Prefs::Close();
+    Files::SetDataDir(dir);
+    Screen::SetSize(540, 960);
+    Screen::SetWindowSize({540, 960});
+    AudioListener::SetVolume(1);
+    AudioSystem::Init(AudioBackend::Null);
+    ListSong catalogue;
+    for (int i = 0; i < songs; ++i) {
+        const std::string n = std::to_string(i);
+        // No audio address: a preview fails at once and never reaches the network.
+        catalogue.songs.push_back(Song{"Song number " + n, "song" + n, "Artist " + n});
+    }
+    Fling out;
+    {
+        Engine engine;
+        UiSystem::Install(engine);
+        Input::SetWindowLayout(Screen::WindowSize(), Screen::Size());
+        engine.AddHook(FramePhase::Tweens,
+                       [] { Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
+        engine.AddHook(FramePhase::Audio, [] { AudioSystem::Update(Time::UnscaledDeltaTime()); });
+        auto graphics = Graphics::CreateOffscreen(540, 960);
+        Subscription world = WorldRenderer::Install();
+        Profile::SetTutorial(1);
+        GameScene::Build(engine.ActiveScene(), &catalogue);
+        const auto step = [&] {
+            engine.Step(Time::kFixedFrameTime);
+            graphics->BeginFrame(Color::Black());
+            graphics->DrawLayers();
+            graphics->EndFrame();
+        };
+        for (int i = 0; i < 60; ++i) step();
+        SongScrollView& view = *UI::I().listSongLoader->scrollView;
+        const Rect box = view.GetComponent<RectTransform>()->ScreenRect();
+        const Vec2 from{box.x + box.w * 0.3f, box.y + box.h * 0.15f};
+        for (int f = 0; f < flings; ++f) {
+            // A quick flick up: 4 frames of 60 px, then the list runs on by itself for a second.
+            ScriptedInput::Press(from);
+            step();
+            for (int i = 1; i <= 4; ++i) {
+                ScriptedInput::MoveTo({from.x, from.y + 60.0f * static_cast<float>(i)});
+                step();
+            }
+            ScriptedInput::Release();
+            for (int i = 0; i < 60; ++i) {
+                const auto start = Clock::now();
+                step();
+                out.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+        }
+        out.cells = view.List().CellCount();
+        out.scrolled = view.List().ScrollPosition();
+    }
+    Tweens::KillAll();
+    AudioSystem::Shutdown();
+    Prefs::Close();
+    Files::SetDataDir("");
+    std::filesystem::remove_all(dir);
+    return out;
+}
+
+// range(0): songs in the catalogue.
+void BM_SongListFling(benchmark::State& state) {
+    Fling fling;
+    for (auto _ : state) fling = FlingThrough(static_cast<int>(state.range(0)), 10);
+    if (fling.ms.empty()) {
+        state.SkipWithError("the list did not run");
+        return;
+    }
+    std::vector<double> sorted = fling.ms;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&](double q) {
+        return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))];
+    };
+    state.counters["rows_made"] = fling.cells;
+    state.counters["scrolled_units"] = fling.scrolled;
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["worst_ms"] = sorted.back();
+}
+BENCHMARK(BM_SongListFling)->Arg(100)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace bf
+
+BENCHMARK_MAIN();
