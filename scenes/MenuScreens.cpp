@@ -22,6 +22,9 @@
 #include "platform/ui/Toggle.h"
 #include "scenes/GameArt.h"
 #include "scenes/SceneUi.h"
+#include "screens/ButtonAnimation.h"
+#include "screens/ButtonShake.h"
+#include "screens/Fade.h"
 #include "screens/ObjectRotation.h"
 
 namespace bf {
@@ -123,6 +126,8 @@ Template MenuScreens::SongRow() {
                 RectTransform& loading = CenterBox("Loading", disc, {0, 0}, {120, 120});
                 Picture(loading, GameArt::Marker(), kGold);
                 loading.GetGameObject().AddComponent<ObjectRotation>()._rotation = {0, 0, -6};
+                loading.GetGameObject().AddComponent<CanvasGroup>().SetBlocksRaycasts(false);
+                loading.GetGameObject().AddComponent<Fade>().m_timeFade = 0.8f;
                 loading.GetGameObject().SetActive(false);
                 row.m_btnIconLoading = &loading.GetGameObject();
 
@@ -164,6 +169,7 @@ Template MenuScreens::SongRow() {
 
                 RectTransform& playRect = Pinned("Play", rect, {1, 0.5f}, {-120, -8}, {190, 110});
                 row.m_btnPlay = &PanelButton(playRect, "PLAY", Color::White(), 46);
+                playRect.GetGameObject().AddComponent<ButtonAnimation>();
                 RectTransform& free = Pinned("Free", rect, {1, 0.5f}, {-120, 62}, {130, 44});
                 Panel(free, kPink).SetRaycastTarget(false);
                 FitLabel(Fill("Label", free), "FREE", 30, true, Color::White());
@@ -231,11 +237,14 @@ ModeUI& ModeCard(RectTransform& parent, const char* name, Vec2 offset, const cha
     }
     RectTransform& play = Pinned("PlayButton", rect, {1, 0.5f}, {-160, 0}, {260, 130});
     card.m_btnPlay = &PanelButton(play, "PLAY", kGreen, 58);
+    play.GetGameObject().AddComponent<ButtonAnimation>();
     RectTransform& ads = Pinned("ViewAdsButton", rect, {1, 0.5f}, {-430, 0}, {240, 130});
     card.m_viewAds = &PanelButton(ads, "VIDEO", kPink, 50);
+    ads.GetGameObject().AddComponent<ButtonAnimation>();
     RectTransform& buy = Pinned("BuyButton", rect, {1, 0.5f}, {-160, 0}, {260, 130});
     Panel(buy, kGold);
     card.m_unlockBuyCoin = &buy.GetGameObject().AddComponent<Button>();
+    buy.GetGameObject().AddComponent<ButtonShake>();
     Picture(Pinned("Coin", buy, {0, 0.5f}, {52, 0}, {64, 64}), GameArt::Coin());
     card.m_textPrice =
         &FitLabel(Pinned("Price", buy, {0.5f, 0.5f}, {34, 0}, {170, 100}), "0", 56, true, kGold);
@@ -327,6 +336,7 @@ RateUs& MenuScreens::BuildRateUs(RectTransform& root) {
             GameArt::Star(), Color::White());
     rate.m_rateButton =
         &PanelButton(Pinned("RateButton", content, {0.5f, 0}, {0, 300}, {600, 120}), "RATE NOW", kGreen, 56);
+    rate.m_rateButton->GetGameObject().AddComponent<Shake>();
     rate.m_laterButton =
         &PanelButton(Pinned("LaterButton", content, {0.5f, 0}, {-160, 130}, {290, 100}), "LATER", kSoft, 44);
     rate.m_noButton =
