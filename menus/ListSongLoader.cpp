@@ -23,7 +23,7 @@
 
 namespace bf {
 
-// ---- lifecycle ------------------------------------------------------------------------------------------
+// ---- lifecycle
 
 void ListSongLoader::OnStart() {
     for (AudioImporter* importer : {&m_audioImporter, &m_mobileImporter}) {
@@ -86,7 +86,7 @@ void ListSongLoader::GenerateCells() {
     SelectCell(0);
 }
 
-// ---- indexes --------------------------------------------------------------------------------------------
+// ---- indexes
 
 int ListSongLoader::CataloguePosition(int index) const {
     const ItemData* item = scrollView ? scrollView->Item(index) : nullptr;
@@ -108,7 +108,7 @@ ItemData* ListSongLoader::ItemAt(int position) const {
     return position >= 0 && position < static_cast<int>(m_data.size()) ? m_data[position].get() : nullptr;
 }
 
-// ---- rows and filters -----------------------------------------------------------------------------------
+// ---- rows and filters
 
 void ListSongLoader::SelectCell(int index) {
     if (!scrollView || scrollView->DataCount() == 0) return;
@@ -160,7 +160,7 @@ void ListSongLoader::OnLoadIconOK(const Sprite&) {
     if (scrollView) scrollView->RefreshInfo();
 }
 
-// ---- previews -------------------------------------------------------------------------------------------
+// ---- previews
 
 void ListSongLoader::OnPlayMusicClicked(int index) {
     if (m_data.empty()) return;
@@ -284,7 +284,7 @@ void ListSongLoader::SongLoadSucess(const ClipPtr& clip, const std::vector<Note>
     if (scrollView) scrollView->RefreshInfo();
 }
 
-// ---- show and hide --------------------------------------------------------------------------------------
+// ---- show and hide
 
 void ListSongLoader::SetAcceptsInput(bool accepts) {
     if (!m_canvasGroup) return;

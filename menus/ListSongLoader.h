@@ -34,7 +34,7 @@ class Toggle;
 
 class ListSongLoader : public UIBase {
   public:
-    // ---- scene ----
+    // ---- scene
     RectTransform* m_content = nullptr;
     CanvasGroup* m_canvasGroup = nullptr;
     SongScrollView* scrollView = nullptr;

@@ -19,7 +19,7 @@ class Text;
 
 class ModeUI : public Component {
   public:
-    // ---- scene ----
+    // ---- scene
     Image* m_icon = nullptr;
     Text* m_modeName = nullptr;
     Text* m_textPrice = nullptr;

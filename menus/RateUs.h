@@ -20,7 +20,7 @@ class RateUs : public Singleton<RateUs> {
   public:
     static constexpr std::string_view kClassName = "RateUs";
 
-    // ---- scene ----
+    // ---- scene
     RectTransform* m_content = nullptr;
     CanvasGroup* m_canvasGroup = nullptr;
     Image* m_blurBg = nullptr;

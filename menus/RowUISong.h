@@ -24,7 +24,7 @@ struct ItemData;
 
 class RowUISong : public Component {
   public:
-    // ---- scene ----
+    // ---- scene
     Text* m_name = nullptr;
     Text* m_author = nullptr;
     Image* m_icon = nullptr;

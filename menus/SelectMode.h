@@ -25,7 +25,7 @@ class UINotify;
 
 class SelectMode : public UIBase {
   public:
-    // ---- scene ----
+    // ---- scene
     RectTransform* m_content = nullptr;
     Image* m_blurBg = nullptr;
     ModeUI* m_normalMode = nullptr;

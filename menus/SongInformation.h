@@ -20,7 +20,7 @@ class Text;
 
 class SongInformation : public UIBase {
   public:
-    // ---- scene ----
+    // ---- scene
     RectTransform* m_content = nullptr;
     CanvasGroup* m_canvasGroup = nullptr;
     Image* m_blurBg = nullptr;

@@ -92,7 +92,7 @@ Toggle& Tab(const char* name, RectTransform& parent, Vec2 anchor, Vec2 offset, c
 }
 }  // namespace
 
-// ------------------------------------------------------------------------------------------- song list ----
+// ---- song list
 
 Template MenuScreens::SongRow() {
     return {"SongRow", [](GameObject& go) {
@@ -214,8 +214,7 @@ ListSongLoader& MenuScreens::BuildSongList(RectTransform& root) {
     return list;
 }
 
-// ---------------------------------------------------------------------------------------- mode selection
-// ----
+// ---- mode selection
 
 namespace {
 ModeUI& ModeCard(RectTransform& parent, const char* name, Vec2 offset, const char* title, Color color,
@@ -282,7 +281,7 @@ SelectMode& MenuScreens::BuildSelectMode(RectTransform& root) {
     return mode;
 }
 
-// ---------------------------------------------------------------------------- information and rating ----
+// ---- information and rating
 
 SongInformation& MenuScreens::BuildSongInformation(RectTransform& root) {
     RectTransform& screen = Fill("SongInformation", root);

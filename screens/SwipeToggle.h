@@ -16,7 +16,7 @@ class SwipeToggle : public Component, public IPointerClickHandler {
   public:
     static constexpr float kSlideSeconds = 0.2f;
 
-    // ---- scene ----
+    // ---- scene
     Image* m_background = nullptr;
     Image* m_thumb = nullptr;
     Color m_bgOnColor = Color::White(), m_bgOffColor = Color::White();

@@ -1,9 +1,9 @@
 // MatchDirector: runs the command line's matches. With --test-audio it decodes the audio, reads the chart
 // (both off the main thread) and starts each match from the menu the way mode selection would, with the
-// controller's developer switch isTesting; otherwise, with the bot, it has the bot choose the song and mode on
-// the menu's screens. A song that fails to load ends the run with an error. After the asked number of matches
-// it ends the run once the menu shows and the results have paid out. A test audio or chart that cannot be
-// used ends the run with an error.
+// controller's developer switch isTesting; otherwise, with the bot, it has the bot choose the song and mode
+// on the menu's screens. A song that fails to load ends the run with an error. After the asked number of
+// matches it ends the run once the menu shows and the results have paid out. A test audio or chart that
+// cannot be used ends the run with an error.
 #pragma once
 
 #include <future>
