@@ -11,6 +11,7 @@
 #include "app/game/AutoPlayer.h"
 #include "app/game/MatchDirector.h"
 #include "app/game/MatchReporter.h"
+#include "app/game/ShopBot.h"
 #include "catalogue/ListSong.h"
 #include "catalogue/RemoteData.h"
 #include "foundation/Profile.h"
@@ -122,9 +123,14 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
         bot = &runner.AddComponent<AutoPlayer>();
         bot->pattern = *options.autoplay;
         bot->revive = options.revive;
-        reporter = std::make_unique<MatchReporter>(std::cout);
     }
-    runner.AddComponent<MatchDirector>(options, bot);
+    if (options.autoplay || !options.shop.empty()) reporter = std::make_unique<MatchReporter>(std::cout);
+    ShopBot* shopBot = nullptr;
+    if (!options.shop.empty()) {
+        const bool quitWhenDone = !options.autoplay && !options.IsTesting();
+        shopBot = &runner.AddComponent<ShopBot>(options.shop, quitWhenDone, std::cout);
+    }
+    runner.AddComponent<MatchDirector>(options, bot).shopBot = shopBot;
 
     const int status = host.Run(engine);
     if (reporter) reporter->Finish();
