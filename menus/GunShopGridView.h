@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "menus/GunCellShop.h"
 #include "menus/Context.h"
+#include "menus/GunCellShop.h"
 #include "menus/ShopGunItem.h"
 #include "platform/ui/GridView.h"
 

@@ -73,8 +73,8 @@ class ItemRandom : public UIBase {
     bool m_resultShown = false;
     bool m_effectSpawned = false;
     bool m_hiding = false;
-    float m_elapsed = 0;    // unscaled seconds since Random
-    float m_nextStep = 0;   // when the wheel turns next
+    float m_elapsed = 0;   // unscaled seconds since Random
+    float m_nextStep = 0;  // when the wheel turns next
     std::size_t m_wheel = 0;
     int m_steps = 0;
     Sequence m_sequence;

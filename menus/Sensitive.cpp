@@ -40,14 +40,19 @@ void Sensitive::OnStart() {
     ComputeLimits();
     if (m_slider) {
         m_slider->SetValueWithoutNotify(Profile::Sensitive());
-        m_subscriptions.push_back(m_slider->onValueChanged.Subscribe([this](float) { SliderOnValueChange(); }));
+        m_subscriptions.push_back(
+            m_slider->onValueChanged.Subscribe([this](float) { SliderOnValueChange(); }));
     }
-    if (m_sliderValueTMP) m_sliderValueTMP->SetText(FormatValue(m_slider ? m_slider->Value() : Profile::Sensitive()));
+    if (m_sliderValueTMP)
+        m_sliderValueTMP->SetText(FormatValue(m_slider ? m_slider->Value() : Profile::Sensitive()));
     if (m_buttonClose) m_subscriptions.push_back(m_buttonClose->onClick.Subscribe([this] { Hide(); }));
     if (auto* relay = m_area ? m_area->GetGameObject().GetComponent<PointerRelay>() : nullptr) {
-        m_subscriptions.push_back(relay->onPointerDown.Subscribe([this](const PointerEventData&) { OnAreaPointerDown(); }));
-        m_subscriptions.push_back(relay->onDrag.Subscribe([this](const PointerEventData&) { OnAreaPointerDrag(); }));
-        m_subscriptions.push_back(relay->onPointerUp.Subscribe([this](const PointerEventData&) { OnAreaPointerUp(); }));
+        m_subscriptions.push_back(
+            relay->onPointerDown.Subscribe([this](const PointerEventData&) { OnAreaPointerDown(); }));
+        m_subscriptions.push_back(
+            relay->onDrag.Subscribe([this](const PointerEventData&) { OnAreaPointerDrag(); }));
+        m_subscriptions.push_back(
+            relay->onPointerUp.Subscribe([this](const PointerEventData&) { OnAreaPointerUp(); }));
     }
 }
 

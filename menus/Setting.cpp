@@ -47,7 +47,8 @@ void Setting::OnCreate() {
         m_vibrationSlider->SetValueWithoutNotify(Profile::Vibration());
         m_subscriptions.push_back(
             m_vibrationSlider->onValueChanged.Subscribe([this](float v) { OnVibrationChanged(v); }));
-        m_subscriptions.push_back(m_vibrationSlider->onEndDrag.Subscribe([this] { OnEndDragValueVibration(); }));
+        m_subscriptions.push_back(
+            m_vibrationSlider->onEndDrag.Subscribe([this] { OnEndDragValueVibration(); }));
     }
     if (m_latencySlider) {
         m_latencySlider->SetValueWithoutNotify(Profile::Latency());
@@ -66,7 +67,8 @@ void Setting::OnStart() {
     bind(m_buttonRate, &Setting::RateUs);
     bind(m_buttonPrivacy, &Setting::PrivacyPolicy);
     bind(m_buttonSensitivity, &Setting::ShowSensitivity);
-    if (m_sound) m_subscriptions.push_back(m_sound->onValueChanged.Subscribe([this](bool) { OnSoundChanged(); }));
+    if (m_sound)
+        m_subscriptions.push_back(m_sound->onValueChanged.Subscribe([this](bool) { OnSoundChanged(); }));
 }
 
 // ------------------------------------------------------------------------------------------- controls ----

@@ -83,13 +83,15 @@ void Shop::OnStart() {
         gunGridView->UpdateContents(m_gunShop);
     }
     const auto bind = [this](Button* button, void (Shop::*handler)()) {
-        if (button) m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
+        if (button)
+            m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
     };
     bind(m_buttonRandom, &Shop::RandomUnlock);
     bind(m_buttonViewAds, &Shop::ViewAds);
     bind(m_buttonClose, &Shop::Hide);
     // A press on a tab flips its toggle; the tab handler puts both toggles right again.
-    if (m_toggleGun) m_subscriptions.push_back(m_toggleGun->onValueChanged.Subscribe([this](bool) { OnGunClicked(); }));
+    if (m_toggleGun)
+        m_subscriptions.push_back(m_toggleGun->onValueChanged.Subscribe([this](bool) { OnGunClicked(); }));
     if (m_toggleTile)
         m_subscriptions.push_back(m_toggleTile->onValueChanged.Subscribe([this](bool) { OnTileClicked(); }));
     if (auto* ads = GetComponent<AdsComponent>()) {
@@ -324,7 +326,8 @@ void Shop::UnlockItem() {
     if (gun) {
         const auto locked = gunShopData.GetNotUnlockItems();
         if (locked.empty()) return;
-        const ShopGunItem* won = locked[static_cast<std::size_t>(Random::Range(0, static_cast<int>(locked.size())))];
+        const ShopGunItem* won =
+            locked[static_cast<std::size_t>(Random::Range(0, static_cast<int>(locked.size())))];
         index = gunShopData.GetIndex(won);
         // Saved before the reveal: the reveal only shows it.
         Profile::SetGunUnlocked(index, true);

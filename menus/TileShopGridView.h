@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "menus/TileCellShop.h"
 #include "menus/Context.h"
 #include "menus/ShopTileItem.h"
+#include "menus/TileCellShop.h"
 #include "platform/ui/GridView.h"
 
 namespace bf {

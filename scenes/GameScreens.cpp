@@ -327,7 +327,6 @@ GunMainGame& GameScreens::BuildHud(RectTransform& root, DragMovement& dragArea) 
     hud.m_endButton = &MakeButton("EndButton", pause, {540, 780}, {600, 170}, "END", kPink);
     pause.GetGameObject().SetActive(false);
 
-
     hud.m_gameOverClip = GameOverSound();
     hud.m_source.SetVolume(0.8f);
     return hud;

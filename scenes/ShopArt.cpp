@@ -100,8 +100,8 @@ Sprite GunPicture(const GunLook& look) {
     }
     for (int i = 0; i < look.notches; ++i) {
         const float a = kPi / 2 + 2 * kPi * static_cast<float>(i) / static_cast<float>(look.notches);
-        b.DrawLine({c.x + std::cos(a) * 50, c.y + std::sin(a) * 50}, {c.x + std::cos(a) * 61, c.y + std::sin(a) * 61},
-                   6, look.light);
+        b.DrawLine({c.x + std::cos(a) * 50, c.y + std::sin(a) * 50},
+                   {c.x + std::cos(a) * 61, c.y + std::sin(a) * 61}, 6, look.light);
     }
     return Make(std::move(b), std::string("Gun") + look.name, 128);
 }
@@ -270,14 +270,22 @@ Template TileEffect(const TileLook& look, int index) {
 }
 
 constexpr TileLook kTiles[] = {
-    {"Neon", Color::Hex(0xff3fa8), Color::Hex(0x2a0820), Color::Hex(0xff8ccc), 0, 18, 5, 0.22f, 0.45f, 0, 0, false},
-    {"Orb", Color::Hex(0x30f0ff), Color::Hex(0x06222a), Color::Hex(0xb8fbff), 1, 24, 6, 0.18f, 0.5f, 0, 0, false},
-    {"Gem", Color::Hex(0x8a7bff), Color::Hex(0x140c38), Color::Hex(0xdcd6ff), 2, 14, 5.5f, 0.3f, 0.55f, -6, 500, true},
-    {"Comb", Color::Hex(0xffc84a), Color::Hex(0x2e2000), Color::Hex(0xfff0b8), 3, 20, 4, 0.26f, 0.6f, -9, 0, false},
-    {"Star", Color::Hex(0xfff06a), Color::Hex(0x2e2a00), Color::Hex(0xffffff), 4, 30, 7, 0.16f, 0.4f, 0, 300, false},
-    {"Heart", Color::Hex(0xff4f7a), Color::Hex(0x300010), Color::Hex(0xffc0cf), 5, 16, 3.5f, 0.3f, 0.7f, 4, 0, false},
-    {"Planet", Color::Hex(0x5dffb0), Color::Hex(0x062a18), Color::Hex(0xc8ffe4), 6, 22, 5, 0.2f, 0.5f, 0, 200, true},
-    {"Quad", Color::Hex(0xff8a3f), Color::Hex(0x301400), Color::Hex(0xffd0b8), 7, 12, 6, 0.34f, 0.45f, -4, 600, true},
+    {"Neon", Color::Hex(0xff3fa8), Color::Hex(0x2a0820), Color::Hex(0xff8ccc), 0, 18, 5, 0.22f, 0.45f, 0, 0,
+     false},
+    {"Orb", Color::Hex(0x30f0ff), Color::Hex(0x06222a), Color::Hex(0xb8fbff), 1, 24, 6, 0.18f, 0.5f, 0, 0,
+     false},
+    {"Gem", Color::Hex(0x8a7bff), Color::Hex(0x140c38), Color::Hex(0xdcd6ff), 2, 14, 5.5f, 0.3f, 0.55f, -6,
+     500, true},
+    {"Comb", Color::Hex(0xffc84a), Color::Hex(0x2e2000), Color::Hex(0xfff0b8), 3, 20, 4, 0.26f, 0.6f, -9, 0,
+     false},
+    {"Star", Color::Hex(0xfff06a), Color::Hex(0x2e2a00), Color::Hex(0xffffff), 4, 30, 7, 0.16f, 0.4f, 0, 300,
+     false},
+    {"Heart", Color::Hex(0xff4f7a), Color::Hex(0x300010), Color::Hex(0xffc0cf), 5, 16, 3.5f, 0.3f, 0.7f, 4, 0,
+     false},
+    {"Planet", Color::Hex(0x5dffb0), Color::Hex(0x062a18), Color::Hex(0xc8ffe4), 6, 22, 5, 0.2f, 0.5f, 0, 200,
+     true},
+    {"Quad", Color::Hex(0xff8a3f), Color::Hex(0x301400), Color::Hex(0xffd0b8), 7, 12, 6, 0.34f, 0.45f, -4,
+     600, true},
 };
 }  // namespace
 
@@ -323,7 +331,8 @@ const Sprite& ShopArt::CellLocked() {
         Bitmap b(64, 64);
         b.FillRoundedRect({2, 2, 60, 60}, 16, Color::Hex(0x7a80b0));
         b.FillRoundedRect({6, 6, 52, 52}, 13, Color::Hex(0x3a3e66));
-        for (int i = -64; i < 64; i += 10) b.DrawLine({static_cast<float>(i), 0}, {static_cast<float>(i) + 64, 64}, 2, Color::Hex(0x50568a));
+        for (int i = -64; i < 64; i += 10)
+            b.DrawLine({static_cast<float>(i), 0}, {static_cast<float>(i) + 64, 64}, 2, Color::Hex(0x50568a));
         Sprite sprite = Make(std::move(b), "CellLocked", 100);
         sprite.borderLeft = sprite.borderRight = sprite.borderTop = sprite.borderBottom = 20;
         return sprite;
@@ -340,7 +349,8 @@ const Sprite& ShopArt::Outline() {
         // Cut the middle out: the rim alone stays.
         for (int y = 10; y < 70; ++y)
             for (int x = 10; x < 70; ++x) {
-                const float dx = std::max(0.0f, std::abs(x + 0.5f - 40) - 15), dy = std::max(0.0f, std::abs(y + 0.5f - 40) - 15);
+                const float dx = std::max(0.0f, std::abs(x + 0.5f - 40) - 15),
+                            dy = std::max(0.0f, std::abs(y + 0.5f - 40) - 15);
                 if (dx * dx + dy * dy < 15 * 15) b.Set(x, y, {0, 0, 0, 0});
             }
         Sprite sprite = Make(std::move(b), "Outline", 100);

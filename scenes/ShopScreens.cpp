@@ -82,8 +82,8 @@ Image& Picture(RectTransform& rect, const Sprite& sprite, Color color = Color::W
     return image;
 }
 
-Button& MakeButton(const char* name, RectTransform& parent, Vec2 center, Vec2 size, std::string text, Color color,
-                   float fontSize = 56) {
+Button& MakeButton(const char* name, RectTransform& parent, Vec2 center, Vec2 size, std::string text,
+                   Color color, float fontSize = 56) {
     RectTransform& rect = Box(name, parent, center, size);
     Panel(rect, color);
     auto& button = rect.GetGameObject().AddComponent<Button>();
@@ -284,17 +284,18 @@ Shop& ShopScreens::BuildShop(RectTransform& root) {
     Image& blur = Backdrop(screen);
     RectTransform& content = ScreenPanel(screen, {1000, 1620}, kCyan);
     LabelBox("Title", content, {500, 1530}, {700, 110}, "SHOP", 92, true, Color::White());
-    Button& close = MakeButton("CloseButton", content, {920, 1540}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
+    Button& close =
+        MakeButton("CloseButton", content, {920, 1540}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
 
     // The preview of the chosen skin.
     RectTransform& preview = Box("Preview", content, {500, 1270}, {600, 320});
     Picture(CenterBox("Glow", preview, {0, 0}, {560, 300}), GameArt::Spark(), kCyan.WithAlpha(0.3f));
     Picture(CenterBox("Line", preview, {0, -8}, {520, 22}), GameArt::GunLine(), kCyan.WithAlpha(0.5f));
     Image& gunSelected = Picture(CenterBox("GunSelected", preview, {0, 0}, {128, 128}), Sprite{});
-    Image& gunCenter = Picture(CenterBox("GunCenter", gunSelected.GetRectTransform() ? *gunSelected.GetRectTransform()
-                                                                                     : preview,
-                                         {0, 0}, {64, 64}),
-                               Sprite{});
+    Image& gunCenter = Picture(
+        CenterBox("GunCenter", gunSelected.GetRectTransform() ? *gunSelected.GetRectTransform() : preview,
+                  {0, 0}, {64, 64}),
+        Sprite{});
     Image& tileSelected = Picture(CenterBox("TileSelected", preview, {0, 0}, {96, 96}), Sprite{});
 
     Toggle& gunTab = MakeTab("GunTab", content, {290, 1040}, "GUNS", kCyan);
@@ -305,14 +306,17 @@ Shop& ShopScreens::BuildShop(RectTransform& root) {
 
     // The random unlocks: for coins (the price from the remote settings) or for a video.
     Button& random = MakeButton("RandomButton", content, {270, 170}, {440, 170}, "", kGold);
-    Picture(Box("Dice", *random.GetGameObject().GetComponent<RectTransform>(), {70, 85}, {90, 90}), ShopArt::Dice());
-    LabelBox("Label", *random.GetGameObject().GetComponent<RectTransform>(), {250, 115}, {300, 60}, "RANDOM", 42,
-             true, Color::White());
-    Picture(Box("Coin", *random.GetGameObject().GetComponent<RectTransform>(), {180, 55}, {56, 56}), GameArt::Coin());
-    Text& price = LabelBox("Price", *random.GetGameObject().GetComponent<RectTransform>(), {290, 55}, {160, 60}, "",
-                           46, true, Color::White());
+    Picture(Box("Dice", *random.GetGameObject().GetComponent<RectTransform>(), {70, 85}, {90, 90}),
+            ShopArt::Dice());
+    LabelBox("Label", *random.GetGameObject().GetComponent<RectTransform>(), {250, 115}, {300, 60}, "RANDOM",
+             42, true, Color::White());
+    Picture(Box("Coin", *random.GetGameObject().GetComponent<RectTransform>(), {180, 55}, {56, 56}),
+            GameArt::Coin());
+    Text& price = LabelBox("Price", *random.GetGameObject().GetComponent<RectTransform>(), {290, 55},
+                           {160, 60}, "", 46, true, Color::White());
     Button& video = MakeButton("VideoButton", content, {730, 170}, {440, 170}, "", kGreen);
-    Picture(Box("Video", *video.GetGameObject().GetComponent<RectTransform>(), {70, 85}, {90, 90}), ShopArt::Video());
+    Picture(Box("Video", *video.GetGameObject().GetComponent<RectTransform>(), {70, 85}, {90, 90}),
+            ShopArt::Video());
     LabelBox("Label", *video.GetGameObject().GetComponent<RectTransform>(), {260, 85}, {300, 120}, "FREE", 46,
              true, Color::White());
 
@@ -357,7 +361,8 @@ Template ShopScreens::ItemRandomTemplate() {
                 Panel(content, kPanelDark.WithAlpha(0.96f));
                 Panel(Fill("Rim", content), kGold).SetRaycastTarget(false);
                 LabelBox("Title", content, {400, 800}, {700, 110}, "YOU WON", 84, true, kGold);
-                Picture(CenterBox("Glow", content, {0, 40}, {560, 560}), GameArt::Spark(), kGold.WithAlpha(0.35f));
+                Picture(CenterBox("Glow", content, {0, 40}, {560, 560}), GameArt::Spark(),
+                        kGold.WithAlpha(0.35f));
                 Image& icon = Picture(CenterBox("Icon", content, {0, 40}, {128, 128}), Sprite{});
                 Button& ok = MakeButton("OkButton", content, {400, 120}, {420, 150}, "OK", kGreen, 68);
                 auto& reveal = go.AddComponent<ItemRandom>();
@@ -382,22 +387,28 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
     Image& blur = Backdrop(screen);
     RectTransform& content = ScreenPanel(screen, {920, 1300}, kSoft);
     LabelBox("Title", content, {460, 1200}, {700, 110}, "SETTINGS", 88, true, Color::White());
-    Button& close = MakeButton("CloseButton", content, {840, 1210}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
+    Button& close =
+        MakeButton("CloseButton", content, {840, 1210}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
 
-    LabelBox("SoundLabel", content, {250, 1030}, {400, 90}, "Sound", 54, true, Color::White(), TextAlign::Left);
+    LabelBox("SoundLabel", content, {250, 1030}, {400, 90}, "Sound", 54, true, Color::White(),
+             TextAlign::Left);
     Toggle& sound = MakeSwitch("Sound", content, {720, 1030});
 
-    LabelBox("VibrationLabel", content, {250, 880}, {400, 90}, "Vibration", 54, true, Color::White(), TextAlign::Left);
+    LabelBox("VibrationLabel", content, {250, 880}, {400, 90}, "Vibration", 54, true, Color::White(),
+             TextAlign::Left);
     Slider& vibration = MakeSlider("Vibration", content, {460, 790}, 760, kPink);
 
     RectTransform& latencyRow = Box("Latency", content, {460, 600}, {920, 220});
-    LabelBox("LatencyLabel", latencyRow, {250, 170}, {400, 90}, "Latency", 54, true, Color::White(), TextAlign::Left);
-    Text& latencyText = LabelBox("Value", latencyRow, {760, 170}, {200, 90}, "", 54, true, kCyan, TextAlign::Right);
+    LabelBox("LatencyLabel", latencyRow, {250, 170}, {400, 90}, "Latency", 54, true, Color::White(),
+             TextAlign::Left);
+    Text& latencyText =
+        LabelBox("Value", latencyRow, {760, 170}, {200, 90}, "", 54, true, kCyan, TextAlign::Right);
     Slider& latency = MakeSlider("LatencySlider", latencyRow, {460, 80}, 760, kCyan);
     latency.SetMinValue(Setting::kLatencyMin);
     latency.SetMaxValue(Setting::kLatencyMax);
 
-    Button& sensitivity = MakeButton("SensitivityButton", content, {460, 400}, {760, 140}, "SENSITIVITY", kCyan, 56);
+    Button& sensitivity =
+        MakeButton("SensitivityButton", content, {460, 400}, {760, 140}, "SENSITIVITY", kCyan, 56);
     Button& rate = MakeButton("RateButton", content, {250, 210}, {360, 130}, "RATE US", kGold, 50);
     Button& privacy = MakeButton("PrivacyButton", content, {670, 210}, {360, 130}, "PRIVACY", kSoft, 50);
 
@@ -425,7 +436,8 @@ Sensitive& ShopScreens::BuildSensitive(RectTransform& root) {
     Image& bg = Backdrop(screen);
     RectTransform& content = ScreenPanel(screen, {920, 1100}, kCyan);
     LabelBox("Title", content, {460, 1000}, {760, 110}, "SENSITIVITY", 80, true, Color::White());
-    Button& close = MakeButton("CloseButton", content, {840, 1010}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
+    Button& close =
+        MakeButton("CloseButton", content, {840, 1010}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
     Text& value = LabelBox("Value", content, {460, 860}, {400, 100}, "", 76, true, kCyan);
     Slider& slider = MakeSlider("Slider", content, {460, 760}, 760, kCyan);
     slider.SetMinValue(0.5f);

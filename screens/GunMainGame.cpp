@@ -6,8 +6,8 @@
 
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
-#include "match/DragMovement.h"
 #include "foundation/UI.h"
+#include "match/DragMovement.h"
 #include "match/Game.h"
 #include "menus/Setting.h"
 #include "menus/Shop.h"

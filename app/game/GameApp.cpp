@@ -127,8 +127,7 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     if (options.autoplay || !options.shop.empty()) reporter = std::make_unique<MatchReporter>(std::cout);
     ShopBot* shopBot = nullptr;
     if (!options.shop.empty()) {
-        const bool quitWhenDone = !options.autoplay && !options.IsTesting();
-        shopBot = &runner.AddComponent<ShopBot>(options.shop, quitWhenDone, std::cout);
+        shopBot = &runner.AddComponent<ShopBot>(options.shop, !options.autoplay, std::cout);
     }
     runner.AddComponent<MatchDirector>(options, bot).shopBot = shopBot;
 

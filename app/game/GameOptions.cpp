@@ -45,7 +45,8 @@ std::optional<ShopStep> ShopStep::Parse(std::string_view text) {
         step.kind = text.ends_with("coins") ? Kind::RandomCoins : Kind::RandomAds;
         return step;
     }
-    for (const std::string_view prefix : {std::string_view("select-gun:"), std::string_view("select-tile:")}) {
+    for (const std::string_view prefix :
+         {std::string_view("select-gun:"), std::string_view("select-tile:")}) {
         if (!text.starts_with(prefix)) continue;
         const std::string_view number = text.substr(prefix.size());
         int index = -1;
@@ -132,8 +133,9 @@ bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& ou
                 const std::size_t comma = std::min(v.find(',', from), v.size());
                 const auto step = ShopStep::Parse(std::string_view(v).substr(from, comma - from));
                 if (!step)
-                    return fail("--shop expects a comma list of gun-coins, gun-ads, tile-coins, tile-ads, "
-                                "select-gun:N and select-tile:N");
+                    return fail(
+                        "--shop expects a comma list of gun-coins, gun-ads, tile-coins, tile-ads, "
+                        "select-gun:N and select-tile:N");
                 out.shop.push_back(*step);
                 from = comma + 1;
             }

@@ -18,8 +18,8 @@ struct ShopStep {
     enum class Kind { RandomCoins, RandomAds, Select };
     Kind kind = Kind::Select;
     bool gun = true;
-    int index = -1;     // Select only
-    std::string text;   // as written: "gun-coins", "select-tile:2"
+    int index = -1;    // Select only
+    std::string text;  // as written: "gun-coins", "select-tile:2"
 
     static std::optional<ShopStep> Parse(std::string_view text);
 };
@@ -38,9 +38,9 @@ struct GameOptions {
     bool authoring = false;
     std::string testAudio;
     std::string testChart;
-    std::string server;        // catalogue server; empty: the bundled content server
-    std::string remoteConfig;  // remote configuration endpoint; empty: the catalogue server's
-    std::string play;          // catalogue key of the song to play from the menu
+    std::string server;          // catalogue server; empty: the bundled content server
+    std::string remoteConfig;    // remote configuration endpoint; empty: the catalogue server's
+    std::string play;            // catalogue key of the song to play from the menu
     std::vector<ShopStep> shop;  // steps the bot takes in the shop before any match
 
     bool IsTesting() const { return !testAudio.empty(); }

@@ -141,7 +141,8 @@ void ShopBot::OnUpdate() {
             if (step->kind == ShopStep::Kind::Select) {
                 GridViewBase* grid = step->gun ? static_cast<GridViewBase*>(shop->gunGridView)
                                                : static_cast<GridViewBase*>(shop->tileGridView);
-                if (step->index >= grid->ItemCount()) return Fail("There is no item " + std::to_string(step->index));
+                if (step->index >= grid->ItemCount())
+                    return Fail("There is no item " + std::to_string(step->index));
                 GameObject* cell = grid->CellObject(step->index);
                 if (!cell) {
                     grid->ScrollTo(step->index, 0, Ease::Linear, GridAlignment::Middle);

@@ -30,7 +30,18 @@ class ShopBot : public Component {
     void OnUpdate() override;
 
   private:
-    enum class Phase { Waiting, Open, Act, WaitOutcome, CoinsOffer, WatchOffer, CloseOffer, Reveal, Closing, Done };
+    enum class Phase {
+        Waiting,
+        Open,
+        Act,
+        WaitOutcome,
+        CoinsOffer,
+        WatchOffer,
+        CloseOffer,
+        Reveal,
+        Closing,
+        Done
+    };
 
     bool Tap(GameObject* object);
     bool MenuReady() const;
@@ -43,11 +54,11 @@ class ShopBot : public Component {
     bool m_quitWhenDone;
     std::ostream& m_out;
     Phase m_phase = Phase::Waiting;
-    int m_cooldown = 0;       // frames before the next press
-    int m_budget = 0;         // frames the phase may still take
-    int m_readyFrames = 0;    // frames the menu has been idle
-    int m_pointsBefore = 0;   // coins before a watched offer
-    bool m_retried = false;   // the random unlock was pressed again after the offer
+    int m_cooldown = 0;           // frames before the next press
+    int m_budget = 0;             // frames the phase may still take
+    int m_readyFrames = 0;        // frames the menu has been idle
+    int m_pointsBefore = 0;       // coins before a watched offer
+    bool m_retried = false;       // the random unlock was pressed again after the offer
     bool m_closePressed = false;  // the close control of the open panel was pressed once
 };
 

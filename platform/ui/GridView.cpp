@@ -11,9 +11,12 @@ namespace bf {
 
 float GetAlignment(GridAlignment alignment) {
     switch (alignment) {
-        case GridAlignment::Upper: return 0;
-        case GridAlignment::Middle: return 0.5f;
-        case GridAlignment::Lower: return 1;
+        case GridAlignment::Upper:
+            return 0;
+        case GridAlignment::Middle:
+            return 0.5f;
+        case GridAlignment::Lower:
+            return 1;
     }
     return 0;
 }
@@ -130,8 +133,8 @@ void GridViewBase::Layout(bool rebind) {
 
     const int firstRow =
         std::max(0, static_cast<int>(std::floor((m_scroll - m_paddingTop + m_spacingY) / rowHeight)));
-    const float rowWidth = static_cast<float>(m_cellsPerRow) * m_cellSize.x +
-                           static_cast<float>(m_cellsPerRow - 1) * m_spacingX;
+    const float rowWidth =
+        static_cast<float>(m_cellsPerRow) * m_cellSize.x + static_cast<float>(m_cellsPerRow - 1) * m_spacingX;
     const float left = (viewSize.x - rowWidth) / 2;
     for (std::size_t k = 0; k < m_slots.size(); ++k) {
         Slot& slot = m_slots[k];
@@ -173,12 +176,11 @@ void GridViewBase::ScrollTo(int index, float duration, Ease ease, GridAlignment 
     const float end = ScrollPositionOf(index, GetAlignment(alignment));
     if (duration <= 0) return SetScrollPosition(end);
     Ref<GridViewBase> self(this);
-    m_scrollTween = Tween::Float(
-                        [self] { return self ? self->m_scroll : 0.0f; },
-                        [self](float v) {
-                            if (self) self->SetScrollPosition(v);
-                        },
-                        end, duration)
+    m_scrollTween = Tween::Float([self] { return self ? self->m_scroll : 0.0f; },
+                                 [self](float v) {
+                                     if (self) self->SetScrollPosition(v);
+                                 },
+                                 end, duration)
                         .SetEase(ease)
                         .SetTarget(this, [self] { return self.Get() != nullptr; });
 }

@@ -62,8 +62,7 @@ void Image::Draw(Graphics& graphics, float groupAlpha) {
     if (m_shineColor.a > 0 && m_sprite && m_fillAmount >= 1) {
         SpriteDraw shine = how;
         shine.effect = {};
-        graphics.DrawShine(sprite, dest, m_shinePosition, m_shineWidth,
-                           m_shineColor, shine);
+        graphics.DrawShine(sprite, dest, m_shinePosition, m_shineWidth, m_shineColor, shine);
     }
 }
 
