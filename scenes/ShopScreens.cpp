@@ -105,12 +105,12 @@ Slider& MakeSlider(const char* name, RectTransform& parent, Vec2 center, float w
     auto& catcher = rect.GetGameObject().AddComponent<Image>();
     catcher.SetColor(Color::White().WithAlpha(0));
     auto& slider = rect.GetGameObject().AddComponent<Slider>();
-    RectTransform& track = CenterBox("Track", rect, {0, 0}, {width, 22});
-    Panel(track, Color::Hex(0x343a86)).SetRaycastTarget(false);
+    RectTransform& track = CenterBox("Track", rect, {0, 0}, {width, 18});
+    Picture(track, Sprite{}, Color::Hex(0x343a86));
     RectTransform& fill = RectTransform::Create("Fill", track);
     fill.SetAnchors({0, 0}, {1, 1});
     fill.SetSizeDelta({0, 0});
-    Panel(fill, color).SetRaycastTarget(false);
+    Picture(fill, Sprite{}, color);
     RectTransform& handle = RectTransform::Create("Handle", track);
     handle.SetAnchors({0, 0.5f}, {0, 0.5f});
     handle.SetSizeDelta({64, 64});
@@ -198,7 +198,7 @@ RectTransform& Centered(const char* name, RectTransform& parent) {
 
 Template GunCellTemplate() {
     return {"GunCellShop", [](GameObject& go) {
-                CellParts parts = BuildCell(go, kCyan);
+                CellParts parts = BuildCell(go, Color::Hex(0x1f8fb0));
                 auto& rect = *go.GetComponent<RectTransform>();
                 Image& border = Picture(Centered("Border", rect), Sprite{});
                 Image& center = Picture(Centered("Center", rect), Sprite{});
@@ -222,9 +222,12 @@ Template GunCellTemplate() {
 
 Template TileCellTemplate() {
     return {"TileCellShop", [](GameObject& go) {
-                CellParts parts = BuildCell(go, kPink);
+                CellParts parts = BuildCell(go, Color::Hex(0x8a2a86));
                 auto& rect = *go.GetComponent<RectTransform>();
-                Image& icon = Picture(Centered("Icon", rect), Sprite{});
+                // Beat pictures are small in the match; the cell shows them twice as big.
+                RectTransform& holder = Centered("IconHolder", rect);
+                holder.GetTransform().SetLocalScale({2, 2, 1});
+                Image& icon = Picture(Centered("Icon", holder), Sprite{});
                 AddTick(parts, rect);
                 auto& cell = go.AddComponent<TileCellShop>();
                 cell.image = parts.image;
@@ -363,7 +366,9 @@ Template ShopScreens::ItemRandomTemplate() {
                 LabelBox("Title", content, {400, 800}, {700, 110}, "YOU WON", 84, true, kGold);
                 Picture(CenterBox("Glow", content, {0, 40}, {560, 560}), GameArt::Spark(),
                         kGold.WithAlpha(0.35f));
-                Image& icon = Picture(CenterBox("Icon", content, {0, 40}, {128, 128}), Sprite{});
+                RectTransform& holder = CenterBox("IconHolder", content, {0, 40}, {10, 10});
+                holder.GetTransform().SetLocalScale({1.8f, 1.8f, 1});
+                Image& icon = Picture(CenterBox("Icon", holder, {0, 0}, {128, 128}), Sprite{});
                 Button& ok = MakeButton("OkButton", content, {400, 120}, {420, 150}, "OK", kGreen, 68);
                 auto& reveal = go.AddComponent<ItemRandom>();
                 reveal.m_iconRandom = &icon;
