@@ -1,5 +1,6 @@
-// Context: what every row of the song list shares — the selected row and the handlers of the row's controls.
-// Rows report their index in the list currently shown; a handler that is not set is skipped.
+// Context: what every row of the song list or cell of a shop grid shares — the selected item and the
+// handlers of its controls. Rows report their index in the list currently shown; a handler that is not set is
+// skipped.
 #pragma once
 
 #include <functional>

@@ -1,10 +1,59 @@
 #include "menus/Shop.h"
 
+#include <string>
+
+#include "catalogue/RemoteConfig.h"
+#include "foundation/ObjectPooler.h"
 #include "foundation/Profile.h"
+#include "foundation/SoundFx.h"
+#include "foundation/UI.h"
+#include "match/Game.h"
+#include "match/Gun.h"
+#include "menus/AdsComponent.h"
+#include "menus/IAPAds.h"
+#include "menus/ItemRandom.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiTweens.h"
+#include "screens/GameHud.h"
+#include "screens/GunMainGame.h"
+#include "screens/UINotify.h"
 
 namespace bf {
 
 namespace {
+constexpr float kFade = 0.2f;
+constexpr float kPopScale = 1.5f;
+
+int CoinRandomUnlock() {
+    return RemoteConfig::I().remoteData.coinRandomUnlock;
+}
+bool UnlockAll() {
+    const Game* game = Game::GetInstance();
+    return game && game->isunlockAll;
+}
+void SetShown(GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+void SetShown(Component* component, bool shown) {
+    if (component) component->GetGameObject().SetActive(shown);
+}
+void ShowPicture(Image* image, const Sprite& sprite) {
+    if (!image) return;
+    image->SetSprite(sprite);
+    image->SetNativeSize();
+}
 template <class T>
 T* Selected(std::vector<T>& items, int index) {
     if (items.empty()) return nullptr;
@@ -13,11 +62,323 @@ T* Selected(std::vector<T>& items, int index) {
 }
 }  // namespace
 
-ShopGunItem* Shop::GetGunSelected() {
-    return Selected(guns, Profile::GetCurrentGunSelected());
+// ---------------------------------------------------------------------------------------------- start ----
+
+void Shop::OnCreate() {
+    SetAcceptsInput(false);
+    if (m_canvasGroup) m_canvasGroup->SetAlpha(0);
+    SetShown(m_blurBg, false);
+    SetShown(m_content, false);
 }
+
+void Shop::OnStart() {
+    m_gunShop = gunShopData.items;
+    m_tileShop = tileShopData.items;
+    if (tileGridView) {
+        tileGridView->OnCellClicked([this](int i) { SelectTileCell(i); });
+        tileGridView->UpdateContents(m_tileShop);
+    }
+    if (gunGridView) {
+        gunGridView->OnCellClicked([this](int i) { SelectGunCell(i); });
+        gunGridView->UpdateContents(m_gunShop);
+    }
+    const auto bind = [this](Button* button, void (Shop::*handler)()) {
+        if (button)
+            m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
+    };
+    bind(m_buttonRandom, &Shop::RandomUnlock);
+    bind(m_buttonViewAds, &Shop::ViewAds);
+    bind(m_buttonClose, &Shop::Hide);
+    // A press on a tab flips its toggle; the tab handler puts both toggles right again.
+    if (m_toggleGun)
+        m_subscriptions.push_back(m_toggleGun->onValueChanged.Subscribe([this](bool) { OnGunClicked(); }));
+    if (m_toggleTile)
+        m_subscriptions.push_back(m_toggleTile->onValueChanged.Subscribe([this](bool) { OnTileClicked(); }));
+    if (auto* ads = GetComponent<AdsComponent>()) {
+        m_subscriptions.push_back(ads->onCompleted.Subscribe([this] { OnAdsCompleted(); }));
+        m_subscriptions.push_back(ads->onFailed.Subscribe([this] { OnAdsFailed(); }));
+        m_subscriptions.push_back(ads->onSkipped.Subscribe([this] { OnAdsSkipped(); }));
+        m_subscriptions.push_back(ads->onAdsNotReady.Subscribe([this] { OnAdsNotReady(); }));
+    }
+    m_started = true;
+    SelectGunCell(Profile::GetCurrentGunSelected());
+    SelectTileCell(Profile::GetCurrentTileSelected());
+    Hide();
+}
+
+// --------------------------------------------------------------------------------------------- screen ----
+
+void Shop::SetAcceptsInput(bool accepts) {
+    if (!m_canvasGroup) return;
+    m_canvasGroup->SetInteractable(accepts);
+    m_canvasGroup->SetBlocksRaycasts(accepts);
+}
+
+void Shop::Show() {
+    if (m_textCoinUnlock) m_textCoinUnlock->SetText(std::to_string(CoinRandomUnlock()));
+    SetShown(m_blurBg, true);
+    SetShown(m_content, true);
+    m_sequence.Kill();
+    Sequence sequence = Sequence::Create();
+    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
+    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
+    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0.8f, kFade));
+    Ref<Shop> self(this);
+    sequence.OnComplete([self] {
+        if (Shop* shop = self.Get()) shop->SetAcceptsInput(true);
+    });
+    m_sequence = sequence;
+}
+
+void Shop::Hide() {
+    m_sequence.Kill();
+    Sequence sequence = Sequence::Create();
+    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
+    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
+    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0, kFade));
+    Ref<Shop> self(this);
+    sequence.OnComplete([self] {
+        Shop* shop = self.Get();
+        if (!shop) return;
+        shop->SetAcceptsInput(false);
+        SetShown(shop->m_blurBg, false);
+        SetShown(shop->m_content, false);
+    });
+    m_sequence = sequence;
+    // Told at once, so the opener comes back while the shop fades.
+    if (auto closed = onClosed) closed();
+}
+
+bool Shop::IsShown() const {
+    return m_content && m_content->ActiveInHierarchy() && m_canvasGroup && m_canvasGroup->Interactable();
+}
+
+void Shop::OpenGunShop() {
+    OnGunClicked();
+    Show();
+}
+
+void Shop::OpenTileShop() {
+    OnTileClicked();
+    Show();
+}
+
+bool Shop::IsGunTab() const {
+    return m_toggleGun ? m_toggleGun->IsOn() : true;
+}
+
+// ----------------------------------------------------------------------------------------------- tabs ----
+
+void Shop::OnGunClicked() {
+    SetShown(gunGridView, true);
+    if (m_toggleGun) m_toggleGun->SetIsOnWithoutNotify(true);
+    if (m_toggleTile) m_toggleTile->SetIsOnWithoutNotify(false);
+    const int i = Profile::GetCurrentGunSelected();
+    SelectGunCell(i);
+    if (gunGridView) gunGridView->ScrollTo(i, kScrollSeconds, Ease::Linear, GridAlignment::Middle);
+    SetShown(tileGridView, false);
+    ShowRandomButtons(!gunShopData.GetNotUnlockItems().empty());
+    PreviewGun(i);
+}
+
+void Shop::OnTileClicked() {
+    SetShown(tileGridView, true);
+    SetShown(gunGridView, false);
+    if (m_toggleTile) m_toggleTile->SetIsOnWithoutNotify(true);
+    if (m_toggleGun) m_toggleGun->SetIsOnWithoutNotify(false);
+    const int i = Profile::GetCurrentTileSelected();
+    SelectTileCell(i);
+    if (tileGridView) tileGridView->ScrollTo(i, kScrollSeconds, Ease::Linear, GridAlignment::Middle);
+    ShowRandomButtons(!tileShopData.GetNotUnlockItems().empty());
+    PreviewTile(i);
+}
+
+void Shop::ShowRandomButtons(bool shown) {
+    SetShown(m_btnRandom, shown);
+    SetShown(m_btnViewAds, shown);
+}
+
+// -------------------------------------------------------------------------------------------- selection ----
+
+void Shop::Pop(Image& icon) {
+    Transform& t = icon.GetTransform();
+    Tweens::Kill(&t);
+    t.SetLocalScale(Vec3::One() * kPopScale);
+    ScaleTo(t, 1, kFade);
+}
+
+void Shop::PreviewGun(int index) {
+    if (index < 0 || index >= static_cast<int>(gunShopData.items.size())) return;
+    const ShopGunItem& item = gunShopData.items[static_cast<std::size_t>(index)];
+    ShowPicture(m_iconGunCenter, item.target_center);
+    ShowPicture(m_iconGunSelected, item.player);
+    if (m_iconGunSelected) {
+        SetShown(m_iconGunSelected, true);
+        Pop(*m_iconGunSelected);
+    }
+    SetShown(m_iconTileSelected, false);
+}
+
+void Shop::PreviewTile(int index) {
+    if (index < 0 || index >= static_cast<int>(tileShopData.items.size())) return;
+    ShowPicture(m_iconTileSelected, tileShopData.items[static_cast<std::size_t>(index)].icon);
+    SetShown(m_iconGunSelected, false);
+    if (m_iconTileSelected) {
+        SetShown(m_iconTileSelected, true);
+        Pop(*m_iconTileSelected);
+    }
+}
+
+void Shop::SelectGunCell(int index) {
+    if (!gunGridView || gunGridView->Items().empty()) return;
+    if (index < 0 || index >= static_cast<int>(gunShopData.items.size())) return;
+    if (!Profile::GetGunUnlocked(index) && !UnlockAll()) return Notify("Not unlocked yet");
+    gunGridView->UpdateSelection(index);
+    ShopGunItem* item = &gunShopData.items[static_cast<std::size_t>(index)];
+    if (Game* game = Game::GetInstance()) game->gun = item;
+    Profile::SetCurrentGunSelected(index);
+    PreviewGun(index);
+    if (UI* ui = UI::GetInstance()) {
+        if (ui->mainGame) ui->mainGame->SetSprite(item);
+        if (ui->gameHud) ui->gameHud->SetSprite(item);
+    }
+    if (Game* game = Game::GetInstance(); game && game->Gun()) game->Gun()->SetSprite(item);
+}
+
+void Shop::SelectTileCell(int index) {
+    if (!tileGridView || tileGridView->Items().empty()) return;
+    if (index < 0 || index >= static_cast<int>(tileShopData.items.size())) return;
+    if (!Profile::GetTileUnlocked(index) && !UnlockAll()) return Notify("Not unlocked yet");
+    tileGridView->UpdateSelection(index);
+    Profile::SetCurrentTileSelected(index);
+    ShopTileItem* item = &tileShopData.items[static_cast<std::size_t>(index)];
+    if (Game* game = Game::GetInstance()) game->tile = item;
+    PreviewTile(index);
+    if (item->effect && m_iconTileSelected) {
+        // The hit effect is drawn in the world, so it goes where the preview is on screen.
+        GameObject& effect = Instantiate(item->effect, &m_iconTileSelected->GetTransform());
+        if (const Camera* camera = Camera::Main(); camera && m_iconTileSelected->GetRectTransform()) {
+            const Vec2 at = m_iconTileSelected->GetRectTransform()->ScreenCenter();
+            Vec3 world = camera->ScreenToWorld({at.x, at.y, 0});
+            world.z = 0;
+            effect.GetTransform().SetPosition(world);
+        }
+        Ref<GameObject> ref(effect);
+        Tween::DelayedCall(kPreviewEffectSeconds, [ref] {
+            if (GameObject* e = ref.Get()) Destroy(*e);
+        });
+    }
+    if (ObjectPooler* pool = ObjectPooler::GetInstance())
+        pool->ReplacePoolObjectByName(Profile::m_poolEffect, item->effect);
+}
+
+ShopGunItem* Shop::GetGunSelected() {
+    return Selected(gunShopData.items, Profile::GetCurrentGunSelected());
+}
+
 ShopTileItem* Shop::GetTileSelected() {
-    return Selected(tiles, Profile::GetCurrentTileSelected());
+    return Selected(tileShopData.items, Profile::GetCurrentTileSelected());
+}
+
+// -------------------------------------------------------------------------------------- random unlock ----
+
+void Shop::RandomUnlock() {
+    const int price = CoinRandomUnlock();
+    if (Profile::TotalPoint() < price) {
+        if (UI* ui = UI::GetInstance(); ui && ui->iapAds) ui->iapAds->Show();
+        return;
+    }
+    Profile::SetTotalPoint(Profile::TotalPoint() - price);
+    UnlockItem();
+}
+
+void Shop::ViewAds() {
+    if (auto* ads = GetComponent<AdsComponent>()) ads->Show();
+}
+
+void Shop::OnAdsCompleted() {
+    UnlockItem();
+}
+
+void Shop::OnAdsFailed() {
+    Notify("Ads has failed. Please try again");
+}
+
+void Shop::OnAdsSkipped() {
+    Notify("Don't skip ads. Please try again");
+}
+
+void Shop::OnAdsNotReady() {
+    Notify("Ads is not available");
+}
+
+void Shop::Notify(const char* text) {
+    if (m_notify) m_notify->Show(text, kNotifySeconds);
+}
+
+void Shop::UnlockItem() {
+    const bool gun = IsGunTab();
+    std::vector<Sprite> pictures;
+    Sprite result;
+    int index = -1;
+    std::size_t lockedCount = 0;
+    if (gun) {
+        const auto locked = gunShopData.GetNotUnlockItems();
+        if (locked.empty()) return;
+        const ShopGunItem* won =
+            locked[static_cast<std::size_t>(Random::Range(0, static_cast<int>(locked.size())))];
+        index = gunShopData.GetIndex(won);
+        // Saved before the reveal: the reveal only shows it.
+        Profile::SetGunUnlocked(index, true);
+        Profile::SetCurrentGunSelected(index);
+        for (const ShopGunItem* item : locked) pictures.push_back(item->iconBorder);
+        result = won->iconBorder;
+        lockedCount = locked.size();
+    } else {
+        const auto locked = tileShopData.GetNotUnlockItems();
+        if (locked.empty()) return;
+        const ShopTileItem* won =
+            locked[static_cast<std::size_t>(Random::Range(0, static_cast<int>(locked.size())))];
+        index = tileShopData.GetIndex(won);
+        Profile::SetTileUnlocked(index, true);
+        Profile::SetCurrentTileSelected(index);
+        for (const ShopTileItem* item : locked) pictures.push_back(item->icon);
+        result = won->icon;
+        lockedCount = locked.size();
+    }
+
+    if (m_itemRandomPrefab) {
+        GameObject& copy = Instantiate(m_itemRandomPrefab, GetTransform().Parent());
+        if (auto* reveal = copy.GetComponent<ItemRandom>()) {
+            m_reveal = reveal;
+            reveal->Show();
+            reveal->Random(std::move(pictures), std::move(result));
+            Ref<Shop> self(this);
+            reveal->onClosed = [self, gun, index] {
+                if (Shop* shop = self.Get()) shop->OnRevealClosed(gun, index);
+            };
+        }
+    } else {
+        OnRevealClosed(gun, index);
+    }
+    ShowRandomButtons(lockedCount > 1);
+}
+
+void Shop::OnRevealClosed(bool gun, int index) {
+    m_reveal.Reset();
+    if (gun) {
+        SelectGunCell(index);
+        if (gunGridView) gunGridView->ScrollTo(index, kScrollSeconds, Ease::Linear, GridAlignment::Middle);
+    } else {
+        SelectTileCell(index);
+        if (tileGridView) tileGridView->ScrollTo(index, kScrollSeconds, Ease::Linear, GridAlignment::Middle);
+    }
+    if (SoundFx* fx = SoundFx::GetInstance()) fx->PlayOneShot(m_unlockFinishedItemsfx, 0, false);
+}
+
+ItemRandom* Shop::CurrentReveal() const {
+    return m_reveal.Get();
 }
 
 }  // namespace bf

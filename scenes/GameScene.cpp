@@ -27,6 +27,8 @@
 #include "menus/ListSongLoader.h"
 #include "menus/RateUs.h"
 #include "menus/SelectMode.h"
+#include "menus/Sensitive.h"
+#include "menus/Setting.h"
 #include "menus/Shop.h"
 #include "menus/SongInformation.h"
 #include "menus/VidoraAds.h"
@@ -49,6 +51,7 @@
 #include "scenes/GameTemplates.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/ResultsScreens.h"
+#include "scenes/ShopScreens.h"
 #include "screens/GameHud.h"
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
@@ -352,13 +355,8 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     Gun& gun = BuildGun(scene, field);
     GunMapLoader& mapLoader = BuildMapLoader(scene, gun);
 
-    // The shop's skins: one gun and one tile, selected.
-    GameObject& shopObject = scene.CreateObject("Shop");
-    auto& shop = shopObject.AddComponent<Shop>();
-    shop.guns.push_back({GameArt::GunBorder(), GameArt::GunCenter(), GameArt::GunBorder(),
-                         GameArt::GunCenter(), TypeMoving::Normal});
-    shop.tiles.push_back({GameArt::Tile(), GameTemplates::TileEffect()});
-    BuildPool(scene, shop.tiles.front().effect);
+    // The pool starts with the default tile's hit effect; the shop puts the chosen tile's in its place.
+    BuildPool(scene, GameTemplates::TileEffect());
 
     AutomaticGunScriptKestrel& handGun = BuildHandGun(scene, field);
 
@@ -390,6 +388,9 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     SelectMode& selectMode = MenuScreens::BuildSelectMode(root);
     SongInformation& songInfo = MenuScreens::BuildSongInformation(root);
     MenuScreens::BuildRateUs(root);
+    Shop& shop = ShopScreens::BuildShop(root);
+    Setting& setting = ShopScreens::BuildSetting(root);
+    Sensitive& sensitive = ShopScreens::BuildSensitive(root);
     IAPAds& iapAds = ResultsScreens::BuildIapAds(root);
     BuildLoading(root);
     canvas.GetGameObject().AddComponent<UIHandler>();
@@ -400,6 +401,8 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     ui.gameHud = &menuHud;
     ui.mainGame = &hud;
     ui.shop = &shop;
+    ui.setting = &setting;
+    ui.sensitive = &sensitive;
     ui.iapAds = &iapAds;
     GameObject& gameObject = Inactive(scene, "Game");
     auto& game = gameObject.AddComponent<Game>();

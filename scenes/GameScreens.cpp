@@ -96,28 +96,6 @@ Template CoinBurst() {
             }};
 }
 
-// Stands in for a screen still to come: a veil that takes every press and closes on one.
-struct ComingSoon {
-    GameObject* content = nullptr;
-    Text* text = nullptr;
-    Button* close = nullptr;
-};
-ComingSoon BuildComingSoon(RectTransform& screen) {
-    RectTransform& veil = Fill("ComingSoon", screen);
-    auto& image = veil.GetGameObject().AddComponent<Image>();
-    image.SetColor(Color::Hex(0x03040c, 0.88f));
-    ComingSoon soon;
-    soon.content = &veil.GetGameObject();
-    soon.close = &veil.GetGameObject().AddComponent<Button>();
-    RectTransform& card = Box("Card", veil, {540, 1000}, {900, 420});
-    Panel(card, kCyan).SetRaycastTarget(false);
-    LabelBox("Title", card, {450, 300}, {820, 100}, "COMING SOON", 76, true, Color::White());
-    soon.text = &LabelBox("Text", card, {450, 190}, {840, 80}, "", 44, false, kSoft);
-    LabelBox("Close", card, {450, 80}, {820, 60}, "tap to close", 36, false, kCyan);
-    veil.GetGameObject().SetActive(false);
-    return soon;
-}
-
 // The game-over sting: a falling saw with a low thump under it.
 ClipPtr GameOverSound() {
     PcmData pcm = PcmData::Silence(1.2);
@@ -173,10 +151,6 @@ GameHud& GameScreens::BuildMenuHud(RectTransform& root) {
     hud.GetGameObject().AddComponent<StoreTroubleNotice>().m_notify = hud.m_notify;
     hud.m_effectCoin = CoinBurst();
 
-    ComingSoon soon = BuildComingSoon(screen);
-    hud.m_comingSoonContent = soon.content;
-    hud.m_comingSoonText = soon.text;
-    hud.m_comingSoonButton = soon.close;
     hud.Hide();
     return hud;
 }
@@ -335,11 +309,6 @@ GunMainGame& GameScreens::BuildHud(RectTransform& root, DragMovement& dragArea) 
     hud.m_continueButton = &MakeButton("ContinueButton", pause, {540, 1000}, {600, 170}, "CONTINUE", kCyan);
     hud.m_endButton = &MakeButton("EndButton", pause, {540, 780}, {600, 170}, "END", kPink);
     pause.GetGameObject().SetActive(false);
-
-    ComingSoon soon = BuildComingSoon(screen);
-    hud.m_comingSoonContent = soon.content;
-    hud.m_comingSoonText = soon.text;
-    hud.m_comingSoonButton = soon.close;
 
     hud.m_gameOverClip = GameOverSound();
     hud.m_source.SetVolume(0.8f);

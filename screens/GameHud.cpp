@@ -8,6 +8,9 @@
 #include "foundation/UI.h"
 #include "menus/AdsComponent.h"
 #include "menus/IAPAds.h"
+#include "menus/ListSongLoader.h"
+#include "menus/Setting.h"
+#include "menus/Shop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/tween/Tween.h"
@@ -42,7 +45,6 @@ void GameHud::OnStart() {
     bind(m_tileShopButton, &GameHud::ShowTileShop);
     bind(m_iapAdsButton, &GameHud::ShowIAPAds);
     bind(m_buttonGiftbox, &GameHud::ShowAds);
-    bind(m_comingSoonButton, &GameHud::CloseComingSoon);
     if (auto* ads = GetComponent<AdsComponent>()) {
         m_subscriptions.push_back(ads->onCompleted.Subscribe([this] { OnAdsSuccess(); }));
         m_subscriptions.push_back(ads->onFailed.Subscribe([this] { OnAdsFailed(); }));
@@ -68,7 +70,6 @@ void GameHud::Show() {
 
 void GameHud::Hide() {
     SetShown(m_content, false);
-    SetShown(m_comingSoonContent, false);
 }
 
 bool GameHud::IsShown() const {
@@ -89,38 +90,39 @@ void GameHud::SetSprite(const ShopGunItem* gun) {
 
 // ---- buttons
 
-void GameHud::OpenComingSoon(const char* what) {
-    if (!m_comingSoonContent) return;
-    if (m_comingSoonText) m_comingSoonText->SetText(std::string(what) + " opens in a coming update");
-    SetShown(m_comingSoonContent, true);
-}
-
-void GameHud::CloseComingSoon() {
-    SetShown(m_comingSoonContent, false);
-}
-
 void GameHud::ShowSetting() {
-    OpenComingSoon("Settings");
+    if (UI::Active() && UI::I().setting) UI::I().setting->Show();
+}
+
+void GameHud::OpenShop(bool gun) {
+    Shop* shop = UI::Active() ? UI::I().shop : nullptr;
+    if (!shop) return;
+    if (gun) {
+        shop->OnGunClicked();
+    } else {
+        shop->OnTileClicked();
+    }
+    shop->Show();
+    if (UI::I().listSongLoader) UI::I().listSongLoader->Hide();
+    shop->onClosed = [this] { OnShopClosed(); };
 }
 
 void GameHud::ShowGunShop() {
-    OpenComingSoon("The gun shop");
+    OpenShop(true);
 }
 
 void GameHud::ShowTileShop() {
-    OpenComingSoon("The tile shop");
+    OpenShop(false);
 }
 
 void GameHud::OnShopClosed() {
-    CloseComingSoon();
+    if (!UI::Active()) return;
+    if (UI::I().shop) UI::I().shop->onClosed = nullptr;
+    if (UI::I().listSongLoader) UI::I().listSongLoader->Show();
 }
 
 void GameHud::ShowIAPAds() {
-    if (UI::Active() && UI::I().iapAds) {
-        UI::I().iapAds->Show();
-        return;
-    }
-    OpenComingSoon("Coins for a video");
+    if (UI::Active() && UI::I().iapAds) UI::I().iapAds->Show();
 }
 
 void GameHud::ShowAds() {

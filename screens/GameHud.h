@@ -39,10 +39,6 @@ class GameHud : public UIBase {
     Button* m_gunShopButton = nullptr;
     Button* m_tileShopButton = nullptr;
     Button* m_iapAdsButton = nullptr;
-    // The stand-in for the screens still to come: a panel that says so; a press closes it.
-    GameObject* m_comingSoonContent = nullptr;
-    Text* m_comingSoonText = nullptr;
-    Button* m_comingSoonButton = nullptr;
 
     // ---- screen
     void Show() override;
@@ -58,7 +54,6 @@ class GameHud : public UIBase {
     void ShowIAPAds();
     void ShowAds();  // the gift-box claim
     void OnShopClosed();
-    void CloseComingSoon();
 
     // ---- rewarded video outcomes
     void OnAdsSuccess();
@@ -78,7 +73,7 @@ class GameHud : public UIBase {
     void OnStart() override;
 
   private:
-    void OpenComingSoon(const char* what);
+    void OpenShop(bool gun);
     void Notify(const char* text);
 
     Tween m_gunSway;

@@ -7,8 +7,11 @@
 #include "foundation/Profile.h"
 #include "foundation/ShopGunItem.h"
 #include "foundation/SoundMusic.h"
+#include "foundation/UI.h"
 #include "match/DragMovement.h"
 #include "match/Game.h"
+#include "menus/Setting.h"
+#include "menus/Shop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Screen.h"
@@ -69,7 +72,6 @@ void GunMainGame::OnStart() {
     bind(m_gunShopButton, &GunMainGame::ShowGunShop);
     bind(m_tileShopButton, &GunMainGame::ShowTileShop);
     bind(m_settingButton, &GunMainGame::ShowSetting);
-    bind(m_comingSoonButton, &GunMainGame::CloseComingSoon);
     m_subscriptions.push_back(Profile::onUpdatePoint.Subscribe([this] { OnUpdateTotalPoint(); }));
     if (dragMovement)
         m_subscriptions.push_back(
@@ -148,7 +150,6 @@ void GunMainGame::Hide() {
     EnableTouchToStart(false, true);
     SetShown(m_content, false);
     SetShown(m_pauseContent, false);
-    SetShown(m_comingSoonContent, false);
     // Whoever hides the HUD owns the music from here; only the clock is given back.
     if (m_isPaused) Unfreeze(false);
 }
@@ -519,28 +520,37 @@ void GunMainGame::Unfreeze(bool resumeMusic) {
 
 // ---- shop and settings
 
-void GunMainGame::OpenComingSoon(const char* what) {
-    if (!m_comingSoonContent) return;
-    if (m_comingSoonText) m_comingSoonText->SetText(std::string(what) + " opens in a coming update");
-    SetShown(m_content, false);
-    SetShown(m_comingSoonContent, true);
-}
-
 void GunMainGame::ShowGunShop() {
-    OpenComingSoon("The gun shop");
+    Shop* shop = UI::Active() ? UI::I().shop : nullptr;
+    if (!shop) return;
+    shop->OpenGunShop();
+    SetShown(m_content, false);
+    shop->onClosed = [this] { OnShopClosed(); };
 }
 
 void GunMainGame::ShowTileShop() {
-    OpenComingSoon("The tile shop");
+    Shop* shop = UI::Active() ? UI::I().shop : nullptr;
+    if (!shop) return;
+    shop->OpenTileShop();
+    SetShown(m_content, false);
+    shop->onClosed = [this] { OnShopClosed(); };
+}
+
+void GunMainGame::OnShopClosed() {
+    if (Shop* shop = UI::Active() ? UI::I().shop : nullptr) shop->onClosed = nullptr;
+    SetShown(m_content, true);
 }
 
 void GunMainGame::ShowSetting() {
-    OpenComingSoon("Settings");
+    Setting* setting = UI::Active() ? UI::I().setting : nullptr;
+    if (!setting) return;
+    setting->Show();
+    SetShown(m_content, false);
+    setting->onClosed = [this] { OnSettingClosed(); };
 }
 
-void GunMainGame::CloseComingSoon() {
-    if (!Shown(m_comingSoonContent)) return;
-    SetShown(m_comingSoonContent, false);
+void GunMainGame::OnSettingClosed() {
+    if (Setting* setting = UI::Active() ? UI::I().setting : nullptr) setting->onClosed = nullptr;
     SetShown(m_content, true);
 }
 

@@ -86,10 +86,6 @@ class GunMainGame : public UIBase {
     // pool's template and laid out like its first element.
     std::vector<RectTransform*> m_listPrefectText, m_listGreatText, m_listMissText;
     Template m_prefectTextTemplate, m_greatTextTemplate, m_missTextTemplate;
-    // The stand-in for the shop and settings screens until they exist: a panel that says so; a press closes.
-    GameObject* m_comingSoonContent = nullptr;
-    Text* m_comingSoonText = nullptr;
-    Button* m_comingSoonButton = nullptr;
 
     // ---- run-time state
     float m_timeAmt = 0.7f;  // seconds without a finger on the screen before the reminder
@@ -144,7 +140,8 @@ class GunMainGame : public UIBase {
     void ShowGunShop();
     void ShowTileShop();
     void ShowSetting();
-    void CloseComingSoon();
+    void OnShopClosed();
+    void OnSettingClosed();
 
     // ---- what the HUD shows, for tests and the bot
     int Health() const;  // hearts shown
@@ -169,7 +166,6 @@ class GunMainGame : public UIBase {
     RectTransform* SpawnText(std::vector<RectTransform*>& pool, const Template& copy, bool& isNew);
     void SetWords(RectTransform& rect, std::string words);
     void Punch(Text* counter);
-    void OpenComingSoon(const char* what);
     void Freeze();
     void Unfreeze(bool resumeMusic);
 

@@ -11,6 +11,7 @@
 #include "app/game/AutoPlayer.h"
 #include "app/game/MatchDirector.h"
 #include "app/game/MatchReporter.h"
+#include "app/game/ShopBot.h"
 #include "catalogue/ListSong.h"
 #include "catalogue/RemoteData.h"
 #include "foundation/Profile.h"
@@ -113,9 +114,13 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
         bot->revive = options.revive;
         bot->pilot.key = options.play;
         bot->pilot.mode = options.mode;
-        reporter = std::make_unique<MatchReporter>(std::cout);
     }
-    runner.AddComponent<MatchDirector>(options, bot);
+    if (options.autoplay || !options.shop.empty()) reporter = std::make_unique<MatchReporter>(std::cout);
+    ShopBot* shopBot = nullptr;
+    if (!options.shop.empty()) {
+        shopBot = &runner.AddComponent<ShopBot>(options.shop, !options.autoplay, std::cout);
+    }
+    runner.AddComponent<MatchDirector>(options, bot).shopBot = shopBot;
 
     const int status = host.Run(engine);
     if (reporter) reporter->Finish();

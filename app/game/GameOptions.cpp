@@ -1,5 +1,6 @@
 #include "app/game/GameOptions.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/services/AdsService.h"
@@ -36,6 +37,30 @@ bool IsHttpUrl(const std::string& url) {
 }
 }  // namespace
 
+std::optional<ShopStep> ShopStep::Parse(std::string_view text) {
+    ShopStep step;
+    step.text = std::string(text);
+    if (text == "gun-coins" || text == "tile-coins" || text == "gun-ads" || text == "tile-ads") {
+        step.gun = text.starts_with("gun");
+        step.kind = text.ends_with("coins") ? Kind::RandomCoins : Kind::RandomAds;
+        return step;
+    }
+    for (const std::string_view prefix :
+         {std::string_view("select-gun:"), std::string_view("select-tile:")}) {
+        if (!text.starts_with(prefix)) continue;
+        const std::string_view number = text.substr(prefix.size());
+        int index = -1;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), index);
+        if (number.empty() || error != std::errc{} || end != number.data() + number.size() || index < 0)
+            return std::nullopt;
+        step.kind = Kind::Select;
+        step.gun = prefix == "select-gun:";
+        step.index = index;
+        return step;
+    }
+    return std::nullopt;
+}
+
 bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& out, std::string* error) {
     auto fail = [&](const std::string& message) {
         if (error) *error = message;
@@ -66,7 +91,7 @@ bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& ou
         const bool takesValue = a == "--seed" || a == "--data-dir" || a == "--autoplay" || a == "--ads" ||
                                 a == "--mode" || a == "--matches" || a == "--test-audio" ||
                                 a == "--test-chart" || a == "--server" || a == "--remote-config" ||
-                                a == "--play";
+                                a == "--play" || a == "--shop";
         if (!takesValue) return fail("Unknown option " + a);
         if (i + 1 >= args.size()) return fail(a + " needs a value");
         const std::string& v = args[++i];
@@ -102,6 +127,18 @@ bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& ou
         } else if (a == "--play") {
             if (v.empty()) return fail("--play needs a song key");
             out.play = v;
+        } else if (a == "--shop") {
+            std::size_t from = 0;
+            while (from <= v.size()) {
+                const std::size_t comma = std::min(v.find(',', from), v.size());
+                const auto step = ShopStep::Parse(std::string_view(v).substr(from, comma - from));
+                if (!step)
+                    return fail(
+                        "--shop expects a comma list of gun-coins, gun-ads, tile-coins, tile-ads, "
+                        "select-gun:N and select-tile:N");
+                out.shop.push_back(*step);
+                from = comma + 1;
+            }
         } else if (a == "--test-audio") {
             if (v.empty()) return fail("--test-audio needs a file");
             out.testAudio = v;

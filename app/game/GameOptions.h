@@ -5,12 +5,24 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Mode.h"
 #include "platform/services/AdsTypes.h"
 
 namespace bf {
+
+// One step of --shop: a random unlock on a tab (for coins or a video), or choosing item N of a tab.
+struct ShopStep {
+    enum class Kind { RandomCoins, RandomAds, Select };
+    Kind kind = Kind::Select;
+    bool gun = true;
+    int index = -1;    // Select only
+    std::string text;  // as written: "gun-coins", "select-tile:2"
+
+    static std::optional<ShopStep> Parse(std::string_view text);
+};
 
 struct GameOptions {
     bool demo = false;  // the platform demo scene instead of the game
@@ -26,9 +38,10 @@ struct GameOptions {
     bool authoring = false;
     std::string testAudio;
     std::string testChart;
-    std::string server;        // catalogue server; empty: the bundled content server
-    std::string remoteConfig;  // remote configuration endpoint; empty: the catalogue server's
-    std::string play;          // catalogue key of the song to play from the menu
+    std::string server;          // catalogue server; empty: the bundled content server
+    std::string remoteConfig;    // remote configuration endpoint; empty: the catalogue server's
+    std::string play;            // catalogue key of the song to play from the menu
+    std::vector<ShopStep> shop;  // steps the bot takes in the shop before any match
 
     bool IsTesting() const { return !testAudio.empty(); }
 
@@ -38,7 +51,8 @@ struct GameOptions {
         "                [--seed N] [--data-dir DIR] [--autoplay PATTERN] [--revive] [--ads MODE]\n"
         "                [--mode NAME] [--matches N] [--skip-tutorial] [--authoring]\n"
         "                [--test-audio FILE --test-chart FILE] [--server URL] [--remote-config URL]\n"
-        "                [--play KEY] [--demo]\n"
+        "                [--play KEY] [--shop STEPS] [--demo]\n"
+        "  STEPS    comma list of gun-coins, gun-ads, tile-coins, tile-ads, select-gun:N, select-tile:N\n"
         "  PATTERN  letters P (perfect), G (great), M (miss), applied to beat i as PATTERN[i mod length]\n"
         "  MODE     ready, not-ready, fail, skip\n"
         "  NAME     Normal, Medium, Hard, Endless\n";

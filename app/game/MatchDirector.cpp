@@ -5,6 +5,7 @@
 
 #include "app/game/AutoPlayer.h"
 #include "catalogue/ListSong.h"
+#include "app/game/ShopBot.h"
 #include "catalogue/SongLoader.h"
 #include "foundation/JsonHelper.h"
 #include "foundation/UI.h"
@@ -111,6 +112,7 @@ void MatchDirector::OnUpdate() {
         if (Game::GetInstance()) ++m_framesWithGame;
         return;
     }
+    if (shopBot && !shopBot->Done()) return;
     if (m_starting) {
         if (const Game* game = Game::GetInstance(); game && game->m_isInGame) {
             m_starting = false;

@@ -21,6 +21,7 @@ namespace bf {
 
 class AudioImporter;
 class AutoPlayer;
+class ShopBot;
 
 class MatchDirector : public Component {
   public:
@@ -28,6 +29,8 @@ class MatchDirector : public Component {
     ~MatchDirector() override;
 
     int MatchesPlayed() const { return m_played; }
+    // Matches wait until the shop's steps are done (nullptr: no steps).
+    const ShopBot* shopBot = nullptr;
 
     static constexpr int kExitError = 1;
 

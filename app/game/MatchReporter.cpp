@@ -45,6 +45,8 @@ std::string MatchReporter::MatchLine(const Game& game) {
     line["maxCombo"] = game.m_stats.maxCombo;
     line["coins"] = game.m_stats.coins;
     line["endlessPasses"] = game.m_stats.endlessPasses;
+    line["gun"] = Profile::GetCurrentGunSelected();
+    line["tile"] = Profile::GetCurrentTileSelected();
     return line.dump();
 }
 

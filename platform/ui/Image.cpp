@@ -51,12 +51,18 @@ void Image::Draw(Graphics& graphics, float groupAlpha) {
     how.pivot = at.pivot;
     how.flipX = at.flipX;
     how.flipY = at.flipY;
+    how.effect = m_effect;
     if (m_fillAmount < 1) {
         graphics.DrawSpriteFilled(sprite, dest, m_fillAmount, m_fillOrigin, how);
     } else if (m_sliced && sprite.HasBorder()) {
         graphics.DrawSpriteSliced(sprite, dest, how);
     } else {
         graphics.DrawSprite(sprite, dest, how);
+    }
+    if (m_shineColor.a > 0 && m_sprite && m_fillAmount >= 1) {
+        SpriteDraw shine = how;
+        shine.effect = {};
+        graphics.DrawShine(sprite, dest, m_shinePosition, m_shineWidth, m_shineColor, shine);
     }
 }
 

@@ -27,6 +27,18 @@ class Image : public Graphic {
     bool Sliced() const { return m_sliced; }
     void SetSliced(bool sliced) { m_sliced = sliced; }
 
+    // A per-pixel effect (greyscale, hue) applied to the sprite; identity by default. UIEffect drives it.
+    const SpriteEffect& Effect() const { return m_effect; }
+    void SetEffect(const SpriteEffect& effect) { m_effect = effect; }
+    // An additive shine band over the sprite (UIShiny moves it); strength 0 draws none.
+    void SetShine(float position, float width, Color color) {
+        m_shinePosition = position;
+        m_shineWidth = width;
+        m_shineColor = color;
+    }
+    float ShinePosition() const { return m_shinePosition; }
+    float ShineStrength() const { return m_shineColor.a; }
+
     // The rectangle takes the sprite's own size (fixed anchors, size in canvas units at 100 pixels per unit).
     void SetNativeSize();
 
@@ -38,6 +50,10 @@ class Image : public Graphic {
     FillOrigin m_fillOrigin = FillOrigin::Left;
     bool m_preserveAspect = false;
     bool m_sliced = false;
+    SpriteEffect m_effect;
+    float m_shinePosition = 0;
+    float m_shineWidth = 0.25f;
+    Color m_shineColor = Color::White().WithAlpha(0);
 };
 
 }  // namespace bf

@@ -68,6 +68,11 @@ void Slider::OnDrag(const PointerEventData& data) {
     if (IsInteractable()) SetFromScreen(data.position);
 }
 
+void Slider::OnPointerUp(const PointerEventData& data) {
+    Selectable::OnPointerUp(data);
+    if (IsInteractable()) onEndDrag.Invoke();
+}
+
 float Slider::Constrain(float value) const {
     const float lo = std::min(m_min, m_max);
     const float hi = std::max(m_min, m_max);

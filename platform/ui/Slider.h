@@ -13,6 +13,8 @@ namespace bf {
 class Slider : public Selectable, public IDragHandler {
   public:
     Event<float> onValueChanged;
+    // The press that set or dragged the value was released: the end of a drag.
+    Event<> onEndDrag;
 
     float MinValue() const { return m_min; }
     void SetMinValue(float min);
@@ -37,6 +39,7 @@ class Slider : public Selectable, public IDragHandler {
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnDrag(const PointerEventData& data) override;
+    void OnPointerUp(const PointerEventData& data) override;
 
   private:
     void Set(float value, bool notify);

@@ -61,9 +61,10 @@ TEST_F(GameEndToEnd, APerfectRunFinishesTheSongAndPaysOut) {
     ASSERT_EQ(run.lines.size(), 2u);
     // 1 + 2 + ... + 6 points, three stars, all 40 reward points.
     const json expected = {
-        {"event", "match"}, {"song", "clicks"}, {"mode", "Normal"}, {"result", "finished"}, {"points", 21},
-        {"stars", 3},       {"health", 3},      {"beats", 6},       {"perfect", 6},         {"great", 0},
-        {"miss", 0},        {"maxCombo", 6},    {"coins", 40},      {"endlessPasses", 0}};
+        {"event", "match"}, {"song", "clicks"},   {"mode", "Normal"}, {"result", "finished"},
+        {"points", 21},     {"stars", 3},         {"health", 3},      {"beats", 6},
+        {"perfect", 6},     {"great", 0},         {"miss", 0},        {"maxCombo", 6},
+        {"coins", 40},      {"endlessPasses", 0}, {"gun", 0},         {"tile", 0}};
     EXPECT_EQ(run.lines[0], expected);
     // The player gets a fifth of the 21 points (4) and the gift box the rest (17), on top of the coins.
     EXPECT_EQ(run.lines[1], (json{{"event", "exit"}, {"totalPoint", 44}, {"giftPoint", 17}}));
@@ -149,7 +150,8 @@ TEST_F(GameEndToEnd, UnusableTestFilesAndBadOptionsFail) {
     EXPECT_NE(Beatfall("--skip-tutorial --test-audio " + garbage).status, 0);
     EXPECT_NE(Beatfall("--skip-tutorial --test-chart " + (dir / "empty.json").string()).status, 0);
     EXPECT_NE(Beatfall("--skip-tutorial --test-chart " + (dir / "missing.json").string()).status, 0);
-    for (const std::string bad : {"--autoplay X", "--mode Tutorial", "--ads maybe", "--matches 0"})
+    for (const std::string bad : {"--autoplay X", "--mode Tutorial", "--ads maybe", "--matches 0",
+                                  "--shop gun-free", "--shop select-gun:x", "--shop gun-coins,"})
         EXPECT_EQ(Beatfall(bad).status, 2) << bad;
 }
 

@@ -250,7 +250,7 @@ TEST_F(GunMapLoaderTest, EveryBuildLaysOutTheMarkerAndFortyRewardPointsAboveTheV
 
 TEST_F(GunMapLoaderTest, MissingTileIsTakenFromTheShopAndBecomesTheEffectEntry) {
     Shop& shop = Main().CreateObject("Shop").AddComponent<Shop>();
-    shop.tiles.push_back({NamedSprite("shopTile"), Template{"ShopEffect", [](GameObject&) {}}});
+    shop.tileShopData.items.push_back({NamedSprite("shopTile"), Template{"ShopEffect", [](GameObject&) {}}});
     UI::I().shop = &shop;
     std::vector<std::string> lines;
     Log::SetQuiet(true);
@@ -260,7 +260,7 @@ TEST_F(GunMapLoaderTest, MissingTileIsTakenFromTheShopAndBecomesTheEffectEntry) 
     game->tile = nullptr;
     loader->ResetAll();
     EXPECT_EQ(lines, (std::vector<std::string>{"Tile is null"}));
-    EXPECT_EQ(game->tile, &shop.tiles[0]);
+    EXPECT_EQ(game->tile, &shop.tileShopData.items[0]);
     EXPECT_NE(pool->GetParentObject("ShopEffect"), nullptr);
 
     // A tile without a hit effect is replaced as well, without the log line.
@@ -268,7 +268,7 @@ TEST_F(GunMapLoaderTest, MissingTileIsTakenFromTheShopAndBecomesTheEffectEntry) 
     game->tile = &bare;
     loader->ResetAll();
     EXPECT_EQ(lines.size(), 1u);
-    EXPECT_EQ(game->tile, &shop.tiles[0]);
+    EXPECT_EQ(game->tile, &shop.tileShopData.items[0]);
 
     Log::SetObserver(std::move(previous));
     Log::SetQuiet(false);

@@ -1,0 +1,24 @@
+// GunShopGridView: the shop's grid of guns, four cells a row: it keeps the selected index in its context
+// and hands cell presses to the shop.
+#pragma once
+
+#include <functional>
+
+#include "menus/Context.h"
+#include "menus/GunCellShop.h"
+#include "foundation/ShopGunItem.h"
+#include "platform/ui/GridView.h"
+
+namespace bf {
+
+class GunShopGridView : public GridView<ShopGunItem, GunCellShop, Context> {
+  public:
+    // Selects index and shows it; selecting the selected item again changes nothing.
+    void UpdateSelection(int index);
+    void OnCellClicked(std::function<void(int)> callback);
+    // Select the item, then scroll (or jump) to it.
+    void ScrollTo(int index, float duration, Ease ease, GridAlignment alignment);
+    void JumpTo(int index, GridAlignment alignment);
+};
+
+}  // namespace bf

@@ -1,0 +1,157 @@
+#include "menus/Sensitive.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/Profile.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerRelay.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
+
+namespace bf {
+
+namespace {
+constexpr float kFade = 0.2f;
+}
+
+std::string Sensitive::FormatValue(float value) {
+    const double rounded = std::round(static_cast<double>(value) * 100) / 100;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", rounded);
+    return text;
+}
+
+void Sensitive::OnStart() {
+    Hide();
+    for (Transform* t = GetTransform().Parent(); t && !m_mainCanvas; t = t->Parent())
+        m_mainCanvas = t->GetGameObject().GetComponent<Canvas>();
+    ComputeLimits();
+    if (m_slider) {
+        m_slider->SetValueWithoutNotify(Profile::Sensitive());
+        m_subscriptions.push_back(
+            m_slider->onValueChanged.Subscribe([this](float) { SliderOnValueChange(); }));
+    }
+    if (m_sliderValueTMP)
+        m_sliderValueTMP->SetText(FormatValue(m_slider ? m_slider->Value() : Profile::Sensitive()));
+    if (m_buttonClose) m_subscriptions.push_back(m_buttonClose->onClick.Subscribe([this] { Hide(); }));
+    if (auto* relay = m_area ? m_area->GetGameObject().GetComponent<PointerRelay>() : nullptr) {
+        m_subscriptions.push_back(
+            relay->onPointerDown.Subscribe([this](const PointerEventData&) { OnAreaPointerDown(); }));
+        m_subscriptions.push_back(
+            relay->onDrag.Subscribe([this](const PointerEventData&) { OnAreaPointerDrag(); }));
+        m_subscriptions.push_back(
+            relay->onPointerUp.Subscribe([this](const PointerEventData&) { OnAreaPointerUp(); }));
+    }
+}
+
+// The target stays inside the test area: its centre keeps half its own width from either edge.
+void Sensitive::ComputeLimits() {
+    if (!m_area || !m_target) return;
+    const float half = std::max(0.0f, (m_area->Size().x - m_target->Size().x) / 2);
+    m_minX = -half;
+    m_maxX = half;
+}
+
+void Sensitive::SliderOnValueChange() {
+    if (!m_slider) return;
+    Profile::SetSensitive(m_slider->Value());
+    if (m_sliderValueTMP) m_sliderValueTMP->SetText(FormatValue(m_slider->Value()));
+}
+
+// ------------------------------------------------------------------------------------------ drag test ----
+
+Vec2 Sensitive::PointerWorld() {
+    const Vec2 screen = Input::PointerPosition();
+    const Camera* camera = Camera::Main();
+    if (!camera) return screen;
+    const Vec3 world = camera->ScreenToWorld({screen.x, screen.y, 0});
+    return {world.x, world.y};
+}
+
+void Sensitive::OnAreaPointerDown() {
+    m_mousePos = PointerWorld();
+}
+
+void Sensitive::OnAreaPointerDrag() {
+    m_drag = true;
+}
+
+void Sensitive::OnAreaPointerUp() {
+    m_drag = false;
+}
+
+void Sensitive::OnUpdate() {
+    if (!m_drag || !m_target) return;
+    const Vec2 p = PointerWorld();
+    // The pointer's world movement times the factor, carried into the target's canvas units the way the
+    // camera and the canvas show them, so the target moves on screen as far as the gun would.
+    const Camera* camera = Camera::Main();
+    const float pixelsPerUnit = camera ? camera->PixelsPerUnit() : 1;
+    const float canvasScale = m_mainCanvas ? m_mainCanvas->ScaleFactor() : 1;
+    const float move = (p.x - m_mousePos.x) * Profile::Sensitive() * pixelsPerUnit / canvasScale;
+    const Vec2 at = m_target->AnchoredPosition();
+    m_target->SetAnchoredPosition({std::clamp(at.x + move, m_minX, m_maxX), at.y});
+    m_mousePos = p;
+}
+
+// --------------------------------------------------------------------------------------------- screen ----
+
+void Sensitive::SetAcceptsInput(bool accepts) {
+    if (!m_canvasGroup) return;
+    m_canvasGroup->SetInteractable(accepts);
+    m_canvasGroup->SetBlocksRaycasts(accepts);
+}
+
+bool Sensitive::IsShown() const {
+    return m_canvasGroup && m_canvasGroup->Interactable();
+}
+
+void Sensitive::Show() {
+    if (m_bg) m_bg->GetGameObject().SetActive(true);
+    if (m_content) m_content->SetActive(true);
+    ComputeLimits();
+    m_sequence.Kill();
+    Sequence sequence = Sequence::Create();
+    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
+    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
+    if (m_bg) sequence.Join(FadeTo(*m_bg, 0.8f, kFade));
+    Ref<Sensitive> self(this);
+    sequence.OnComplete([self] {
+        if (Sensitive* screen = self.Get()) screen->SetAcceptsInput(true);
+    });
+    m_sequence = sequence;
+}
+
+void Sensitive::Hide() {
+    m_drag = false;
+    m_sequence.Kill();
+    Sequence sequence = Sequence::Create();
+    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
+    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
+    if (m_bg) sequence.Join(FadeTo(*m_bg, 0, kFade));
+    Ref<Sensitive> self(this);
+    sequence.OnComplete([self] {
+        Sensitive* screen = self.Get();
+        if (!screen) return;
+        screen->SetAcceptsInput(false);
+        if (screen->m_bg) screen->m_bg->GetGameObject().SetActive(false);
+        if (screen->m_content) screen->m_content->SetActive(false);
+    });
+    m_sequence = sequence;
+    if (auto closed = onClosed) closed();
+}
+
+}  // namespace bf

@@ -1,0 +1,150 @@
+#include "menus/Setting.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/Profile.h"
+#include "foundation/UI.h"
+#include "match/Game.h"
+#include "menus/Sensitive.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/services/Browser.h"
+#include "platform/store/Files.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiTweens.h"
+
+namespace bf {
+
+namespace {
+constexpr float kFade = 0.2f;
+}
+
+std::string Setting::FormatLatency(float seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(seconds));
+    return text;
+}
+
+void Setting::OnCreate() {
+    SetAcceptsInput(false);
+    if (m_canvasGroup) m_canvasGroup->SetAlpha(0);
+    if (m_blurBg) m_blurBg->GetGameObject().SetActive(false);
+    if (m_sound) m_sound->SetIsOnWithoutNotify(Profile::IsSound());
+    if (m_vibrationSlider) {
+        m_vibrationSlider->SetMinValue(0);
+        m_vibrationSlider->SetMaxValue(100);
+        m_vibrationSlider->SetWholeNumbers(true);
+        m_vibrationSlider->SetValueWithoutNotify(Profile::Vibration());
+        m_subscriptions.push_back(
+            m_vibrationSlider->onValueChanged.Subscribe([this](float v) { OnVibrationChanged(v); }));
+        m_subscriptions.push_back(
+            m_vibrationSlider->onEndDrag.Subscribe([this] { OnEndDragValueVibration(); }));
+    }
+    if (m_latencySlider) {
+        m_latencySlider->SetValueWithoutNotify(Profile::Latency());
+        m_subscriptions.push_back(
+            m_latencySlider->onValueChanged.Subscribe([this](float v) { OnLatencyChanged(v); }));
+    }
+    if (m_valueLatencyText) m_valueLatencyText->SetText(FormatLatency(Profile::Latency()));
+}
+
+void Setting::OnStart() {
+    const auto bind = [this](Button* button, void (Setting::*handler)()) {
+        if (button)
+            m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
+    };
+    bind(m_buttonClose, &Setting::Hide);
+    bind(m_buttonRate, &Setting::RateUs);
+    bind(m_buttonPrivacy, &Setting::PrivacyPolicy);
+    bind(m_buttonSensitivity, &Setting::ShowSensitivity);
+    if (m_sound)
+        m_subscriptions.push_back(m_sound->onValueChanged.Subscribe([this](bool) { OnSoundChanged(); }));
+}
+
+// ------------------------------------------------------------------------------------------- controls ----
+
+void Setting::OnVibrationChanged(float value) {
+    Profile::SetVibration(value);
+}
+
+void Setting::OnLatencyChanged(float value) {
+    Profile::SetLatency(value);
+    if (m_valueLatencyText) m_valueLatencyText->SetText(FormatLatency(Profile::Latency()));
+}
+
+void Setting::OnSoundChanged() {
+    const bool on = m_sound && m_sound->IsOn();
+    Profile::SetIsSound(on);
+    AudioListener::SetVolume(on ? 1.0f : 0.0f);
+    Log::Info(std::string("Sound:") + (on ? "True" : "False"));
+}
+
+void Setting::OnEndDragValueVibration() {
+    if (Game* game = Game::GetInstance()) game->VibrateNormal();
+}
+
+void Setting::ShowSensitivity() {
+    if (UI* ui = UI::GetInstance(); ui && ui->sensitive) ui->sensitive->Show();
+}
+
+void Setting::RateUs() {
+    Browser::OpenUrl(Browser::StoreLink(Files::ApplicationIdentifier()));
+}
+
+// --------------------------------------------------------------------------------------------- screen ----
+
+void Setting::SetAcceptsInput(bool accepts) {
+    if (!m_canvasGroup) return;
+    m_canvasGroup->SetInteractable(accepts);
+    m_canvasGroup->SetBlocksRaycasts(accepts);
+}
+
+bool Setting::IsShown() const {
+    return m_canvasGroup && m_canvasGroup->Interactable();
+}
+
+void Setting::Show() {
+    if (m_blurBg) m_blurBg->GetGameObject().SetActive(true);
+    const Game* game = Game::GetInstance();
+    if (m_latencyObj) m_latencyObj->SetActive(!(game && game->m_isInGame));
+    m_sequence.Kill();
+    Sequence sequence = Sequence::Create();
+    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
+    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
+    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0.9f, kFade));
+    Ref<Setting> self(this);
+    sequence.OnComplete([self] {
+        if (Setting* screen = self.Get()) screen->SetAcceptsInput(true);
+    });
+    m_sequence = sequence;
+}
+
+void Setting::Hide() {
+    m_sequence.Kill();
+    Sequence sequence = Sequence::Create();
+    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
+    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
+    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0, kFade));
+    Ref<Setting> self(this);
+    sequence.OnComplete([self] {
+        Setting* screen = self.Get();
+        if (!screen) return;
+        screen->SetAcceptsInput(false);
+        if (screen->m_blurBg) screen->m_blurBg->GetGameObject().SetActive(false);
+        if (auto closed = screen->onClosed) closed();
+    });
+    m_sequence = sequence;
+}
+
+}  // namespace bf

@@ -1,0 +1,74 @@
+// Setting: the settings screen — sound on or off, vibration strength (with a test pulse when the slider is
+// let go), the latency correction (not offered during a match, whose beat map already has it), a link to
+// rate the game, the privacy-policy control and the way to the sensitivity screen. Every change is stored
+// at once; the match reads the values when it needs them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/UIBase.h"
+#include "platform/core/Event.h"
+#include "platform/tween/Sequence.h"
+
+namespace bf {
+
+class Button;
+class CanvasGroup;
+class GameObject;
+class Image;
+class Slider;
+class Text;
+class Toggle;
+
+class Setting : public UIBase {
+  public:
+    static constexpr float kLatencyMin = -0.5f;
+    static constexpr float kLatencyMax = 0.5f;
+
+    // ---- scene ----
+    GameObject* m_content = nullptr;
+    CanvasGroup* m_canvasGroup = nullptr;
+    Image* m_blurBg = nullptr;
+    Toggle* m_sound = nullptr;
+    Slider* m_vibrationSlider = nullptr;
+    Slider* m_latencySlider = nullptr;
+    Text* m_valueLatencyText = nullptr;
+    GameObject* m_latencyObj = nullptr;
+    Button* m_buttonClose = nullptr;
+    Button* m_buttonRate = nullptr;
+    Button* m_buttonPrivacy = nullptr;
+    Button* m_buttonSensitivity = nullptr;
+
+    // Invoked once the screen has finished hiding; the screen that opened it sets it.
+    std::function<void()> onClosed;
+
+    void Show() override;
+    void Hide() override;
+    void Back() override {}
+    bool IsShown() const;
+
+    void OnVibrationChanged(float value);
+    void OnLatencyChanged(float value);
+    void OnSoundChanged();
+    void OnEndDragValueVibration();
+    void ShowSensitivity();
+    void RateUs();
+    void PrivacyPolicy() {}
+
+    // "#0.0": at least one integer digit and exactly one decimal.
+    static std::string FormatLatency(float seconds);
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+
+  private:
+    void SetAcceptsInput(bool accepts);
+
+    Sequence m_sequence;
+    std::vector<Subscription> m_subscriptions;
+};
+
+}  // namespace bf

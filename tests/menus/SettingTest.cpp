@@ -1,0 +1,141 @@
+// The settings and sensitivity screens as the scene builds them: the fresh profile's values, the texts'
+// formats, changes stored at once, the sound switch's volume, the rate link, and the drag test that uses
+// the factor at once and stops at the area's edges.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/Profile.h"
+#include "foundation/UI.h"
+#include "menus/Sensitive.h"
+#include "menus/Setting.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/render/Camera.h"
+#include "platform/services/Browser.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "scenes/ShopScreens.h"
+#include "tests/menus/MenusFixture.h"
+
+namespace bf::test {
+namespace {
+
+TEST(SettingFormat, LatencyHasOneDecimalAndSensitivityItsShortestForm) {
+    struct Case {
+        float value;
+        const char* latency;
+        const char* sensitivity;
+    };
+    for (const Case& c :
+         {Case{0, "0.0", "0"}, Case{0.26f, "0.3", "0.26"}, Case{2, "2.0", "2"}, Case{1.6f, "1.6", "1.6"},
+          Case{1.234f, "1.2", "1.23"}, Case{-0.14f, "-0.1", "-0.14"}}) {
+        EXPECT_EQ(Setting::FormatLatency(c.value), c.latency) << c.value;
+        EXPECT_EQ(Sensitive::FormatValue(c.value), c.sensitivity) << c.value;
+    }
+}
+
+class SettingTest : public MenusFixture {
+  protected:
+    void SetUp() override {
+        MenusFixture::SetUp();
+        Browser::SetLaunchEnabled(false);
+        Browser::ClearRequests();
+        Scene& scene = engine->ActiveScene();
+        GameObject& cameraObject = scene.CreateObject("Camera");
+        cameraObject.AddComponent<Camera>().SetOrthographicSize(5);
+        Canvas& canvas = Canvas::Create(scene, "Canvas");
+        setting = &ShopScreens::BuildSetting(canvas.GetRectTransform());
+        sensitive = &ShopScreens::BuildSensitive(canvas.GetRectTransform());
+        auto& ui = canvas.GetGameObject().AddComponent<UI>();
+        ui.setting = setting;
+        ui.sensitive = sensitive;
+        Step(2);
+    }
+    void TearDown() override {
+        AudioListener::SetVolume(1);
+        Browser::ClearRequests();
+        Browser::SetLaunchEnabled(true);
+        MenusFixture::TearDown();
+    }
+    Vec2 CenterOf(Component& c) { return c.GetGameObject().GetComponent<RectTransform>()->ScreenCenter(); }
+
+    Setting* setting = nullptr;
+    Sensitive* sensitive = nullptr;
+};
+
+TEST_F(SettingTest, AFreshProfileShowsItsDefaultsAndEveryChangeIsStoredAtOnce) {
+    EXPECT_TRUE(setting->m_sound->IsOn());
+    EXPECT_FLOAT_EQ(setting->m_vibrationSlider->Value(), 10);
+    EXPECT_EQ(setting->m_valueLatencyText->GetText(), "0.0");
+    EXPECT_EQ(sensitive->m_sliderValueTMP->GetText(), "1.6");
+    EXPECT_FALSE(setting->IsShown());
+
+    setting->Show();
+    Step(Frames(0.3f));
+    ASSERT_TRUE(setting->IsShown());
+    EXPECT_TRUE(setting->m_latencyObj->ActiveSelf());  // no match running
+
+    setting->m_latencySlider->SetValue(0.26f);
+    EXPECT_FLOAT_EQ(Profile::Latency(), 0.26f);
+    EXPECT_EQ(setting->m_valueLatencyText->GetText(), "0.3");
+    setting->m_vibrationSlider->SetValue(0);
+    EXPECT_FLOAT_EQ(Profile::Vibration(), 0);
+
+    Tap(CenterOf(*setting->m_sound));
+    EXPECT_FALSE(Profile::IsSound());
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 0);
+    EXPECT_EQ(infos.back(), "Sound:False");
+    Tap(CenterOf(*setting->m_sound));
+    EXPECT_TRUE(Profile::IsSound());
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 1);
+
+    Tap(CenterOf(*setting->m_buttonRate));
+    ASSERT_EQ(Browser::Requests().size(), 1u);
+    EXPECT_EQ(Browser::Requests()[0].url, Browser::StoreLink("org.beatfall.game"));
+
+    Tap(CenterOf(*setting->m_buttonSensitivity));
+    Step(Frames(0.3f));
+    EXPECT_TRUE(sensitive->IsShown());
+}
+
+TEST_F(SettingTest, TheDragTestMovesTheTargetByTheFactorAtOnceAndStopsAtTheEdge) {
+    sensitive->Show();
+    Step(Frames(0.3f));
+    RectTransform& target = *sensitive->m_target;
+    const Vec2 start = CenterOf(*sensitive->m_area);
+    ASSERT_FLOAT_EQ(target.AnchoredPosition().x, 0);
+
+    ScriptedInput::Press(start);
+    Step(2);
+    ScriptedInput::MoveTo({start.x + 50, start.y});  // past the drag threshold: the drag begins
+    Step(2);
+    const float afterFirst = target.AnchoredPosition().x;
+    EXPECT_NEAR(afterFirst, 50 * 1.6f, 0.5f);
+
+    sensitive->m_slider->SetValue(1.0f);
+    EXPECT_FLOAT_EQ(Profile::Sensitive(), 1.0f);
+    EXPECT_EQ(sensitive->m_sliderValueTMP->GetText(), "1");
+    ScriptedInput::MoveTo({start.x + 90, start.y});
+    Step(2);
+    EXPECT_NEAR(target.AnchoredPosition().x - afterFirst, 40, 0.5f);
+
+    ScriptedInput::MoveTo({start.x + 2000, start.y});
+    Step(2);
+    EXPECT_FLOAT_EQ(target.AnchoredPosition().x, sensitive->MaxX());
+    ScriptedInput::MoveTo({start.x - 3000, start.y});
+    Step(2);
+    EXPECT_FLOAT_EQ(target.AnchoredPosition().x, sensitive->MinX());
+    ScriptedInput::Release();
+    Step(2);
+}
+
+}  // namespace
+}  // namespace bf::test
