@@ -3,8 +3,8 @@
 // selected or the not-unlocked sound.
 #pragma once
 
-#include "menus/Context.h"
 #include "foundation/ShopGunItem.h"
+#include "menus/Context.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Event.h"
 #include "platform/render/Sprite.h"
@@ -22,7 +22,7 @@ class GunCellShop : public GridCell<ShopGunItem, Context> {
     static constexpr float kChosenAlpha = 0.8f;
     static constexpr float kOtherAlpha = 0.3f;
 
-    // ---- scene ----
+    // ---- scene
     Image* image = nullptr;
     Button* button = nullptr;
     Image* m_iconCenter = nullptr;

@@ -4,9 +4,9 @@
 
 #include <functional>
 
+#include "foundation/ShopGunItem.h"
 #include "menus/Context.h"
 #include "menus/GunCellShop.h"
-#include "foundation/ShopGunItem.h"
 #include "platform/ui/GridView.h"
 
 namespace bf {

@@ -43,7 +43,7 @@ const Sprite& ItemRandom::Shown() const {
     return m_iconRandom ? m_iconRandom->GetSprite() : none;
 }
 
-// --------------------------------------------------------------------------------------------- screen ----
+// ---- screen
 
 void ItemRandom::Show() {
     GetTransform().SetAsLastSibling();
@@ -84,7 +84,7 @@ void ItemRandom::Hide() {
     m_sequence = sequence;
 }
 
-// --------------------------------------------------------------------------------------------- reveal ----
+// ---- reveal
 
 void ItemRandom::ShowPicture(const Sprite& sprite) {
     if (!m_iconRandom) return;

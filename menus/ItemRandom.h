@@ -30,7 +30,7 @@ class ItemRandom : public UIBase {
     static constexpr float kSingleSoundDelay = 1;
     static constexpr float kDestroyDelay = 0.5f;
 
-    // ---- scene ----
+    // ---- scene
     Image* m_iconRandom = nullptr;
     GameObject* m_content = nullptr;
     CanvasGroup* m_canvasGroup = nullptr;
@@ -49,7 +49,7 @@ class ItemRandom : public UIBase {
     void Back() override {}
     void Random(std::vector<Sprite> listRamdom, Sprite resultRandom);
 
-    // ---- state, for the shop's callers and tests ----
+    // ---- state, for the shop's callers and tests
     bool IsTurning() const { return m_turning; }
     bool IsResultShown() const { return m_resultShown; }
     int WheelSteps() const { return m_steps; }

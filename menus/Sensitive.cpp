@@ -70,7 +70,7 @@ void Sensitive::SliderOnValueChange() {
     if (m_sliderValueTMP) m_sliderValueTMP->SetText(FormatValue(m_slider->Value()));
 }
 
-// ------------------------------------------------------------------------------------------ drag test ----
+// ---- drag test
 
 Vec2 Sensitive::PointerWorld() {
     const Vec2 screen = Input::PointerPosition();
@@ -106,7 +106,7 @@ void Sensitive::OnUpdate() {
     m_mousePos = p;
 }
 
-// --------------------------------------------------------------------------------------------- screen ----
+// ---- screen
 
 void Sensitive::SetAcceptsInput(bool accepts) {
     if (!m_canvasGroup) return;
@@ -138,6 +138,7 @@ void Sensitive::Show() {
 void Sensitive::Hide() {
     m_drag = false;
     m_sequence.Kill();
+    SetAcceptsInput(false);  // a screen on its way out takes no more presses
     Sequence sequence = Sequence::Create();
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));

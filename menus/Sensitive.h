@@ -25,7 +25,7 @@ class Text;
 
 class Sensitive : public UIBase {
   public:
-    // ---- scene ----
+    // ---- scene
     Canvas* m_mainCanvas = nullptr;  // found among the parents when the screen starts
     Image* m_bg = nullptr;
     GameObject* m_content = nullptr;

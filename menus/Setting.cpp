@@ -71,7 +71,7 @@ void Setting::OnStart() {
         m_subscriptions.push_back(m_sound->onValueChanged.Subscribe([this](bool) { OnSoundChanged(); }));
 }
 
-// ------------------------------------------------------------------------------------------- controls ----
+// ---- controls
 
 void Setting::OnVibrationChanged(float value) {
     Profile::SetVibration(value);
@@ -101,7 +101,7 @@ void Setting::RateUs() {
     Browser::OpenUrl(Browser::StoreLink(Files::ApplicationIdentifier()));
 }
 
-// --------------------------------------------------------------------------------------------- screen ----
+// ---- screen
 
 void Setting::SetAcceptsInput(bool accepts) {
     if (!m_canvasGroup) return;
@@ -132,6 +132,7 @@ void Setting::Show() {
 
 void Setting::Hide() {
     m_sequence.Kill();
+    SetAcceptsInput(false);  // a screen on its way out takes no more presses
     Sequence sequence = Sequence::Create();
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));

@@ -27,7 +27,7 @@ class Setting : public UIBase {
     static constexpr float kLatencyMin = -0.5f;
     static constexpr float kLatencyMax = 0.5f;
 
-    // ---- scene ----
+    // ---- scene
     GameObject* m_content = nullptr;
     CanvasGroup* m_canvasGroup = nullptr;
     Image* m_blurBg = nullptr;

@@ -62,7 +62,7 @@ T* Selected(std::vector<T>& items, int index) {
 }
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------- start ----
+// ---- start
 
 void Shop::OnCreate() {
     SetAcceptsInput(false);
@@ -106,7 +106,7 @@ void Shop::OnStart() {
     Hide();
 }
 
-// --------------------------------------------------------------------------------------------- screen ----
+// ---- screen
 
 void Shop::SetAcceptsInput(bool accepts) {
     if (!m_canvasGroup) return;
@@ -133,6 +133,7 @@ void Shop::Show() {
 
 void Shop::Hide() {
     m_sequence.Kill();
+    SetAcceptsInput(false);  // a screen on its way out takes no more presses
     Sequence sequence = Sequence::Create();
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
@@ -168,7 +169,7 @@ bool Shop::IsGunTab() const {
     return m_toggleGun ? m_toggleGun->IsOn() : true;
 }
 
-// ----------------------------------------------------------------------------------------------- tabs ----
+// ---- tabs
 
 void Shop::OnGunClicked() {
     SetShown(gunGridView, true);
@@ -199,7 +200,7 @@ void Shop::ShowRandomButtons(bool shown) {
     SetShown(m_btnViewAds, shown);
 }
 
-// -------------------------------------------------------------------------------------------- selection ----
+// ---- selection
 
 void Shop::Pop(Image& icon) {
     Transform& t = icon.GetTransform();
@@ -281,7 +282,7 @@ ShopTileItem* Shop::GetTileSelected() {
     return Selected(tileShopData.items, Profile::GetCurrentTileSelected());
 }
 
-// -------------------------------------------------------------------------------------- random unlock ----
+// ---- random unlock
 
 void Shop::RandomUnlock() {
     const int price = CoinRandomUnlock();

@@ -37,7 +37,7 @@ class Shop : public UIBase {
     static constexpr float kPreviewEffectSeconds = 2;
     static constexpr float kScrollSeconds = 0.2f;
 
-    // ---- scene ----
+    // ---- scene
     GameObject* m_content = nullptr;
     Image* m_blurBg = nullptr;
     CanvasGroup* m_canvasGroup = nullptr;
@@ -64,7 +64,7 @@ class Shop : public UIBase {
     // Invoked when the shop starts hiding; the screen that opened it sets it.
     std::function<void()> onClosed;
 
-    // ---- screen ----
+    // ---- screen
     void Show() override;
     void Hide() override;
     void Back() override {}

@@ -3,8 +3,8 @@
 // not-unlocked sound.
 #pragma once
 
-#include "menus/Context.h"
 #include "foundation/ShopTileItem.h"
+#include "menus/Context.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Event.h"
 #include "platform/render/Sprite.h"
@@ -22,7 +22,7 @@ class TileCellShop : public GridCell<ShopTileItem, Context> {
     static constexpr float kChosenAlpha = 1.0f;
     static constexpr float kOtherAlpha = 0.3f;
 
-    // ---- scene ----
+    // ---- scene
     Image* image = nullptr;
     Button* button = nullptr;
     Image* m_icon = nullptr;

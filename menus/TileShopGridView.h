@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "menus/Context.h"
 #include "foundation/ShopTileItem.h"
+#include "menus/Context.h"
 #include "menus/TileCellShop.h"
 #include "platform/ui/GridView.h"
 

@@ -76,7 +76,7 @@ std::vector<Vec2> Star(Vec2 c, float outer, float inner, int points, float turn)
     return out;
 }
 
-// ---------------------------------------------------------------------------------------------- guns ----
+// ---- guns
 
 struct GunLook {
     const char* name;
@@ -160,7 +160,7 @@ constexpr GunLook kGuns[] = {
     {"Flare", Color::Hex(0xff3f6a), Color::Hex(0xffc0cf), 8, 8, 7, TypeMoving::PunchScale},
 };
 
-// ---------------------------------------------------------------------------------------------- tiles ----
+// ---- tiles
 
 struct TileLook {
     const char* name;
@@ -312,7 +312,7 @@ std::vector<ShopTileItem> ShopArt::Tiles() {
     return tiles;
 }
 
-// ---------------------------------------------------------------------------------------------- cells ----
+// ---- cells
 
 const Sprite& ShopArt::CellUnlocked() {
     static const Sprite s = [] {

@@ -38,7 +38,7 @@ using namespace sceneui;
 const Color kNight = Color::Hex(0x03040c);
 const Color kPanelDark = Color::Hex(0x140c30);
 
-// ---------------------------------------------------------------------------------------------- sounds ----
+// ---- sounds
 
 ClipPtr Chime(const char* name, std::initializer_list<double> notes, double step, float amplitude,
               Synth::Wave wave = Synth::Wave::Triangle) {
@@ -72,7 +72,7 @@ const ClipPtr& UnlockedSound() {
     return clip;
 }
 
-// ----------------------------------------------------------------------------------------------- parts ----
+// ---- parts
 
 Image& Picture(RectTransform& rect, const Sprite& sprite, Color color = Color::White()) {
     auto& image = rect.GetGameObject().AddComponent<Image>();
@@ -152,7 +152,7 @@ RectTransform& ScreenPanel(RectTransform& screen, Vec2 size, Color color) {
     return content;
 }
 
-// ----------------------------------------------------------------------------------------------- cells ----
+// ---- cells
 
 // The parts every cell has: the background, the chosen rim, the tick and the shine.
 struct CellParts {
@@ -278,7 +278,7 @@ Template UnlockBurst() {
 }
 }  // namespace
 
-// ------------------------------------------------------------------------------------------------ shop ----
+// ---- shop
 
 Shop& ShopScreens::BuildShop(RectTransform& root) {
     RectTransform& screen = Fill("Shop", root);
@@ -383,7 +383,7 @@ Template ShopScreens::ItemRandomTemplate() {
             }};
 }
 
-// -------------------------------------------------------------------------------------------- settings ----
+// ---- settings
 
 Setting& ShopScreens::BuildSetting(RectTransform& root) {
     RectTransform& screen = Fill("Setting", root);

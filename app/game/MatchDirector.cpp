@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "app/game/AutoPlayer.h"
-#include "catalogue/ListSong.h"
 #include "app/game/ShopBot.h"
+#include "catalogue/ListSong.h"
 #include "catalogue/SongLoader.h"
 #include "foundation/JsonHelper.h"
 #include "foundation/UI.h"

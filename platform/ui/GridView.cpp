@@ -21,7 +21,7 @@ float GetAlignment(GridAlignment alignment) {
     return 0;
 }
 
-// ---------------------------------------------------------------------------------------------- layout ----
+// ---- layout
 
 void GridViewBase::SetCellsPerRow(int count) {
     m_cellsPerRow = std::max(1, count);
@@ -169,7 +169,7 @@ GameObject* GridViewBase::CellObject(int index) const {
     return nullptr;
 }
 
-// ---------------------------------------------------------------------------------------------- scroll ----
+// ---- scroll
 
 void GridViewBase::ScrollTo(int index, float duration, Ease ease, GridAlignment alignment) {
     m_scrollTween.Kill();

@@ -33,7 +33,7 @@ class GridViewBase : public Component,
                      public IEndDragHandler,
                      public IScrollHandler {
   public:
-    // ---- layout (canvas units); each change lays the grid out again ----
+    // ---- layout (canvas units); each change lays the grid out again
     int CellsPerRow() const { return m_cellsPerRow; }
     void SetCellsPerRow(int count);
     Vec2 CellSize() const { return m_cellSize; }
