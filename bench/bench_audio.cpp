@@ -1,13 +1,18 @@
-// Audio benchmarks: importing the 3-minute test song (MP3 decode plus conversion to 48 kHz), the conversion
-// alone, and one device block of the mixer with many voices. The decode figures are real-time factors:
-// seconds of audio per second of wall time.
+// Audio benchmarks: decoding the 3-minute test song (MP3 decode plus conversion to 48 kHz) against the
+// mpg123 command, how long a cached song of 1 to 16 minutes takes to be ready to play, the built-in
+// converter alone, and one device block of the mixer with many voices.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -23,23 +28,108 @@ double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-void BM_DecodeSongFile(benchmark::State& state) {
-    double audio = 0.0;
-    double wall = 0.0;
-    for (auto _ : state) {
+// Median wall time of `runs` calls.
+template <typename F>
+double MedianSeconds(int runs, F&& f) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        bf::DecodeResult r = bf::Mp3Decoder::DecodeFile(kSong);
-        wall += Seconds(std::chrono::steady_clock::now() - start);
-        if (!r.Ok()) {
-            state.SkipWithError(r.error.c_str());
-            return;
-        }
-        audio += r.clip->Length();
-        benchmark::DoNotOptimize(r.clip->Samples().data());
+        f();
+        times.push_back(Seconds(std::chrono::steady_clock::now() - start));
     }
-    state.counters["realtime_factor"] = audio / wall;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
-BENCHMARK(BM_DecodeSongFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// Decoding a whole song to 48 kHz against the mpg123 command decoding the same file to /dev/null, in the
+// same run. speed_vs_mpg123 is mpg123's time over ours: 1 means as fast, above 1 faster.
+void BM_ImportVsMpg123(benchmark::State& state) {
+    const bool haveMpg123 = std::system("command -v mpg123 >/dev/null 2>&1") == 0;
+    double ours = 0.0;
+    double theirs = 0.0;
+    for (auto _ : state) {
+        ours = MedianSeconds(5, [] {
+            bf::DecodeResult r = bf::Mp3Decoder::DecodeFile(kSong);
+            benchmark::DoNotOptimize(r.clip->Samples().data());
+        });
+        if (haveMpg123) {
+            const std::string command = "mpg123 -q -w /dev/null '" + kSong + "'";
+            theirs = MedianSeconds(5, [&] { benchmark::DoNotOptimize(std::system(command.c_str())); });
+        }
+    }
+    state.counters["ours_ms"] = ours * 1e3;
+    state.counters["realtime_factor"] = 180.0 / ours;
+    if (haveMpg123) {
+        state.counters["mpg123_ms"] = theirs * 1e3;
+        state.counters["speed_vs_mpg123"] = theirs / ours;
+    }
+}
+BENCHMARK(BM_ImportVsMpg123)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// ---- songs of any length, made from the test song's frames ----------------------------------------------
+
+// Byte length of the MPEG-1 Layer III frame starting at p, or 0 when p holds no frame header.
+std::size_t FrameBytes(const std::uint8_t* p, std::size_t left) {
+    static constexpr int kKbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static constexpr int kRates[4] = {44100, 48000, 32000, 0};
+    if (left < 4 || p[0] != 0xFF || (p[1] & 0xFE) != 0xFA) return 0;
+    const int kbps = kKbps[p[2] >> 4];
+    const int rate = kRates[(p[2] >> 2) & 3];
+    if (kbps == 0 || rate == 0) return 0;
+    return static_cast<std::size_t>(144 * kbps * 1000 / rate + ((p[2] >> 1) & 1));
+}
+
+// A file of `minutes` of audio: the test song's audio frames (its Info tag left out) repeated. Made once
+// per build folder.
+std::string SongOfMinutes(int minutes) {
+    const std::string path =
+        std::string(BF_TEST_BINARY_DIR) + "/test-audio/bench-" + std::to_string(minutes) + "min.mp3";
+    if (std::filesystem::exists(path)) return path;
+    std::ifstream in(kSong, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::vector<std::pair<std::size_t, std::size_t>> frames;  // offset, size
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t n = FrameBytes(bytes.data() + at, bytes.size() - at);
+        if (n == 0) break;
+        frames.emplace_back(at, n);
+        at += n;
+    }
+    if (frames.size() < 2) return {};
+    frames.erase(frames.begin());  // the Info tag: it would state the 3-minute length
+    const std::size_t wanted = static_cast<std::size_t>(minutes) * 60 * 44100 / 1152;
+    std::ofstream out(path + ".part", std::ios::binary);
+    for (std::size_t i = 0; i < wanted; ++i) {
+        const auto& [offset, size] = frames[i % frames.size()];
+        out.write(reinterpret_cast<const char*>(bytes.data() + offset), static_cast<std::streamsize>(size));
+    }
+    out.close();
+    std::filesystem::rename(path + ".part", path);
+    return path;
+}
+
+// A cached song from the start of opening to ready to play (length known, first blocks decoded), by its
+// length in minutes.
+void BM_SongReadyTime(benchmark::State& state) {
+    const std::string path = SongOfMinutes(static_cast<int>(state.range(0)));
+    double ready = 0.0;
+    for (auto _ : state) {
+        ready = MedianSeconds(5, [&] {
+            bf::DecodeResult r = bf::Mp3Decoder::StreamFile(path);
+            if (!r.Ok()) std::fprintf(stderr, "%s\n", r.error.c_str());
+            benchmark::DoNotOptimize(r.clip.get());
+        });
+    }
+    state.counters["ready_ms"] = ready * 1e3;
+}
+BENCHMARK(BM_SongReadyTime)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_Resample44To48Stereo(benchmark::State& state) {
     constexpr int kFrames = 44100 * 180;

@@ -28,12 +28,12 @@ std::string Tutorial::BundledFolder() {
 }
 
 ClipPtr Tutorial::BundledClip(const std::string& folder) {
-    // Decoding takes a noticeable fraction of a second, and scenes are built on the main thread; a failure
-    // is remembered too, so a missing file is reported once.
+    // Streamed: opening reads the frame headers only. A failure is remembered too, so a missing file is
+    // reported once.
     static std::map<std::string, ClipPtr> decoded;
     const std::string path = folder + kAudioFile;
     if (const auto it = decoded.find(path); it != decoded.end()) return it->second;
-    DecodeResult result = Mp3Decoder::DecodeFile(path);
+    DecodeResult result = Mp3Decoder::StreamFile(path);
     if (!result.Ok()) Log::Error("Tutorial audio unavailable: " + result.error);
     return decoded[path] = std::move(result.clip);
 }

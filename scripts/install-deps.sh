@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config g++ clang libclang-rt-14-dev clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-  libmpg123-dev libmp3lame-dev libcurl4-openssl-dev libsqlite3-dev
+  libmpg123-dev libsoxr-dev libmp3lame-dev libcurl4-openssl-dev libsqlite3-dev
   nlohmann-json3-dev libaubio-dev libimgui-dev libcpp-httplib-dev libstb-dev
   fonts-roboto
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/audio/AudioStream.h"
 #include "platform/audio/Resampler.h"
 
 namespace bf {
@@ -11,6 +12,26 @@ namespace bf {
 AudioClip::AudioClip(Token, std::string name, std::vector<std::int16_t> samples)
     : m_name(std::move(name)), m_samples(std::move(samples)) {
     if (m_samples.size() % kChannels != 0) m_samples.pop_back();  // a torn last frame is dropped
+    m_frames = static_cast<std::int64_t>(m_samples.size() / kChannels);
+}
+
+AudioClip::AudioClip(Token, std::string name, std::unique_ptr<AudioStream> stream)
+    : m_name(std::move(name)), m_stream(std::move(stream)), m_frames(m_stream ? m_stream->Frames() : 0) {}
+
+AudioClip::~AudioClip() = default;
+
+ClipPtr AudioClip::FromStream(std::string name, std::unique_ptr<AudioStream> stream) {
+    return std::make_shared<const AudioClip>(Token{}, std::move(name), std::move(stream));
+}
+
+float AudioClip::Sample(std::int64_t frame, int channel) const {
+    std::int16_t pair[kChannels];
+    const std::int16_t* at = pair;
+    if (m_stream)
+        m_stream->Read(frame, 1, pair, true);
+    else
+        at = &m_samples[static_cast<std::size_t>(frame) * kChannels];
+    return static_cast<float>(at[channel]) * (1.0f / 32768.0f);
 }
 
 std::int16_t AudioClip::ToInt16(float sample) {
@@ -46,8 +67,10 @@ PcmData AudioClip::ToPcm() const {
     PcmData pcm;
     pcm.sampleRate = kSampleRate;
     pcm.channels = kChannels;
-    pcm.samples.resize(m_samples.size());
-    for (std::size_t i = 0; i < m_samples.size(); ++i) pcm.samples[i] = m_samples[i] * (1.0f / 32768.0f);
+    const std::vector<std::int16_t> streamed = m_stream ? m_stream->DecodeAll() : std::vector<std::int16_t>{};
+    const std::vector<std::int16_t>& samples = m_stream ? streamed : m_samples;
+    pcm.samples.resize(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) pcm.samples[i] = samples[i] * (1.0f / 32768.0f);
     return pcm;
 }
 

@@ -1,6 +1,6 @@
-// AudioClip: immutable decoded audio, always stereo at the mixer's 48 kHz, shared by every source that plays
-// it. Samples are 16-bit: a three-minute song is about 35 MB instead of 70 MB as float, and nothing the game
-// plays needs more resolution than the MP3s it comes from.
+// AudioClip: immutable audio, always stereo at the mixer's 48 kHz, shared by every source that plays it.
+// Short sounds hold their 16-bit samples; songs are streamed (an AudioStream decodes them from their
+// compressed bytes just ahead of playback), so a song costs about a megabyte instead of 10 MB a minute.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 namespace bf {
 
 class AudioClip;
+class AudioStream;
 using ClipPtr = std::shared_ptr<const AudioClip>;
 
 class AudioClip {
@@ -28,26 +29,32 @@ class AudioClip {
     // Any rate and channel count: resampled to 48 kHz once here; mono is duplicated, channels past two
     // dropped.
     static ClipPtr FromPcm(std::string name, const PcmData& pcm);
+    static ClipPtr FromStream(std::string name, std::unique_ptr<AudioStream> stream);
 
     const std::string& Name() const { return m_name; }
-    std::int64_t Frames() const { return static_cast<std::int64_t>(m_samples.size() / kChannels); }
+    std::int64_t Frames() const { return m_frames; }
     double Length() const { return static_cast<double>(Frames()) / kSampleRate; }
+    // Empty for a streamed clip.
     std::span<const std::int16_t> Samples() const { return m_samples; }
-    // One sample as -1..1; for analysis and tests, not the mixer's inner loop.
-    float Sample(std::int64_t frame, int channel) const {
-        return static_cast<float>(m_samples[static_cast<std::size_t>(frame) * kChannels + channel]) *
-               (1.0f / 32768.0f);
-    }
+    // Null for a clip held as samples. Thread-safe; the mixer reads through it.
+    AudioStream* Stream() const { return m_stream.get(); }
+    // One sample as -1..1; for analysis and tests, not the mixer's inner loop (a streamed clip waits for
+    // its decoder).
+    float Sample(std::int64_t frame, int channel) const;
     // A float copy, for analysis and re-encoding.
     PcmData ToPcm() const;
 
     static std::int16_t ToInt16(float sample);
 
     AudioClip(Token, std::string name, std::vector<std::int16_t> samples);
+    AudioClip(Token, std::string name, std::unique_ptr<AudioStream> stream);
+    ~AudioClip();
 
   private:
     std::string m_name;
     std::vector<std::int16_t> m_samples;
+    std::unique_ptr<AudioStream> m_stream;
+    std::int64_t m_frames = 0;
 };
 
 }  // namespace bf

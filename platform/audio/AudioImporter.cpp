@@ -1,7 +1,6 @@
 #include "platform/audio/AudioImporter.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -22,7 +21,6 @@ struct AudioImporter::Shared {
     std::deque<std::string> requests;  // guarded by mutex
     std::vector<Result> finished;      // guarded by mutex
     bool stop = false;                 // guarded by mutex
-    std::atomic<bool> cancel{false};
 
     void Work() {
         for (;;) {
@@ -34,7 +32,7 @@ struct AudioImporter::Shared {
                 path = std::move(requests.front());
                 requests.pop_front();
             }
-            DecodeResult decoded = Mp3Decoder::DecodeFile(path, &cancel);
+            DecodeResult decoded = Mp3Decoder::StreamFile(path);
             std::lock_guard lock(mutex);
             if (stop) return;
             finished.push_back({std::move(path), std::move(decoded.clip), std::move(decoded.error)});
@@ -58,7 +56,6 @@ AudioImporter::~AudioImporter() {
         m_shared->stop = true;
         m_shared->requests.clear();
     }
-    m_shared->cancel.store(true);
     m_shared->wake.notify_all();
     if (m_worker.joinable()) m_worker.join();
 }

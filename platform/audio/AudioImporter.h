@@ -1,5 +1,6 @@
-// AudioImporter: decodes MP3 files into clips on a worker thread of its own and reports each import on the
-// main thread, from AudioSystem::Update (or an explicit Poll). Every Import produces exactly one onLoaded,
+// AudioImporter: opens MP3 files as streamed clips on a worker thread of its own (the frame headers are read
+// and the first half second decoded; the rest decodes while it plays) and reports each import on the main
+// thread, from AudioSystem::Update (or an explicit Poll). Every Import produces exactly one onLoaded,
 // carrying the clip or, on failure, no clip and the reason, so a caller waiting for it never waits forever.
 #pragma once
 
@@ -32,7 +33,7 @@ class AudioImporter {
     AudioImporter(const AudioImporter&) = delete;
     AudioImporter& operator=(const AudioImporter&) = delete;
 
-    // Queues `path` (an absolute path of a local file) for decoding; imports finish in the order requested.
+    // Queues `path` (an absolute path of a local file) for opening; imports finish in the order requested.
     void Import(const std::string& path);
     // Imports requested whose onLoaded has not been raised yet.
     int Pending() const;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioStream.h"
 #include "platform/audio/AudioSystem.h"
 
 namespace bf {
@@ -86,6 +87,7 @@ void AudioSource::SetClip(ClipPtr clip) {
 void AudioSource::Play() {
     if (!m_clip || m_voice < 0) return;  // without a voice nothing would ever play or end
     const std::int64_t start = m_phase == Phase::Playing ? 0 : m_position;
+    if (AudioStream* stream = m_clip->Stream()) stream->Prefetch(start);
     MixerCommand c;
     c.type = Type::Start;
     c.clip = m_clip.get();
@@ -134,11 +136,15 @@ void AudioSource::Stop() {
 
 void AudioSource::SetTime(double seconds) {
     const double frames = std::isfinite(seconds) ? seconds * AudioClip::kSampleRate : 0.0;
-    const std::int64_t target =
-        ClampToClip(static_cast<std::int64_t>(std::llround(std::clamp(frames, 0.0, 9.0e15))));
+    SetTimeFrames(static_cast<std::int64_t>(std::llround(std::clamp(frames, 0.0, 9.0e15))));
+}
+
+void AudioSource::SetTimeFrames(std::int64_t frame) {
+    const std::int64_t target = ClampToClip(frame);
     m_position = target;
     m_timeFrames = static_cast<double>(target);
     if (m_phase == Phase::Stopped) return;
+    if (AudioStream* stream = m_clip ? m_clip->Stream() : nullptr) stream->Prefetch(target);
     MixerCommand c;
     c.type = Type::Seek;
     c.position = target;

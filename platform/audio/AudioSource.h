@@ -41,6 +41,8 @@ class AudioSource {
 
     // Seconds into the clip, clamped to 0..Length(); seeks if playing or paused.
     void SetTime(double seconds);
+    // The same to the sample, clamped to 0..Clip()->Frames().
+    void SetTimeFrames(std::int64_t frame);
     // The song time of this frame: fixed between two AudioSystem::Update calls unless a setter moves it.
     double Time() const { return static_cast<double>(m_timeFrames) / AudioClip::kSampleRate; }
     double TimeFrames() const { return m_timeFrames; }

@@ -74,6 +74,7 @@ void AudioSystem::Init(AudioBackend backend) {
         auto device = std::make_unique<NullAudioDevice>(*state->mixer);
         state->null = device.get();
         state->device = std::move(device);
+        state->mixer->SetWaitForStreams(true);  // rendered on the main thread: exact output beats smoothness
         state->backend = AudioBackend::Null;
     }
     state->freeVoices.reserve(Mixer::kMaxVoices);
@@ -87,7 +88,12 @@ void AudioSystem::Shutdown() {
     for (AudioSource* owner : s_state->owners) {
         if (owner) owner->Detach();
     }
+    // Streamed clips outlive the mixer in their sources: the mixer hands back the reader slots its voices
+    // hold, once it has applied every command.
+    Flush(*s_state);
     s_state->device.reset();  // no callback runs past this point
+    s_state->mixer->ProcessCommands();
+    s_state->mixer->ReleaseStreams();
     s_state.reset();
 }
 

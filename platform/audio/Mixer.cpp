@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioStream.h"
 
 namespace bf {
 
@@ -19,10 +20,8 @@ inline float Approach(float gain, float target) {
     return std::max(target, gain - kRampStep);
 }
 
-// Adds frames [from, from + n) of the clip into out at `gain`, ramping toward `target`. Returns the final
-// gain.
-float MixSpan(const AudioClip& clip, std::int64_t from, int n, float* out, float gain, float target) {
-    const std::int16_t* in = clip.Samples().data() + from * AudioClip::kChannels;
+// Adds n frames of `in` into out at `gain`, ramping toward `target`. Returns the final gain.
+float MixSpan(const std::int16_t* in, int n, float* out, float gain, float target) {
     int i = 0;
     for (; i < n && gain != target; ++i) {
         gain = Approach(gain, target);
@@ -37,9 +36,41 @@ float MixSpan(const AudioClip& clip, std::int64_t from, int n, float* out, float
     return gain;
 }
 
+void Acquire(const AudioClip* clip, int& reader, std::int64_t position) {
+    if (clip && clip->Stream()) reader = clip->Stream()->AcquireReader(position);
+}
+
+void ReleaseReader(const AudioClip* clip, int& reader) {
+    if (reader >= 0 && clip && clip->Stream()) clip->Stream()->ReleaseReader(reader);
+    reader = -1;
+}
+
+void MoveReader(const AudioClip* clip, int reader, std::int64_t position) {
+    if (reader >= 0) clip->Stream()->MoveReader(reader, position);
+}
+
 }  // namespace
 
-Mixer::Mixer(float masterVolume) : m_masterTarget(masterVolume), m_master(masterVolume) {}
+Mixer::Mixer(float masterVolume)
+    : m_masterTarget(masterVolume),
+      m_master(masterVolume),
+      m_scratch(static_cast<std::size_t>(AudioStream::kBlockFrames) * AudioClip::kChannels) {}
+
+float Mixer::Mix(const AudioClip& clip, int reader, std::int64_t from, int n, float* out, float gain,
+                 float target) {
+    AudioStream* stream = clip.Stream();
+    if (!stream) return MixSpan(clip.Samples().data() + from * AudioClip::kChannels, n, out, gain, target);
+    int done = 0;
+    while (done < n) {
+        const std::int64_t at = from + done;
+        const int m = std::min(n - done, AudioStream::BlockRemaining(at));
+        if (reader >= 0) stream->MoveReader(reader, at);
+        stream->Read(at, m, m_scratch.data(), m_waitForStreams);
+        gain = MixSpan(m_scratch.data(), m, out + 2 * done, gain, target);
+        done += m;
+    }
+    return gain;
+}
 
 void Mixer::ProcessCommands() {
     while (auto command = m_commands.TryPop()) {
@@ -53,6 +84,8 @@ void Mixer::Apply(const MixerCommand& c) {
     Voice& v = m_voices[c.voice];
     switch (c.type) {
         case MixerCommand::Type::Start:
+            ReleaseReader(v.clip, v.reader);
+            Acquire(c.clip, v.reader, std::max<std::int64_t>(0, c.position));
             v.clip = c.clip;
             v.position = std::max<std::int64_t>(0, c.position);
             v.loop = c.flag;
@@ -63,6 +96,7 @@ void Mixer::Apply(const MixerCommand& c) {
             break;
         case MixerCommand::Type::Stop:
             if (c.flag) StopOneShotsOf(c.voice);
+            ReleaseReader(v.clip, v.reader);
             v.clip = nullptr;
             v.state = VoiceState::Stopped;
             v.position = 0;
@@ -83,6 +117,7 @@ void Mixer::Apply(const MixerCommand& c) {
             if (v.clip) {
                 v.position = std::max<std::int64_t>(0, c.position);
                 v.timeline = 0;
+                MoveReader(v.clip, v.reader, v.position);
                 if (v.state == VoiceState::Stopped) v.state = VoiceState::Playing;
             }
             v.serial = c.serial;
@@ -104,17 +139,25 @@ void Mixer::Apply(const MixerCommand& c) {
             s.position = 0;
             s.scale = c.value;
             s.gain = v.target * c.value;
+            Acquire(s.clip, s.reader, 0);
             m_oneShotHigh = std::max(m_oneShotHigh, c.slot + 1);
             break;
         }
         case MixerCommand::Type::Release:
             StopOneShotsOf(c.voice);
+            ReleaseReader(v.clip, v.reader);
             v = Voice{};
             break;
     }
 }
 
+void Mixer::ReleaseStreams() {
+    for (Voice& v : m_voices) ReleaseReader(v.clip, v.reader);
+    for (OneShot& s : m_oneShots) ReleaseReader(s.clip, s.reader);
+}
+
 void Mixer::EndOneShot(int slot) {
+    ReleaseReader(m_oneShots[slot].clip, m_oneShots[slot].reader);
     m_oneShots[slot].clip = nullptr;
     m_oneShotDone[slot].store(m_oneShots[slot].serial, std::memory_order_release);
 }
@@ -135,7 +178,7 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
             v.position %= total;
         }
         const int n = static_cast<int>(std::min<std::int64_t>(frames - done, total - v.position));
-        v.gain = MixSpan(*v.clip, v.position, n, out + 2 * done, v.gain, v.target);
+        v.gain = Mix(*v.clip, v.reader, v.position, n, out + 2 * done, v.gain, v.target);
         v.position += n;
         v.timeline += n;
         done += n;
@@ -144,13 +187,14 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
         v.state = VoiceState::Stopped;  // the clip ended; it stays assigned for a late seek
         v.position = 0;
     }
+    MoveReader(v.clip, v.reader, v.position);
 }
 
 void Mixer::MixOneShot(OneShot& s, const Voice& owner, float* out, int frames) {
     if (owner.state == VoiceState::Paused) return;
     const std::int64_t total = s.clip->Frames();
     const int n = static_cast<int>(std::min<std::int64_t>(frames, total - s.position));
-    if (n > 0) s.gain = MixSpan(*s.clip, s.position, n, out, s.gain, owner.target * s.scale);
+    if (n > 0) s.gain = Mix(*s.clip, s.reader, s.position, n, out, s.gain, owner.target * s.scale);
     s.position += std::max(n, 0);
 }
 

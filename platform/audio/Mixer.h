@@ -46,12 +46,17 @@ class Mixer {
     // The serial of the last finished use of a one-shot slot.
     std::uint32_t OneShotDone(int slot) const { return m_oneShotDone[slot].load(std::memory_order_acquire); }
     void SetMasterVolume(float volume) { m_masterTarget.store(volume, std::memory_order_relaxed); }
+    // Streamed clips whose next block is not decoded yet are waited for instead of played as silence. Only
+    // for rendering off the audio thread (the null device), where output must not depend on thread timing.
+    void SetWaitForStreams(bool wait) { m_waitForStreams = wait; }
     // A consistent copy of the published state.
     void ReadReport(Report& out) const;
 
     // Audio thread (or the main thread while the device is locked / for the null device).
     void ProcessCommands();
     void Render(float* out, int frames, std::int64_t timestampNs);
+    // With no device running any more: lets go of every streamed clip still assigned to a voice.
+    void ReleaseStreams();
 
   private:
     struct Voice {
@@ -63,6 +68,7 @@ class Mixer {
         std::uint32_t serial = 0;
         float gain = 1.0f;
         float target = 1.0f;
+        int reader = -1;  // reader slot in a streamed clip
     };
     struct OneShot {
         const AudioClip* clip = nullptr;
@@ -71,9 +77,12 @@ class Mixer {
         std::int64_t position = 0;
         float scale = 1.0f;
         float gain = 1.0f;
+        int reader = -1;
     };
 
     void Apply(const MixerCommand& c);
+    float Mix(const AudioClip& clip, int reader, std::int64_t from, int n, float* out, float gain,
+              float target);
     void EndOneShot(int slot);
     void StopOneShotsOf(int voice);
     void MixVoice(Voice& v, float* out, int frames);
@@ -90,6 +99,8 @@ class Mixer {
     std::array<std::atomic<std::uint32_t>, kMaxOneShots> m_oneShotDone{};
     int m_oneShotHigh = 0;  // one past the highest active slot, to keep idle mixing cheap
     std::int64_t m_deviceFrames = 0;
+    bool m_waitForStreams = false;
+    std::vector<std::int16_t> m_scratch;  // one stream block, copied out before mixing
 
     // Sequence lock over the published report: odd while the mixer writes.
     std::atomic<std::uint32_t> m_reportSeq{0};

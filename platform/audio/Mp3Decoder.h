@@ -1,7 +1,8 @@
-// Mp3Decoder: MP3 bytes to an AudioClip with libmpg123, gapless (the encoder's delay and padding are cut, so
-// time 0 is the first real sample) and resampled to 48 kHz on the fly. Bad input fails with a reason instead
-// of hanging or producing a half clip: missing or unreadable files, non-MP3 data, streams that break off
-// early.
+// Mp3Decoder: MP3 files and bytes to AudioClips, gapless (the encoder's delay and padding are cut, so time 0
+// is the first real sample) at 48 kHz. Decode gives a clip held as samples, for tools, tests and analysis;
+// Stream gives one that keeps the compressed bytes and decodes just ahead of playback, for songs. Bad input
+// fails with a reason instead of hanging or producing a half clip: missing or unreadable files, non-MP3
+// data, streams that break off early.
 #pragma once
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 
@@ -30,6 +32,12 @@ class Mp3Decoder {
     static DecodeResult DecodeFile(const std::string& path, const std::atomic<bool>* cancel = nullptr);
     static DecodeResult DecodeMemory(std::span<const std::uint8_t> bytes, std::string name,
                                      const std::atomic<bool>* cancel = nullptr);
+
+    // A streamed clip of the file, which stays open while the clip lives. Reads every frame header (the
+    // exact length, a file cut short is refused) and decodes the first half second; the rest is decoded
+    // while it plays, so opening takes milliseconds whatever the song's length.
+    static DecodeResult StreamFile(const std::string& path);
+    static DecodeResult StreamMemory(std::vector<std::uint8_t> bytes, std::string name);
 };
 
 }  // namespace bf

@@ -1,0 +1,362 @@
+#include "platform/audio/Mp3Stream.h"
+
+#include <fcntl.h>
+#include <mpg123.h>
+#include <soxr.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <numeric>
+#include <utility>
+
+namespace bf {
+
+namespace {
+
+constexpr int kOutputRate = 48000;
+constexpr int kReadFrames = 1152 * 4;  // one mpg123 read: four MP3 frames
+// Output frames run through the converter before a seek target; far longer than the converter's filter, so
+// the target's samples match a straight pass.
+constexpr std::int64_t kPreroll = 2048;
+
+class MemorySource final : public ByteSource {
+  public:
+    explicit MemorySource(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    std::int64_t Size() const override { return static_cast<std::int64_t>(m_bytes.size()); }
+    std::size_t ReadAt(std::int64_t offset, void* dst, std::size_t n) const override {
+        if (offset < 0 || offset >= Size()) return 0;
+        const std::size_t count = std::min(n, m_bytes.size() - static_cast<std::size_t>(offset));
+        std::memcpy(dst, m_bytes.data() + offset, count);
+        return count;
+    }
+
+  private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+class FileSource final : public ByteSource {
+  public:
+    FileSource(int fd, std::int64_t size) : m_fd(fd), m_size(size) {}
+    ~FileSource() override { ::close(m_fd); }
+    std::int64_t Size() const override { return m_size; }
+    std::size_t ReadAt(std::int64_t offset, void* dst, std::size_t n) const override {
+        if (offset < 0 || offset >= m_size) return 0;
+        n = std::min<std::size_t>(n, static_cast<std::size_t>(m_size - offset));
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(m_fd, static_cast<char*>(dst) + done, n - done,
+                                        static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        return done;
+    }
+
+  private:
+    int m_fd;
+    std::int64_t m_size;
+};
+
+// mpg123's view of a ByteSource: its own read position over shared bytes.
+struct Reader {
+    std::shared_ptr<const ByteSource> source;
+    std::int64_t position = 0;
+};
+
+mpg123_ssize_t ReadSource(void* handle, void* buffer, std::size_t count) {
+    auto* r = static_cast<Reader*>(handle);
+    const std::size_t n = r->source->ReadAt(r->position, buffer, count);
+    r->position += static_cast<std::int64_t>(n);
+    return static_cast<mpg123_ssize_t>(n);
+}
+
+off_t SeekSource(void* handle, off_t offset, int whence) {
+    auto* r = static_cast<Reader*>(handle);
+    const std::int64_t size = r->source->Size();
+    std::int64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = r->position;
+    else if (whence == SEEK_END)
+        base = size;
+    else if (whence != SEEK_SET)
+        return -1;
+    const std::int64_t target = base + offset;
+    if (target < 0 || target > size) return -1;
+    r->position = target;
+    return static_cast<off_t>(target);
+}
+
+}  // namespace
+
+std::shared_ptr<const ByteSource> ByteSource::FromMemory(std::vector<std::uint8_t> bytes) {
+    return std::make_shared<MemorySource>(std::move(bytes));
+}
+
+std::shared_ptr<const ByteSource> ByteSource::FromFile(const std::string& path, std::uintmax_t maxBytes,
+                                                       std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        error = "file not found: " + path;
+        return nullptr;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = "not a regular file: " + path;
+        return nullptr;
+    }
+    // Non-blocking open and a second look at what was opened: the path may have changed in between.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0) ::close(fd);
+        error = "cannot read file: " + path;
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "not a regular file: " + path;
+        return nullptr;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        error = "file too large: " + path;
+        return nullptr;
+    }
+    return std::make_shared<FileSource>(fd, static_cast<std::int64_t>(st.st_size));
+}
+
+// ---- the stream
+// --------------------------------------------------------------------------------------------
+
+struct Mp3Stream::Impl {
+    Reader reader;
+    mpg123_handle* mh = nullptr;
+    soxr_t soxr = nullptr;       // null when the file is at 48 kHz
+    std::int64_t inPeriod = 1;   // input frames per converter period
+    std::int64_t outPeriod = 1;  // output frames per converter period
+    std::vector<std::int16_t> input = std::vector<std::int16_t>(static_cast<std::size_t>(kReadFrames) * 2);
+
+    ~Impl() {
+        if (soxr) soxr_delete(soxr);
+        if (mh) {
+            mpg123_close(mh);
+            mpg123_delete(mh);
+        }
+    }
+};
+
+Mp3Stream::Mp3Stream(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+Mp3Stream::~Mp3Stream() = default;
+
+std::unique_ptr<Mp3Stream> Mp3Stream::Open(std::shared_ptr<const ByteSource> source, std::string& error) {
+    static std::once_flag initOnce;
+    std::call_once(initOnce, [] { mpg123_init(); });
+    if (!source || source->Size() == 0) {
+        error = "the file is empty";
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->reader.source = std::move(source);
+    int err = MPG123_OK;
+    impl->mh = mpg123_new(nullptr, &err);
+    if (!impl->mh) {
+        error = std::string("cannot start the MP3 decoder: ") + mpg123_plain_strerror(err);
+        return nullptr;
+    }
+    mpg123_handle* mh = impl->mh;
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_FORCE_STEREO, 0.0);
+    // After a seek, frames ahead of the target are decoded unheard to refill the bit reservoir; a loud
+    // attack borrows from far back, and a short run leaves it quieter than in a straight pass.
+    mpg123_param(mh, MPG123_PREFRAMES, 16, 0.0);
+    // 16-bit stereo at whatever rate the file has: the format the mixer plays, so nothing converts twice.
+    mpg123_format_none(mh);
+    const long* rates = nullptr;
+    std::size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (std::size_t i = 0; i < rateCount; ++i)
+        mpg123_format(mh, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+
+    if (mpg123_replace_reader_handle(mh, &ReadSource, &SeekSource, nullptr) != MPG123_OK ||
+        mpg123_open_handle(mh, &impl->reader) != MPG123_OK) {
+        error = std::string("cannot open the MP3 stream: ") + mpg123_strerror(mh);
+        return nullptr;
+    }
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels != 2) {
+        error = "not an MP3 file (no audio frames found)";
+        return nullptr;
+    }
+    long encoderDelay = -1;
+    mpg123_getstate(mh, MPG123_ENC_DELAY, &encoderDelay, nullptr);
+    const off_t tagLength = encoderDelay >= 0 ? mpg123_length(mh) : static_cast<off_t>(-1);
+    // Walks every frame header: the exact length even without a tag, and an index for seeking.
+    mpg123_scan(mh);
+    const off_t length = mpg123_length(mh);
+    if (length <= 0) {
+        error = "not an MP3 file (no audio frames decoded)";
+        return nullptr;
+    }
+    if (static_cast<double>(length) > kMaxSeconds * static_cast<double>(rate)) {
+        error = "the audio is longer than 30 minutes";
+        return nullptr;
+    }
+    if (rate != kOutputRate) {
+        soxr_error_t soxrError = nullptr;
+        soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        io.flags |= SOXR_NO_DITHER;  // dither noise would make a sample depend on where decoding started
+        // 16-bit precision is all the 16-bit output holds; higher recipes cost time for nothing audible.
+        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_MQ, 0);
+        impl->soxr =
+            soxr_create(static_cast<double>(rate), kOutputRate, 2, &soxrError, &io, &quality, nullptr);
+        if (!impl->soxr) {
+            error = std::string("cannot start the resampler: ") + (soxrError ? soxrError : "unknown");
+            return nullptr;
+        }
+        const std::int64_t g = std::gcd(static_cast<std::int64_t>(rate), std::int64_t{kOutputRate});
+        impl->inPeriod = rate / g;
+        impl->outPeriod = kOutputRate / g;
+    }
+
+    std::unique_ptr<Mp3Stream> stream(new Mp3Stream(std::move(impl)));
+    stream->m_rate = static_cast<int>(rate);
+    stream->m_sourceLength = static_cast<std::int64_t>(length);
+    stream->m_tagLength = static_cast<std::int64_t>(tagLength);
+    stream->m_frames = (stream->m_sourceLength * kOutputRate + rate / 2) / rate;
+    stream->Seek(0);
+    if (!stream->m_error.empty()) {
+        error = stream->m_error;
+        return nullptr;
+    }
+    return stream;
+}
+
+void Mp3Stream::Seek(std::int64_t frame) {
+    frame = std::clamp<std::int64_t>(frame, 0, m_frames);
+    m_error.clear();
+    m_pending.clear();
+    m_pendingAt = 0;
+    m_inputDone = false;
+    m_flushed = false;
+    m_position = frame;
+    std::int64_t startIn = frame;
+    m_skip = 0;
+    if (m_impl->soxr) {
+        // Start on a frame where both sample grids meet, so the converter's phase is the straight pass's.
+        const std::int64_t period = std::max<std::int64_t>(0, frame - kPreroll) / m_impl->outPeriod;
+        startIn = period * m_impl->inPeriod;
+        m_skip = frame - period * m_impl->outPeriod;
+        soxr_clear(m_impl->soxr);
+    }
+    if (mpg123_seek(m_impl->mh, static_cast<off_t>(startIn), SEEK_SET) < 0) {
+        m_error = std::string("the MP3 stream cannot seek: ") + mpg123_strerror(m_impl->mh);
+    }
+}
+
+bool Mp3Stream::Refill() {
+    if (m_flushed) return false;
+    Impl& impl = *m_impl;
+    if (m_inputDone) {
+        // Drains what the converter still holds.
+        if (impl.soxr) {
+            const std::size_t start = m_pending.size();
+            m_pending.resize(start + 4096 * 2);
+            std::size_t produced = 0;
+            soxr_process(impl.soxr, nullptr, 0, nullptr, m_pending.data() + start, 4096, &produced);
+            m_pending.resize(start + produced * 2);
+            if (produced > 0) return true;
+        }
+        m_flushed = true;
+        return false;
+    }
+    std::size_t bytes = 0;
+    const int ret = mpg123_read(impl.mh, impl.input.data(), impl.input.size() * sizeof(std::int16_t), &bytes);
+    if (ret == MPG123_NEW_FORMAT) {
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        mpg123_getformat(impl.mh, &rate, &channels, &encoding);
+        if (rate != m_rate || channels != 2) {
+            m_error = "the MP3 stream changes format midway";
+            return false;
+        }
+    } else if (ret == MPG123_DONE) {
+        m_inputDone = true;
+    } else if (ret != MPG123_OK) {
+        m_error = std::string("the MP3 stream is damaged: ") + mpg123_strerror(impl.mh);
+        return false;
+    }
+    const std::size_t frames = bytes / (2 * sizeof(std::int16_t));
+    if (frames == 0) return true;
+    if (!impl.soxr) {
+        m_pending.insert(m_pending.end(), impl.input.begin(), impl.input.begin() + frames * 2);
+        return true;
+    }
+    // Room for everything this input can give, so the converter never holds output back for lack of space.
+    const std::size_t room =
+        frames * static_cast<std::size_t>(impl.outPeriod) / static_cast<std::size_t>(impl.inPeriod) + 256;
+    const std::size_t start = m_pending.size();
+    m_pending.resize(start + room * 2);
+    std::size_t produced = 0;
+    soxr_process(impl.soxr, impl.input.data(), frames, nullptr, m_pending.data() + start, room, &produced);
+    m_pending.resize(start + produced * 2);
+    return true;
+}
+
+int Mp3Stream::Read(std::int16_t* stereo, int frames) {
+    int written = 0;
+    while (written < frames && m_position < m_frames) {
+        if (m_pendingAt >= m_pending.size()) {
+            m_pending.clear();
+            m_pendingAt = 0;
+            if (!m_error.empty()) return -1;
+            if (!Refill()) {
+                if (!m_error.empty()) return -1;
+                // The decoder ended a little short of the length (rounding at the converter's edges): the
+                // rest is silence, so the clip keeps the length it reported.
+                const auto pad =
+                    static_cast<int>(std::min<std::int64_t>(frames - written, m_frames - m_position));
+                std::fill_n(stereo + 2 * written, 2 * pad, std::int16_t{0});
+                written += pad;
+                m_position += pad;
+                break;
+            }
+            continue;
+        }
+        const auto available = static_cast<std::int64_t>((m_pending.size() - m_pendingAt) / 2);
+        if (m_skip > 0) {
+            const std::int64_t drop = std::min(available, m_skip);
+            m_pendingAt += static_cast<std::size_t>(drop) * 2;
+            m_skip -= drop;
+            continue;
+        }
+        const auto take = static_cast<int>(
+            std::min({available, static_cast<std::int64_t>(frames - written), m_frames - m_position}));
+        std::memcpy(stereo + 2 * written, m_pending.data() + m_pendingAt,
+                    static_cast<std::size_t>(take) * 2 * sizeof(std::int16_t));
+        m_pendingAt += static_cast<std::size_t>(take) * 2;
+        written += take;
+        m_position += take;
+    }
+    return written;
+}
+
+bool Mp3Stream::CheckRest() {
+    while (m_error.empty() && !m_inputDone) {
+        m_pending.clear();
+        m_pendingAt = 0;
+        if (!Refill()) break;
+    }
+    return m_error.empty();
+}
+
+}  // namespace bf
