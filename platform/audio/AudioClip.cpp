@@ -1,10 +1,12 @@
 #include "platform/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/audio/AudioStream.h"
+#include "platform/audio/Mp3Stream.h"
 #include "platform/audio/Resampler.h"
 
 namespace bf {
@@ -61,6 +63,28 @@ ClipPtr AudioClip::FromPcm(std::string name, const PcmData& pcm) {
         out[f * 2 + 1] = ToInt16(pcm.channels > 1 ? in[1] : in[0]);
     }
     return FromSamples(std::move(name), std::move(out));
+}
+
+AudioClip::Reader::Reader(const AudioClip& clip) : m_clip(clip) {
+    if (clip.m_stream) m_decoder = clip.m_stream->OpenDecoder();
+}
+
+AudioClip::Reader::~Reader() = default;
+
+void AudioClip::Reader::Read(std::int64_t start, std::int16_t* stereo, std::size_t count) {
+    const std::int64_t frames = m_clip.Frames();
+    const auto inside = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(frames - start, 0, static_cast<std::int64_t>(count)));
+    std::size_t done = 0;
+    if (inside > 0 && !m_clip.m_stream) {
+        std::copy_n(m_clip.m_samples.data() + start * kChannels, inside * kChannels, stereo);
+        done = inside;
+    } else if (inside > 0 && m_decoder) {
+        if (m_decoder->Position() != start) m_decoder->Seek(start);
+        const int got = m_decoder->Read(stereo, static_cast<int>(inside));
+        done = got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    std::fill(stereo + done * kChannels, stereo + count * kChannels, std::int16_t{0});
 }
 
 PcmData AudioClip::ToPcm() const {

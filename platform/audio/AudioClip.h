@@ -15,6 +15,7 @@ namespace bf {
 
 class AudioClip;
 class AudioStream;
+class Mp3Stream;
 using ClipPtr = std::shared_ptr<const AudioClip>;
 
 class AudioClip {
@@ -45,6 +46,22 @@ class AudioClip {
     PcmData ToPcm() const;
 
     static std::int16_t ToInt16(float sample);
+
+    // Reads any clip's frames, fastest in order, for analysis off the audio thread: a decoded clip's samples
+    // as they are, a streamed clip's through a decoder of the reader's own, so playback is not disturbed.
+    class Reader {
+      public:
+        explicit Reader(const AudioClip& clip);
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+        // Frames [start, start + count) as interleaved stereo; silence past the end.
+        void Read(std::int64_t start, std::int16_t* stereo, std::size_t count);
+
+      private:
+        const AudioClip& m_clip;
+        std::unique_ptr<Mp3Stream> m_decoder;
+    };
 
     AudioClip(Token, std::string name, std::vector<std::int16_t> samples);
     AudioClip(Token, std::string name, std::unique_ptr<AudioStream> stream);

@@ -188,10 +188,14 @@ void AudioStream::Work() {
     }
 }
 
-std::vector<std::int16_t> AudioStream::DecodeAll() const {
+std::unique_ptr<Mp3Stream> AudioStream::OpenDecoder() const {
     std::string error;
+    return Mp3Stream::Open(m_source, error);
+}
+
+std::vector<std::int16_t> AudioStream::DecodeAll() const {
     std::vector<std::int16_t> samples(static_cast<std::size_t>(m_frames) * 2);
-    std::unique_ptr<Mp3Stream> decoder = Mp3Stream::Open(m_source, error);
+    std::unique_ptr<Mp3Stream> decoder = OpenDecoder();
     if (!decoder) return samples;
     std::int64_t at = 0;
     while (at < m_frames) {

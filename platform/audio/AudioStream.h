@@ -55,6 +55,8 @@ class AudioStream {
 
     // The whole clip in one buffer, decoded by a second decoder, for analysis and re-encoding.
     std::vector<std::int16_t> DecodeAll() const;
+    // A decoder of the same bytes for a reader of its own; null if they no longer open.
+    std::unique_ptr<Mp3Stream> OpenDecoder() const;
 
   private:
     struct Slot {

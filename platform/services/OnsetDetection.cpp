@@ -19,27 +19,25 @@ constexpr int kRate = AudioClip::kSampleRate;
 
 // ---- mono blocks
 
-// Reads the clip as mono, `hop` frames at a time, past its end as silence.
+// Reads the clip as mono, `hop` frames at a time, past its end as silence. A streamed song is decoded as it
+// is read, never held whole.
 class MonoReader {
   public:
-    explicit MonoReader(const AudioClip& clip) : m_samples(clip.Samples()), m_frames(clip.Frames()) {}
+    explicit MonoReader(const AudioClip& clip) : m_reader(clip), m_frames(clip.Frames()) {}
     std::int64_t Frames() const { return m_frames; }
-    void Read(std::int64_t start, float* out, std::size_t count) const {
+    void Read(std::int64_t start, float* out, std::size_t count) {
         constexpr float kScale = 0.5f / 32768.0f;
+        m_stereo.resize(count * 2);
+        m_reader.Read(start, m_stereo.data(), count);
         for (std::size_t i = 0; i < count; ++i) {
-            const std::int64_t f = start + static_cast<std::int64_t>(i);
-            if (f >= m_frames) {
-                out[i] = 0.0f;
-                continue;
-            }
-            const auto s = static_cast<std::size_t>(f) * 2;
-            out[i] = (static_cast<float>(m_samples[s]) + static_cast<float>(m_samples[s + 1])) * kScale;
+            out[i] = (static_cast<float>(m_stereo[i * 2]) + static_cast<float>(m_stereo[i * 2 + 1])) * kScale;
         }
     }
 
   private:
-    std::span<const std::int16_t> m_samples;
+    AudioClip::Reader m_reader;
     std::int64_t m_frames;
+    std::vector<std::int16_t> m_stereo;
 };
 
 // Reports progress about a hundred times per clip and the initial length once.
@@ -101,7 +99,7 @@ RhythmAnalysis OnsetDetection::LibraryDefault(const AudioClip& clip, const Hooks
     const FvecPtr out(new_fvec(1));
     aubio_onset_set_silence(onset.get(), -90.0f);
 
-    const MonoReader reader(clip);
+    MonoReader reader(clip);
     Progress progress(hooks, reader.Frames());
     RhythmAnalysis result;
     for (std::int64_t pos = 0; pos < reader.Frames(); pos += kHop) {
@@ -366,7 +364,7 @@ RhythmAnalysis OnsetDetection::Charting(const AudioClip& clip, const Hooks& hook
     // A frame's flux belongs to its window's centre, half a window before the newest sample, less the
     // lateness of the peak behind the note start.
     f.start = f.seconds - static_cast<double>(kWindow) / 2.0 / kHalfRate - kLateness;
-    const MonoReader reader(clip);
+    MonoReader reader(clip);
     const std::int64_t halfFrames = (reader.Frames() + 1) / 2;
     f.odf.reserve(static_cast<std::size_t>(halfFrames / kHop + kWindow / kHop + 1));
     f.energy.reserve(f.odf.capacity());

@@ -76,6 +76,22 @@ TEST(Mp3Stream, StreamingRefusesWhatDecodingRefuses) {
     }
 }
 
+TEST(Mp3Stream, AClipReaderGoesThroughAStreamedSongInOrderAndPastItsEnd) {
+    const DecodeResult whole = Mp3Decoder::DecodeFile(TestAudio("clicks.mp3"));
+    const DecodeResult streamed = Mp3Decoder::StreamFile(TestAudio("clicks.mp3"));
+    ASSERT_TRUE(whole.Ok() && streamed.Ok());
+    AudioClip::Reader reader(*streamed.clip);
+    const std::int64_t frames = whole.clip->Frames();
+    std::vector<std::int16_t> hop(1024 * 2);
+    for (std::int64_t at = 0; at < frames + 2048; at += 1024) {
+        reader.Read(at, hop.data(), 1024);
+        for (std::int64_t i = 0; i < 1024; ++i) {
+            const std::int16_t expected = at + i < frames ? whole.clip->Samples()[(at + i) * 2] : 0;
+            ASSERT_EQ(hop[i * 2], expected) << at + i;
+        }
+    }
+}
+
 using StreamedClipTest = test::NullAudioTest;
 
 // The converter restarted at a seek may round a sample the other way; a frame off would differ by far more
