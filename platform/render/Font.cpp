@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "platform/core/Log.h"
 #include "platform/render/GraphicsBackend.h"
@@ -10,13 +9,22 @@
 namespace bf {
 
 namespace {
+// One open face per font file, set to the size asked for: a face per size cost a file read and a few hundred
+// kilobytes each, for dozens of sizes. Rendered texts are cached by Graphics, so sizes change rarely.
 struct FaceCache {
-    std::map<std::pair<FontWeight, int>, TTF_Font*> faces;
+    TTF_Font* faces[2] = {nullptr, nullptr};
+    int sizes[2] = {0, 0};
     bool initialised = false;
     bool reported[2] = {false, false};
 
+    void Close() {
+        for (TTF_Font*& face : faces) {
+            if (face) TTF_CloseFont(face);
+            face = nullptr;
+        }
+    }
     ~FaceCache() {
-        for (auto& [key, face] : faces) TTF_CloseFont(face);
+        Close();
         if (initialised) TTF_Quit();
     }
 };
@@ -47,22 +55,26 @@ TTF_Font* GraphicsBackend::Face(FontWeight weight, int pixelSize) {
         }
         cache.initialised = true;
     }
-    const auto key = std::make_pair(weight, pixelSize);
-    if (auto it = cache.faces.find(key); it != cache.faces.end()) return it->second;
-    TTF_Font* face = TTF_OpenFont(Font::Path(weight).c_str(), pixelSize);
+    const int index = weight == FontWeight::Bold ? 1 : 0;
+    TTF_Font*& face = cache.faces[index];
+    if (face) {
+        if (cache.sizes[index] != pixelSize && TTF_SetFontSize(face, pixelSize) == 0)
+            cache.sizes[index] = pixelSize;
+        return face;
+    }
+    face = TTF_OpenFont(Font::Path(weight).c_str(), pixelSize);
     if (!face) {
-        bool& reported = cache.reported[weight == FontWeight::Bold ? 1 : 0];
+        bool& reported = cache.reported[index];
         if (!reported) Log::Error("Cannot load font " + Font::Path(weight) + ": " + TTF_GetError());
         reported = true;
         return nullptr;  // not cached: a later call may find the file
     }
-    cache.faces.emplace(key, face);
+    cache.sizes[index] = pixelSize;
     return face;
 }
 
 void Font::CloseAll() {
-    for (auto& [key, face] : Cache().faces) TTF_CloseFont(face);
-    Cache().faces.clear();
+    Cache().Close();
 }
 
 float Font::LineWidth(std::string_view line, FontWeight weight, float size) {

@@ -11,11 +11,20 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace bf {
 
 namespace {
 std::atomic<std::uint64_t> g_nextId{1};
+
+// Variants of all textures, most recently used first. Drawing happens on the main thread, but a texture may
+// be let go anywhere, so the order has a lock; variants are released outside it (a variant's own variants
+// take it again).
+std::mutex g_variantMutex;
+std::size_t g_variantBytes = 0;
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -214,12 +223,34 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::span<co
 
 Texture::Texture(Bitmap bitmap) : m_bitmap(std::move(bitmap)), m_id(g_nextId++) {}
 
+Texture::~Texture() {
+    if (!m_variants.empty()) VariantMap gone = TakeVariants();
+}
+
+std::size_t Texture::VariantBytes() {
+    std::lock_guard lock(g_variantMutex);
+    return g_variantBytes;
+}
+
+Texture::VariantOrder& Texture::Order() {
+    // Never destroyed: textures held in function statics go after every other static.
+    static VariantOrder& order = *new VariantOrder;
+    return order;
+}
+
+Texture::VariantMap Texture::TakeVariants() const {
+    std::lock_guard lock(g_variantMutex);
+    for (auto& [key, entry] : m_variants) {
+        g_variantBytes -= entry.second->bytes;
+        Order().erase(entry.second);
+    }
+    return std::exchange(m_variants, {});
+}
+
 void Texture::Update(Bitmap bitmap) {
     m_bitmap = std::move(bitmap);
     ++m_version;
-    m_variants.clear();
-    m_lru.clear();
-    m_variantBytes = 0;
+    VariantMap gone = TakeVariants();
     m_opaque = -1;
 }
 
@@ -236,23 +267,41 @@ bool Texture::Opaque() const {
 std::shared_ptr<const Texture> Texture::FindVariant(std::uint64_t key) const {
     const auto it = m_variants.find(key);
     if (it == m_variants.end()) return nullptr;
-    m_lru.splice(m_lru.begin(), m_lru, it->second.second);
+    std::lock_guard lock(g_variantMutex);
+    Order().splice(Order().begin(), Order(), it->second.second);
     return it->second.first;
 }
 
 std::shared_ptr<const Texture> Texture::StoreVariant(std::uint64_t key, Bitmap pixels) const {
     auto texture = std::make_shared<const Texture>(std::move(pixels));
     const std::size_t bytes = texture->Pixels().Data().size();
-    while (!m_lru.empty() &&
-           (m_variants.size() >= kMaxVariants || m_variantBytes + bytes > kMaxVariantBytes)) {
-        auto oldest = m_variants.find(m_lru.back());
-        m_variantBytes -= oldest->second.first->Pixels().Data().size();
-        m_variants.erase(oldest);
-        m_lru.pop_back();
+    std::vector<std::shared_ptr<const Texture>> dropped;  // released after the lock
+    std::lock_guard lock(g_variantMutex);
+    VariantOrder& order = Order();
+    // This texture's own oldest first when it holds its most; then the oldest of any texture. A variant
+    // in use stays alive with its sprite, the cache just stops holding it.
+    while (m_variants.size() >= kMaxVariants) {
+        auto oldest = std::find_if(order.rbegin(), order.rend(),
+                                   [this](const VariantUse& u) { return u.owner == this; });
+        if (oldest == order.rend()) break;
+        auto entry = m_variants.find(oldest->key);
+        g_variantBytes -= oldest->bytes;
+        dropped.push_back(std::move(entry->second.first));
+        m_variants.erase(entry);
+        order.erase(std::next(oldest).base());
     }
-    m_variantBytes += bytes;
-    m_lru.push_front(key);
-    m_variants.emplace(key, std::make_pair(texture, m_lru.begin()));
+    while (!order.empty() && g_variantBytes + bytes > kVariantBudgetBytes) {
+        const VariantUse& oldest = order.back();
+        auto& owned = oldest.owner->m_variants;
+        auto entry = owned.find(oldest.key);
+        g_variantBytes -= oldest.bytes;
+        dropped.push_back(std::move(entry->second.first));
+        owned.erase(entry);
+        order.pop_back();
+    }
+    g_variantBytes += bytes;
+    order.push_front({this, key, bytes});
+    m_variants.emplace(key, std::make_pair(texture, order.begin()));
     return texture;
 }
 

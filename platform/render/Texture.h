@@ -30,6 +30,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
     static constexpr int kMaxSide = 8192;
 
     explicit Texture(Bitmap bitmap);
+    ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
@@ -40,7 +41,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
     void Update(Bitmap bitmap);
 
     // The copy of this texture with the effect applied, made once per effect key and kept (up to
-    // kMaxVariants, least recently used dropped first). The identity effect returns this texture itself.
+    // kMaxVariants per texture and kVariantBudgetBytes for all textures together, least recently used
+    // dropped first). The identity effect returns this texture itself.
     std::shared_ptr<const Texture> Variant(const SpriteEffect& effect) const;
     // The shine overlay: white, carrying this texture's alpha times a diagonal band centred at `position`
     // (0: left edge, 1: right edge) of the given pixel region, `width` a fraction of the region width.
@@ -53,9 +55,12 @@ class Texture : public std::enable_shared_from_this<Texture> {
     std::shared_ptr<const Texture> Sliced(Rect region, float left, float bottom, float right, float top,
                                           int width, int height, float borderScale) const;
     std::size_t VariantCount() const { return m_variants.size(); }
-    // Bounds of the variant cache: entries, and bytes of pixels held.
+    // Bounds of the variant cache: entries per texture, and bytes of pixels held by the variants of every
+    // texture (effects, resampled and sliced copies, shine masks): the largest cache of the game, so it has
+    // one budget.
     static constexpr std::size_t kMaxVariants = 48;
-    static constexpr std::size_t kMaxVariantBytes = 64u << 20;
+    static constexpr std::size_t kVariantBudgetBytes = 24u << 20;
+    static std::size_t VariantBytes();
 
     // Every pixel fully opaque (then it can be copied without blending).
     bool Opaque() const;
@@ -69,16 +74,24 @@ class Texture : public std::enable_shared_from_this<Texture> {
     std::shared_ptr<const Texture> FindVariant(std::uint64_t key) const;
     std::shared_ptr<const Texture> StoreVariant(std::uint64_t key, Bitmap pixels) const;
 
+    // One cached variant in the least-recently-used order of all textures' variants.
+    struct VariantUse {
+        const Texture* owner;
+        std::uint64_t key;
+        std::size_t bytes;
+    };
+    using VariantOrder = std::list<VariantUse>;
+    using VariantMap =
+        std::unordered_map<std::uint64_t, std::pair<std::shared_ptr<const Texture>, VariantOrder::iterator>>;
+    static VariantOrder& Order();
+    // Takes every variant out of the shared order; the caller lets them go after the lock is released.
+    VariantMap TakeVariants() const;
+
     Bitmap m_bitmap;
     std::uint64_t m_id;
     std::uint64_t m_version = 1;
-    // Variant cache: key -> texture, with an LRU order list of keys.
-    mutable std::unordered_map<std::uint64_t,
-                               std::pair<std::shared_ptr<const Texture>, std::list<std::uint64_t>::iterator>>
-        m_variants;
-    mutable std::list<std::uint64_t> m_lru;
-    mutable std::size_t m_variantBytes = 0;
-    mutable int m_opaque = -1;  // unknown until asked
+    mutable VariantMap m_variants;  // key -> texture and its place in the shared order
+    mutable int m_opaque = -1;      // unknown until asked
 };
 
 }  // namespace bf

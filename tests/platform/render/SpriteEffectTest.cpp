@@ -91,6 +91,26 @@ TEST(TextureVariant, CacheIsBoundedLeastRecentlyUsedFirst) {
     EXPECT_EQ(evicted->Width(), 2);
 }
 
+TEST(TextureVariant, AllTexturesShareOneBudgetInBytesLeastRecentlyUsedFirst) {
+    constexpr int kSide = 1024;  // 4 MiB a copy: seven go over the budget
+    constexpr std::size_t kCopy = std::size_t{kSide} * kSide * 4;
+    auto a = Texture::FromBitmap(Sample());
+    auto b = Texture::FromBitmap(Sample());
+    const auto recent = a->Scaled({}, kSide, kSide);
+    for (int i = 1; i <= 6; ++i) {
+        a->Scaled({}, kSide, kSide + i);
+        a->Scaled({}, kSide, kSide);  // keeps the first one recent
+    }
+    EXPECT_LE(Texture::VariantBytes(), Texture::kVariantBudgetBytes);
+    EXPECT_EQ(a->Scaled({}, kSide, kSide), recent);
+    const std::size_t held = a->VariantCount();
+    b->Scaled({}, kSide, kSide);  // another texture's copy takes the oldest of a's place
+    EXPECT_EQ(a->VariantCount(), held - 1);
+    EXPECT_EQ(a->Scaled({}, kSide, kSide), recent);
+    a.reset();  // a texture that goes hands its bytes back
+    EXPECT_EQ(Texture::VariantBytes(), kCopy);
+}
+
 TEST(TextureVariant, ShineMaskFollowsAlphaInsideTheBand) {
     Bitmap b(64, 8, {200, 10, 10, 255});
     for (int y = 0; y < 8; ++y) b.Set(40, y, {0, 0, 0, 0});
