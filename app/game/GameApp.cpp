@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/demo/DemoScene.h"
 #include "app/game/AutoPlayer.h"
@@ -92,6 +93,29 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     if (options.skipTutorial && Profile::Tutorial() == 0) Profile::SetTutorial(1);
     if (!PointAtServer(options, bundled)) return kExitError;
 
+    // Wall time of every frame from the one that builds the Game scene on, logged in one line once the
+    // menu has run a while: the start-up benchmark reads it.
+    struct FrameTimes {
+        std::chrono::steady_clock::time_point frameStart;
+        bool recording = false;
+        std::vector<double> ms;
+    } frameTimes;
+    if (options.frameTimes) {
+        engine.AddHook(FramePhase::Input, [&frameTimes] {
+            const auto now = std::chrono::steady_clock::now();
+            if (frameTimes.recording && frameTimes.ms.size() < 300) {
+                frameTimes.ms.push_back(
+                    std::chrono::duration<double, std::milli>(now - frameTimes.frameStart).count());
+                if (frameTimes.ms.size() == 300) {
+                    std::string line = "Frame times (ms) after the Game scene:";
+                    for (double v : frameTimes.ms) line += " " + std::to_string(v);
+                    Log::Info(line);
+                }
+            }
+            frameTimes.frameStart = now;
+        });
+    }
+
     // Start-up scene → logo → catalogue → "Game"; headless runs take the same road.
     StartupScene::Register(engine, songs);
     engine.RegisterScene(std::string(GameScene::kName), [&](Scene& scene) {
@@ -99,6 +123,7 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - launched;
         Log::Info("Game scene loaded " + std::to_string(took.count()) + " s after launch, at frame " +
                   std::to_string(Time::FrameCount()));
+        frameTimes.recording = options.frameTimes;
         if (!options.play.empty()) CheckSong(songs, options.play);
     });
     engine.LoadScene(std::string(StartupScene::kName));

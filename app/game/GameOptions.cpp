@@ -88,6 +88,10 @@ bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& ou
             out.authoring = true;
             continue;
         }
+        if (a == "--frame-times") {
+            out.frameTimes = true;
+            continue;
+        }
         const bool takesValue = a == "--seed" || a == "--data-dir" || a == "--autoplay" || a == "--ads" ||
                                 a == "--mode" || a == "--matches" || a == "--test-audio" ||
                                 a == "--test-chart" || a == "--server" || a == "--remote-config" ||

@@ -36,6 +36,7 @@ struct GameOptions {
     int matches = 1;
     bool skipTutorial = false;
     bool authoring = false;
+    bool frameTimes = false;  // log the wall time of the frames from the Game scene's on
     std::string testAudio;
     std::string testChart;
     std::string server;          // catalogue server; empty: the bundled content server
@@ -51,7 +52,7 @@ struct GameOptions {
         "                [--seed N] [--data-dir DIR] [--autoplay PATTERN] [--revive] [--ads MODE]\n"
         "                [--mode NAME] [--matches N] [--skip-tutorial] [--authoring]\n"
         "                [--test-audio FILE --test-chart FILE] [--server URL] [--remote-config URL]\n"
-        "                [--play KEY] [--shop STEPS] [--demo]\n"
+        "                [--play KEY] [--shop STEPS] [--demo] [--frame-times]\n"
         "  STEPS    comma list of gun-coins, gun-ads, tile-coins, tile-ads, select-gun:N, select-tile:N\n"
         "  PATTERN  letters P (perfect), G (great), M (miss), applied to beat i as PATTERN[i mod length]\n"
         "  MODE     ready, not-ready, fail, skip\n"

@@ -1,0 +1,139 @@
+// The game program's footprint, measured on the program itself: peak resident memory of a scripted match on
+// a 4- and a 16-minute song (headless, the bot playing every beat through the real input path), and start-up:
+// launch to the Game scene, from the program's own log line, and the worst frame from the first menu frame
+// on. Each case runs the program in a child process; its peak comes from the kernel's accounting of that
+// child alone.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSongs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGame = std::string(BF_TEST_BINARY_DIR) + "/app/beatfall";
+
+// A beat every half second from 2 s to 2 s before the end.
+std::string ChartOfMinutes(int minutes) {
+    const std::string path =
+        std::string(BF_TEST_BINARY_DIR) + "/test-audio/bench-" + std::to_string(minutes) + "min.json";
+    if (fs::exists(path)) return path;
+    std::ofstream out(path);
+    out << "{\"m_Data\":[";
+    const double end = minutes * 60.0 - 2.0;
+    bool first = true;
+    for (double t = 2.0; t < end; t += 0.5) {
+        out << (first ? "" : ",") << "{\"timestamp\":" << t << ",\"length\":0,\"strength\":1,\"type\":0}";
+        first = false;
+    }
+    out << "]}";
+    return path;
+}
+
+struct Run {
+    int status = -1;
+    long peakKb = 0;
+    std::string output;
+};
+
+// Runs the game with `args`, its output in a file, and reads the child's peak resident set.
+Run RunGame(const std::vector<std::string>& args) {
+    const fs::path dir = fs::temp_directory_path() / ("bf-footprint-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    const std::string log = (dir / "out.txt").string();
+    std::vector<std::string> all = {kGame, "--data-dir", (dir / "data").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    Run run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::freopen(log.c_str(), "w", stdout);
+        ::dup2(::fileno(stdout), 2);
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(kGame.c_str(), argv.data());
+        std::_Exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.peakKb = usage.ru_maxrss;
+    }
+    std::ifstream in(log);
+    run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    fs::remove_all(dir);
+    return run;
+}
+
+void BM_PeakMemoryOfAMatch(benchmark::State& state) {
+    const int minutes = static_cast<int>(state.range(0));
+    const std::string song = bench::SongOfMinutes(minutes);
+    const std::string chart = ChartOfMinutes(minutes);
+    Run run;
+    for (auto _ : state) {
+        run = RunGame({"--headless", "--skip-tutorial", "--test-audio", song, "--test-chart", chart,
+                       "--autoplay", "P"});
+    }
+    if (run.status != 0 || run.output.find("\"result\":\"finished\"") == std::string::npos) {
+        state.SkipWithError("the match did not finish");
+        return;
+    }
+    state.counters["peak_MB"] = static_cast<double>(run.peakKb) / 1024.0;
+}
+BENCHMARK(BM_PeakMemoryOfAMatch)->Arg(4)->Arg(16)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// Launch to the Game scene (headless: the logo sequence runs on the simulated clock, so the figure is the
+// work alone), median of three; the frames from the program's --frame-times line, worst of the three runs.
+void BM_StartUp(benchmark::State& state) {
+    std::vector<double> launches;
+    double worstAfterMenu = 0.0;
+    double buildFrame = 0.0;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            const Run run = RunGame({"--headless", "--skip-tutorial", "--frames", "600", "--frame-times"});
+            const std::string marker = "Game scene loaded ";
+            const std::size_t at = run.output.find(marker);
+            if (at == std::string::npos) {
+                state.SkipWithError("no Game scene");
+                return;
+            }
+            launches.push_back(std::atof(run.output.c_str() + at + marker.size()) * 1e3);
+            // The frame that built the Game scene, then the first menu frame, then the rest.
+            const std::string times = "Frame times (ms) after the Game scene:";
+            const std::size_t t = run.output.find(times);
+            if (t == std::string::npos) continue;
+            std::vector<double> ms;
+            const char* p = run.output.c_str() + t + times.size();
+            char* end = nullptr;
+            for (double v = std::strtod(p, &end); end != p; v = std::strtod(p, &end)) {
+                ms.push_back(v);
+                p = end;
+            }
+            if (ms.size() < 3) continue;
+            buildFrame = std::max(buildFrame, ms[0]);
+            worstAfterMenu = std::max(worstAfterMenu, *std::max_element(ms.begin() + 2, ms.end()));
+        }
+    }
+    std::sort(launches.begin(), launches.end());
+    state.counters["launch_to_game_ms"] = launches[launches.size() / 2];
+    state.counters["game_scene_frame_ms"] = buildFrame;
+    state.counters["worst_frame_after_menu_ms"] = worstAfterMenu;
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
