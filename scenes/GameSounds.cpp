@@ -1,5 +1,6 @@
 #include "scenes/GameSounds.h"
 
+#include <future>
 #include <vector>
 
 #include "foundation/JsonHelper.h"
@@ -88,28 +89,45 @@ const ClipPtr& GameSounds::PreReward() {
     return c;
 }
 
+namespace {
+ClipPtr ComposeTutorialSong() {
+    PcmData pcm = PcmData::Silence(GameSounds::kTutorialSeconds);
+    const int beats = static_cast<int>(GameSounds::kTutorialSeconds / kBeat);
+    const double chords[] = {220.0, 174.61, 261.63, 196.0};
+    for (int i = 0; i < beats; ++i) {
+        const double t = i * kBeat;
+        Synth::AddSweep(pcm, t, 0.25, 140, 45, 0.9f, Env{0.001, 0.08, 0.4, 0.1});
+        Synth::AddNoise(pcm, t + kBeat / 2, 0.05, 0.25f, Env{0.001, 0.02, 0.2, 0.02},
+                        100u + static_cast<std::uint32_t>(i), 0.8f);
+        if (i % 2 == 1)
+            Synth::AddNoise(pcm, t, 0.12, 0.35f, Env{0.001, 0.04, 0.3, 0.05},
+                            500u + static_cast<std::uint32_t>(i), 0.3f);
+        if (i % 4 == 0) {
+            const double root = chords[(i / 4) % 4];
+            Synth::AddTone(pcm, t, kBeat * 4, root, 0.12f, Synth::Wave::Saw, Env{0.02, 0.3, 0.5, 0.3}, -0.3f);
+            Synth::AddTone(pcm, t, kBeat * 4, root * 1.5, 0.08f, Synth::Wave::Triangle,
+                           Env{0.02, 0.3, 0.5, 0.3}, 0.3f);
+        }
+    }
+    return Finish("TutorialSong", std::move(pcm), 0.8f);
+}
+
+// Main thread only.
+std::shared_future<ClipPtr>& TutorialSongFuture() {
+    static std::shared_future<ClipPtr> future;
+    return future;
+}
+}  // namespace
+
+void GameSounds::PrepareTutorialSong() {
+    auto& future = TutorialSongFuture();
+    if (!future.valid()) future = std::async(std::launch::async, ComposeTutorialSong).share();
+}
+
 const ClipPtr& GameSounds::TutorialSong() {
     static const ClipPtr c = [] {
-        PcmData pcm = PcmData::Silence(kTutorialSeconds);
-        const int beats = static_cast<int>(kTutorialSeconds / kBeat);
-        const double chords[] = {220.0, 174.61, 261.63, 196.0};
-        for (int i = 0; i < beats; ++i) {
-            const double t = i * kBeat;
-            Synth::AddSweep(pcm, t, 0.25, 140, 45, 0.9f, Env{0.001, 0.08, 0.4, 0.1});
-            Synth::AddNoise(pcm, t + kBeat / 2, 0.05, 0.25f, Env{0.001, 0.02, 0.2, 0.02},
-                            100u + static_cast<std::uint32_t>(i), 0.8f);
-            if (i % 2 == 1)
-                Synth::AddNoise(pcm, t, 0.12, 0.35f, Env{0.001, 0.04, 0.3, 0.05},
-                                500u + static_cast<std::uint32_t>(i), 0.3f);
-            if (i % 4 == 0) {
-                const double root = chords[(i / 4) % 4];
-                Synth::AddTone(pcm, t, kBeat * 4, root, 0.12f, Synth::Wave::Saw, Env{0.02, 0.3, 0.5, 0.3},
-                               -0.3f);
-                Synth::AddTone(pcm, t, kBeat * 4, root * 1.5, 0.08f, Synth::Wave::Triangle,
-                               Env{0.02, 0.3, 0.5, 0.3}, 0.3f);
-            }
-        }
-        return Finish("TutorialSong", std::move(pcm), 0.8f);
+        PrepareTutorialSong();
+        return TutorialSongFuture().get();
     }();
     return c;
 }

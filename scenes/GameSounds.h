@@ -17,8 +17,11 @@ class GameSounds {
     static const ClipPtr& Reload();
     static const ClipPtr& Coin();
     static const ClipPtr& PreReward();
-    // The built-in tutorial song: a steady drum loop of kTutorialSeconds.
+    // The built-in tutorial song: a steady drum loop of kTutorialSeconds. Composing it takes a good part of
+    // a frame; PrepareTutorialSong starts that on a worker early in start-up, and TutorialSong waits for it
+    // (or composes it itself if nobody prepared it).
     static const ClipPtr& TutorialSong();
+    static void PrepareTutorialSong();
     // Its chart document: a beat on every half bar, with a few held beats.
     static const std::string& TutorialChart();
 

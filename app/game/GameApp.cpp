@@ -32,6 +32,7 @@
 #include "platform/store/Files.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/GameScene.h"
+#include "scenes/GameSounds.h"
 #include "scenes/StartupScene.h"
 
 namespace bf {
@@ -116,7 +117,9 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
         });
     }
 
-    // Start-up scene → logo → catalogue → "Game"; headless runs take the same road.
+    // Start-up scene → logo → catalogue → "Game"; headless runs take the same road. The Game scene's
+    // warm-up song is composed on a worker meanwhile.
+    GameSounds::PrepareTutorialSong();
     StartupScene::Register(engine, songs);
     engine.RegisterScene(std::string(GameScene::kName), [&](Scene& scene) {
         GameScene::Build(scene, &songs);
