@@ -69,16 +69,16 @@ void AudioStream::ReleaseReader(int reader) {
 
 bool AudioStream::Read(std::int64_t frame, int n, std::int16_t* stereo, bool wait) {
     const std::int64_t block = frame / kBlockFrames;
-    const Slot& slot = m_slots[static_cast<std::size_t>(block % kSlots)];
+    Slot& slot = m_slots[static_cast<std::size_t>(block % kSlots)];
     const std::size_t offset = static_cast<std::size_t>(frame % kBlockFrames) * 2;
     const auto bytes = static_cast<std::size_t>(n) * 2 * sizeof(std::int16_t);
     const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
     for (;;) {
-        // Sequence check: the copy counts only if the slot held this block before and after it.
+        // Sequence check: the copy counts only if the slot held this block before and after it. The second
+        // look is a read-modify-write, whose release half keeps the copy's loads ahead of it.
         if (slot.block.load(std::memory_order_acquire) == block) {
             std::memcpy(stereo, slot.samples.data() + offset, bytes);
-            std::atomic_thread_fence(std::memory_order_acquire);
-            if (slot.block.load(std::memory_order_relaxed) == block) return true;
+            if (slot.block.fetch_add(0, std::memory_order_acq_rel) == block) return true;
         }
         if (!wait || std::chrono::steady_clock::now() > deadline) break;
         m_waiters.fetch_add(1, std::memory_order_relaxed);
@@ -154,8 +154,8 @@ bool AudioStream::Fill(std::int64_t block) {
     const std::int64_t first = block * kBlockFrames;
     const auto frames = static_cast<int>(std::min<std::int64_t>(kBlockFrames, m_frames - first));
     if (m_decoder->Position() != first || !m_decoder->Error().empty()) m_decoder->Seek(first);
-    slot.block.store(-1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    // Marked empty before writing; the acquire half keeps the writes behind the mark.
+    slot.block.exchange(-1, std::memory_order_acq_rel);
     int got = m_decoder->Read(slot.samples.data(), frames);
     if (got < 0) {
         // A damaged spot plays as silence; the next block starts past it with a fresh seek.
