@@ -134,7 +134,6 @@ std::shared_ptr<const ByteSource> ByteSource::FromFile(const std::string& path, 
 }
 
 // ---- the stream
-// --------------------------------------------------------------------------------------------
 
 struct Mp3Stream::Impl {
     Reader reader;
