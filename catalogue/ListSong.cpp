@@ -1,15 +1,19 @@
 #include "catalogue/ListSong.h"
 
 #include <cctype>
+#include <cstdint>
 #include <exception>
+#include <span>
 #include <utility>
 
 #include "catalogue/RemoteConfig.h"
 #include "catalogue/SongJson.h"
 #include "foundation/Storage.h"
+#include "platform/core/BackgroundTask.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/Url.h"
 #include "platform/store/Files.h"
 
 namespace bf {
@@ -21,41 +25,120 @@ std::string CatalogueUrl() {
     return RemoteData{}.urlListSong;
 }
 
-// A catalogue may name its files relative to wherever it is served from, so one folder can sit on any
-// static server.
+// A catalogue names its files relative to its own address, so one content folder can sit under any path of
+// any static server. "{server}" stands for the folder's root: the catalogue's own folder, or its parent when
+// that is the "SongData" folder the catalogue is kept in.
 constexpr std::string_view kServerPlaceholder = "{server}";
 
-// "scheme://host[:port]" of an http(s) URL, without any user part; "" for anything else.
-std::string Origin(std::string_view url) {
-    const std::size_t schemeEnd = url.find("://");
-    if (schemeEnd == std::string_view::npos) return {};
-    std::string scheme(url.substr(0, schemeEnd));
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "http" && scheme != "https") return {};
-    std::string_view authority = url.substr(schemeEnd + 3);
-    authority = authority.substr(0, authority.find_first_of("/?#"));
-    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
-        authority = authority.substr(at + 1);
-    if (authority.empty() || authority.front() == ':') return {};
-    for (char c : authority) {
-        const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' ||
-                           c == ':' || c == '[' || c == ']';
-        if (!plain) return {};
-    }
-    return scheme + "://" + std::string(authority);
+std::string Quoted(std::string_view text) {
+    return Json(std::string(text)).dump(-1, ' ', true, Json::error_handler_t::replace);
 }
 
-// Puts the origin in place of a leading placeholder. What could not come out as an http(s) URL on that
-// origin (no usable origin, or text glued to the placeholder that would change the host) is dropped.
-void ResolveServer(std::string& url, const std::string& origin) {
-    if (!url.starts_with(kServerPlaceholder)) return;
-    const std::string_view path = std::string_view(url).substr(kServerPlaceholder.size());
-    if (origin.empty() || !(path.empty() || path.front() == '/')) {
-        Log::Info("Song address left out, no server for it: " + ListSong::ToAscii(url));
-        url.clear();
-        return;
+// The address the catalogue gives for one of a song's files, made absolute; std::nullopt when it cannot be an
+// http(s) address (another scheme, text glued to the placeholder that would change the host).
+std::optional<std::string> ResolveAddress(const std::string& address, const std::string& catalogueUrl) {
+    if (address.empty()) return address;
+    if (!address.starts_with(kServerPlaceholder)) return Url::Resolve(catalogueUrl, address);
+    std::string_view path = std::string_view(address).substr(kServerPlaceholder.size());
+    if (!(path.empty() || path.front() == '/')) return std::nullopt;
+    std::optional<std::string> root = Url::Resolve(catalogueUrl, "./");
+    if (!root) return std::nullopt;
+    if (root->ends_with("/SongData/")) root = Url::Resolve(*root, "../");
+    if (!root) return std::nullopt;
+    while (path.starts_with('/')) path.remove_prefix(1);
+    return Url::Resolve(*root, path);
+}
+
+// One song, read on its own so that one bad entry never costs the others: an unusable required member
+// (key, sound, asset, the two file versions) leaves the song out, an optional one of the wrong kind takes its
+// default. Either is logged with the song it belongs to.
+std::optional<Song> ReadSong(const Json& element, std::size_t index) {
+    const std::string where = "m_Data[" + std::to_string(index) + "]";
+    if (!element.is_object()) {
+        Log::Info("Song skipped, " + where + " is not an object");
+        return std::nullopt;
     }
-    url = origin + std::string(path);
+    Song song;
+    try {
+        JsonHelper::Read(element, "key", song.key);
+    } catch (const JsonError& e) {
+        Log::Info("Song skipped, " + where + ": " + e.what());
+        return std::nullopt;
+    }
+    if (!Song::IsValidKey(song.key)) {
+        Log::Info("Song skipped, unusable key: " + Quoted(song.key));
+        return std::nullopt;
+    }
+    const std::string name = Quoted(song.key);
+    const auto required = [&](std::string_view member, auto& field) {
+        try {
+            JsonHelper::Read(element, member, field);
+            return true;
+        } catch (const JsonError& e) {
+            Log::Info("Song " + name + " skipped: " + e.what());
+            return false;
+        }
+    };
+    if (!required("sound", song.sound) || !required("asset", song.asset) ||
+        !required("versionJson", song.versionJson) || !required("versionSound", song.versionSound)) {
+        return std::nullopt;
+    }
+    const auto optional = [&](std::string_view member, auto& field) {
+        try {
+            JsonHelper::Read(element, member, field);
+        } catch (const JsonError& e) {
+            Log::Info("Song " + name + ": " + e.what() + "; its default is used");
+        }
+    };
+    optional("name", song.name);
+    optional("author", song.author);
+    optional("versionSong", song.versionSong);
+    optional("youtube", song.youtube);
+    optional("facebook", song.facebook);
+    optional("soundCloud", song.soundCloud);
+    optional("twitter", song.twitter);
+    optional("icon", song.icon);
+    for (const auto& [member, mode] : {std::pair<std::string_view, ModeInfo*>{"normalMode", &song.normalMode},
+                                       {"mediumMode", &song.mediumMode},
+                                       {"hardMode", &song.hardMode},
+                                       {"endlessMode", &song.endlessMode}}) {
+        const auto it = element.find(member);
+        if (it == element.end()) continue;
+        if (!it->is_object()) {
+            Log::Info("Song " + name + ": \"" + std::string(member) +
+                      "\": expected an object; its default is used");
+            continue;
+        }
+        const std::string context = std::string(member) + ".";
+        try {
+            JsonHelper::Read(*it, "isViewAds", mode->isViewAds);
+        } catch (const JsonError& e) {
+            Log::Info("Song " + name + ": " + context + e.what() + "; its default is used");
+        }
+        try {
+            JsonHelper::Read(*it, "price", mode->price);
+        } catch (const JsonError& e) {
+            Log::Info("Song " + name + ": " + context + e.what() + "; its default is used");
+        }
+    }
+    return song;
+}
+
+// Makes the song's addresses absolute; false (logged) when its audio or chart has no usable address.
+bool ResolveSong(Song& song, const std::string& catalogueUrl) {
+    const std::string name = Quoted(song.key);
+    for (std::string* address : {&song.sound, &song.asset}) {
+        std::optional<std::string> resolved = ResolveAddress(*address, catalogueUrl);
+        if (!resolved) {
+            Log::Info("Song " + name + " skipped, no usable address: " + Url::WithoutUserInfo(*address));
+            return false;
+        }
+        *address = std::move(*resolved);
+    }
+    std::optional<std::string> icon = ResolveAddress(song.icon, catalogueUrl);
+    if (!icon) Log::Info("Song " + name + ": no usable icon address: " + Url::WithoutUserInfo(song.icon));
+    song.icon = icon.value_or("");
+    return true;
 }
 
 // Length of the UTF-8 sequence starting at text[i], or 0 when it is not a well-formed one.
@@ -84,21 +167,27 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
 // ---- reading and writing the file
 
 std::optional<std::vector<Song>> ListSong::Read(std::string_view text) {
-    std::vector<Song> read;
+    Json document;
     try {
-        read = JsonHelper::ToArray<Song>(text);
+        document = JsonHelper::Parse(text);
     } catch (const std::exception& e) {
         Log::Info(std::string("Song list is not a catalogue: ") + e.what());
         return std::nullopt;
     }
+    if (!document.is_object()) {
+        Log::Info("Song list is not a catalogue: expected an object with an \"m_Data\" member");
+        return std::nullopt;
+    }
+    const auto data = document.find("m_Data");
+    if (data == document.end()) return std::vector<Song>{};
+    if (!data->is_array()) {
+        Log::Info("Song list is not a catalogue: \"m_Data\" is not an array");
+        return std::nullopt;
+    }
     std::vector<Song> usable;
-    usable.reserve(read.size());
-    for (Song& song : read) {
-        if (Song::IsValidKey(song.key)) {
-            usable.push_back(std::move(song));
-        } else {
-            Log::Info("Song skipped, unusable key: " + Json(song.key).dump(-1, ' ', true));
-        }
+    usable.reserve(data->size());
+    for (std::size_t i = 0; i < data->size(); ++i) {
+        if (std::optional<Song> song = ReadSong((*data)[i], i)) usable.push_back(std::move(*song));
     }
     return usable;
 }
@@ -126,41 +215,83 @@ std::string ListSong::ToAscii(std::string_view text) {
 
 // ---- start-up
 
+namespace {
+
+// What the start-up work hands back to the main thread.
+struct Outcome {
+    std::optional<std::vector<Song>> songs;  // usable songs, addresses resolved; nullopt: keep the list
+    std::string notStored;                   // why a downloaded catalogue could not be stored
+};
+
+// The songs of a catalogue text that are usable from `catalogueUrl`; nullopt when none is.
+std::optional<std::vector<Song>> UsableSongs(std::optional<std::vector<Song>> read,
+                                             const std::string& catalogueUrl) {
+    if (!read || read->empty()) return std::nullopt;
+    std::erase_if(*read, [&](Song& song) { return !ResolveSong(song, catalogueUrl); });
+    if (read->empty()) return std::nullopt;
+    return read;
+}
+
+std::optional<std::vector<Song>> ReadLocalCopy(const std::string& fileName, const std::string& catalogueUrl) {
+    std::string text;
+    try {
+        text = Storage::GetTextFile(fileName);
+    } catch (const std::exception& e) {
+        Log::Info(std::string("Song list could not be read: ") + e.what());
+        return std::nullopt;
+    }
+    if (text.empty()) return std::nullopt;
+    return UsableSongs(ListSong::Read(text), catalogueUrl);
+}
+
+// Off the main thread: the answer is parsed once, stored when it is a catalogue (an error page served as
+// 200 would replace a good copy), and used even when it cannot be stored.
+Outcome TakeDownload(const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+                     const std::string& catalogueUrl) {
+    const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::optional<std::vector<Song>> read = ListSong::Read(Files::DecodeText(raw));
+    if (!read) return {ReadLocalCopy(fileName, catalogueUrl), {}};
+    Outcome outcome;
+    try {
+        Storage::Write(std::span<const std::uint8_t>(bytes), fileName);
+    } catch (const std::exception& e) {
+        outcome.notStored = e.what();
+        Log::Info(std::string("Song list could not be stored, it is used for this run only: ") + e.what());
+    }
+    outcome.songs = UsableSongs(std::move(read), catalogueUrl);
+    // An empty download keeps the list; the copy of an earlier run is not consulted again, as it was just
+    // replaced (or, when that failed, still names what this run already started with).
+    return outcome;
+}
+
+}  // namespace
+
 Routine ListSong::IELoader(std::function<void()> onCompleted) {
-    HttpRequest request = HttpRequest::Get(CatalogueUrl(), kDownloadTimeOut, kMaxCatalogueBytes);
-    co_await request;
-    if (!request.Error().empty()) {
-        Log::Info("Song list download failed: " + request.Error());
-    } else if (Read(Files::DecodeText(request.Text()))) {
-        // An answer that is no catalogue (an error page served as 200, say) would replace a good copy.
-        try {
-            Storage::Write(request.Bytes(), m_filename);
-        } catch (const std::exception& e) {
-            Log::Info(std::string("Song list could not be stored: ") + e.what());
+    const std::string url = CatalogueUrl();
+    std::function<Outcome()> work;
+    {
+        HttpRequest request = HttpRequest::Get(url, kDownloadTimeOut, kMaxCatalogueBytes);
+        co_await request;
+        if (!request.Error().empty()) {
+            Log::Info("Song list download failed: " + request.Error());
+            work = [fileName = m_filename, url] { return Outcome{ReadLocalCopy(fileName, url), {}}; };
+        } else {
+            work = [bytes = request.Bytes(), fileName = m_filename, url] {
+                return TakeDownload(bytes, fileName, url);
+            };
         }
     }
-    LoadFromStorage();
+    BackgroundTask<Outcome> task(std::move(work));
+    co_await Until{[&task] { return task.IsDone(); }};
+    Outcome outcome = task.Take();
+    if (outcome.songs) songs = std::move(*outcome.songs);
+    if (!outcome.notStored.empty()) m_notStored = kNotStoredNotice;
     if (onCompleted) onCompleted();
 }
 
 void ListSong::LoadFromStorage() {
-    std::string text;
-    try {
-        text = Storage::GetTextFile(m_filename);
-    } catch (const std::exception& e) {
-        Log::Info(std::string("Song list could not be read: ") + e.what());
-        return;
-    }
-    if (text.empty()) return;
-    std::optional<std::vector<Song>> read = Read(text);
-    if (!read || read->empty()) return;
-    const std::string origin = Origin(CatalogueUrl());
-    for (Song& song : *read) {
-        ResolveServer(song.sound, origin);
-        ResolveServer(song.asset, origin);
-        ResolveServer(song.icon, origin);
-    }
-    songs = std::move(*read);
+    if (std::optional<std::vector<Song>> read = ReadLocalCopy(m_filename, CatalogueUrl()))
+        songs = std::move(*read);
 }
 
 void ListSong::WirteJson() const {

@@ -25,7 +25,9 @@ class Component;
 class ListSong {
   public:
     static constexpr double kDownloadTimeOut = 5;
-    static constexpr std::size_t kMaxCatalogueBytes = std::size_t{4} * 1024 * 1024;
+    // Room for some 40,000 songs as the content tool writes them (about 700 bytes each, pretty-printed).
+    static constexpr std::size_t kMaxCatalogueBytes = std::size_t{32} * 1024 * 1024;
+    static constexpr std::string_view kNotStoredNotice = "Songs could not be saved on this device";
 
     ListSong() = default;
     explicit ListSong(std::vector<Song> builtIn) : songs(std::move(builtIn)) {}
@@ -33,10 +35,13 @@ class ListSong {
     // In display order.
     std::vector<Song> songs;
     std::string m_filename = "ListSong.json";
+    // Set when this run's downloaded catalogue is in use but could not be stored; the menu tells the player.
+    std::string m_notStored;
 
     // The start-up download, as a routine for the component that runs it (the list must outlive it):
-    // fetch RemoteData::urlListSong with a 5 s time-out, store the answer as the local copy when it is a
-    // catalogue, LoadFromStorage, then onCompleted — whatever happened on the way.
+    // fetch RemoteData::urlListSong with a 5 s time-out; a catalogue answer is stored as the local copy and
+    // used (also when it cannot be stored), anything else falls back to the local copy; then onCompleted,
+    // whatever happened on the way. Parsing and storing run on a worker, so no frame waits for them.
     Routine IELoader(std::function<void()> onCompleted);
     // Replaces `songs` with the local copy when that names at least one usable song.
     void LoadFromStorage();

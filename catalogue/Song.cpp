@@ -8,16 +8,12 @@
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/Url.h"
 #include "platform/store/Files.h"
 
 namespace bf {
 
 namespace {
-
-bool IsKeyCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-' || c == '.';
-}
 
 Sprite IconSprite(std::shared_ptr<Texture> texture, const std::string& name) {
     return Sprite::FromTexture(std::move(texture), name, 100, {0.5f, 0.5f});
@@ -26,11 +22,8 @@ Sprite IconSprite(std::shared_ptr<Texture> texture, const std::string& name) {
 }  // namespace
 
 bool Song::IsValidKey(std::string_view key) {
-    if (key.empty() || key == "." || key == "..") return false;
-    for (char c : key) {
-        if (!IsKeyCharacter(c)) return false;
-    }
-    return true;
+    if (key.size() > kMaxKeyBytes) return false;
+    return Storage::IsBareFileName(key);
 }
 
 std::string Song::PathIconFile() const {
@@ -39,7 +32,7 @@ std::string Song::PathIconFile() const {
 
 void Song::IconDownload(Component& owner, IconCallback onCompleted) const {
     if (icon.empty() || !IsValidKey(key)) {
-        if (!icon.empty()) Log::Info("Icon skipped, unusable song key: \"" + key + "\"");
+        if (!icon.empty()) Log::Info("Icon skipped, unusable song key: " + Json(key).dump(-1, ' ', true));
         if (onCompleted) onCompleted(Sprite{});
         return;
     }
@@ -55,7 +48,7 @@ Routine Song::IconRoutine(std::string url, std::string fileName, std::shared_ptr
             HttpRequest request = HttpRequest::Get(url, 0, kMaxIconBytes);
             co_await request;
             if (!request.Error().empty()) {
-                Log::Info("Icon download failed: " + url + ": " + request.Error());
+                Log::Info("Icon download failed: " + Url::WithoutUserInfo(url) + ": " + request.Error());
             } else {
                 // Only a picture is kept: a cached file is never fetched again, so a bad one would stay.
                 std::string error;
@@ -63,7 +56,7 @@ Routine Song::IconRoutine(std::string url, std::string fileName, std::shared_ptr
                 if (texture) {
                     Storage::Write(request.Bytes(), fileName);
                 } else {
-                    Log::Info("Icon download is not a picture: " + url + ": " + error);
+                    Log::Info("Icon download is not a picture: " + Url::WithoutUserInfo(url) + ": " + error);
                 }
             }
         } else {

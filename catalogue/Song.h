@@ -2,9 +2,9 @@
 // artist links and the unlock terms of its four modes. A plain record read from and written to the catalogue
 // file in field order; the icon picture and the status badge are not part of the file.
 //
-// The key names the song's cache files, so only keys that are safe as bare file names are ever accepted
-// from a catalogue (IsValidKey). The decoded icon lives in a slot shared by every copy of the entry, so an
-// icon that arrives after the song list copied the entry still shows there.
+// The key names the song's cache files, so only keys that are safe as bare file names, and short enough for
+// one, are ever accepted from a catalogue (IsValidKey). The decoded icon lives in a slot shared by every copy
+// of the entry, so an icon that arrives after the song list copied the entry still shows there.
 #pragma once
 
 #include <functional>
@@ -61,8 +61,11 @@ struct Song {
     // when the picture is in Icon() or could not be had.
     void IconDownload(Component& owner, IconCallback onCompleted) const;
 
-    // Letters, digits, '_', '-' and '.', not empty and not "." or "..": a key that can only ever name a file
-    // inside the storage folder.
+    // A key names files such as "Icon_" + key + ".png", which must fit a file name (255 bytes).
+    static constexpr std::size_t kMaxKeyBytes = 255 - 9;
+
+    // A key that can only ever name a file inside the storage folder, and one that fits: not empty, not "."
+    // or "..", no '/', '\\' or NUL, at most kMaxKeyBytes. Spaces and letters of any script are fine.
     static bool IsValidKey(std::string_view key);
 
   private:

@@ -34,6 +34,8 @@
 #include "scenes/GameScene.h"
 #include "scenes/GameSounds.h"
 #include "scenes/StartupScene.h"
+#include "screens/GameHud.h"
+#include "screens/UINotify.h"
 
 namespace bf {
 
@@ -127,6 +129,9 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
         Log::Info("Game scene loaded " + std::to_string(took.count()) + " s after launch, at frame " +
                   std::to_string(Time::FrameCount()));
         frameTimes.recording = options.frameTimes;
+        // This run plays from a catalogue it could not keep; the next start without network will not have it.
+        if (!songs.m_notStored.empty() && UI::Active() && UI::I().gameHud && UI::I().gameHud->m_notify)
+            UI::I().gameHud->m_notify->Show(songs.m_notStored, 3);
         if (!options.play.empty()) CheckSong(songs, options.play);
     });
     engine.LoadScene(std::string(StartupScene::kName));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -121,8 +122,7 @@ TEST_F(ListSongTest, ACatalogueSlowerThanFiveSecondsFallsBackToTheLocalCopy) {
 
 TEST_F(ListSongTest, ALocalCopyThatIsNotACatalogueKeepsTheListAndSaysWhy) {
     ListSong list(BuiltIn());
-    for (const char* text :
-         {"{\"m_Data\": [", "[1, 2]", R"({"m_Data": [{"versionJson": "two"}]})", "\xEF\xBB\xBF"}) {
+    for (const char* text : {"{\"m_Data\": [", "[1, 2]", R"({"m_Data": {"key": "a"}})", "\xEF\xBB\xBF"}) {
         Storage::Write(std::string(text), "ListSong.json");
         lines.clear();
         list.LoadFromStorage();
@@ -161,12 +161,20 @@ TEST_F(ListSongTest, ReadingMatchesMembersByNameAndMissingOnesTakeTheirDefaults)
 }
 
 TEST_F(ListSongTest, SongsWhoseKeyCannotNameAFileInTheStorageFolderAreLeftOut) {
-    const std::string text = Catalogue(
-        {"ok", "../x", "a/b", "a\\b", "", ".", "..", "sp ace", "caf\xC3\xA9", "Neon_Sky-2.1", "..hidden"});
+    const std::string tooLong(Song::kMaxKeyBytes + 1, 'k');
+    const std::string longest(Song::kMaxKeyBytes, 'k');
+    const std::string text =
+        Catalogue({"ok", "../x", "a/b", "a\\b", "", ".", "..", "sp ace", "caf\xC3\xA9", "Neon_Sky-2.1",
+                   "..hidden", std::string("nu\0l", 4), tooLong, longest});
     const auto read = ListSong::Read(text);
     ASSERT_TRUE(read);
-    EXPECT_EQ(KeysOf(*read), (Keys{"ok", "Neon_Sky-2.1", "..hidden"}));
+    EXPECT_EQ(KeysOf(*read), (Keys{"ok", "sp ace", "caf\xC3\xA9", "Neon_Sky-2.1", "..hidden", longest}));
     EXPECT_TRUE(Logged("Song skipped, unusable key: \"../x\""));
+
+    // The longest key still names every file of the song.
+    Song song{"Long", longest, "A"};
+    Storage::Write(std::string("x"), song.IconFileName());
+    EXPECT_TRUE(IsStored(song.IconFileName()));
 
     // Only unusable songs: nothing to show, so the list stays.
     Storage::Write(Catalogue({"../x"}), "ListSong.json");
@@ -175,37 +183,109 @@ TEST_F(ListSongTest, SongsWhoseKeyCannotNameAFileInTheStorageFolderAreLeftOut) {
     EXPECT_EQ(KeysOf(list.songs), Keys{"builtin"});
 }
 
-// A catalogue names its files relative to where it is served ("{server}/..."), so a folder can sit on any
-// static server; the result must still be an http(s) address on that server.
-TEST_F(ListSongTest, ServerPlaceholdersTakeTheOriginOfTheCatalogueAddress) {
+// One wrongly typed member costs at most its own song: required ones (key, sound, asset, the file versions)
+// drop the song, optional ones take their default; every case is logged with the song's key.
+TEST_F(ListSongTest, EachSongIsReadOnItsOwn) {
+    const auto read = ListSong::Read(R"({"m_Data": [
+        {"key": "good", "sound": "a.mp3", "asset": "a.json", "versionSound": 2},
+        {"key": "lax", "versionSong": "3", "youtube": null, "name": 7, "icon": false,
+         "normalMode": {"isViewAds": 0, "price": 50}, "hardMode": [], "endlessMode": {"price": "9"}},
+        {"key": "bad_version", "versionJson": "2"},
+        {"key": "bad_sound", "sound": null},
+        {"key": "bad_asset", "asset": ["x"]},
+        {"key": "bad_audio_version", "versionSound": 1.5},
+        {"key": 12},
+        "not a song",
+        {"key": "last"}]})");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(KeysOf(*read), (Keys{"good", "lax", "last"}));
+    EXPECT_EQ((*read)[0].versionSound, 2);
+    const Song& lax = (*read)[1];
+    EXPECT_EQ(lax.versionSong, 0);
+    EXPECT_EQ(lax.youtube, "");
+    EXPECT_EQ(lax.name, "");
+    EXPECT_EQ(lax.normalMode, (ModeInfo{false, 50})) << "the good member of a mode is kept";
+    EXPECT_EQ(lax.hardMode, ModeInfo{});
+    EXPECT_EQ(lax.endlessMode, ModeInfo{});
+    EXPECT_TRUE(Logged("Song \"lax\": \"versionSong\""));
+    EXPECT_TRUE(Logged("Song \"lax\": normalMode.\"isViewAds\""));
+    for (const char* key : {"bad_version", "bad_sound", "bad_asset", "bad_audio_version"}) {
+        EXPECT_TRUE(Logged("Song \"" + std::string(key) + "\" skipped")) << key;
+    }
+    EXPECT_TRUE(Logged("Song skipped, m_Data[7] is not an object"));
+}
+
+// A catalogue names its files relative to its own address, as a browser resolves a link, so a content
+// folder can sit under any path of any static server; "{server}" is the folder's root. The result must
+// still be an http(s) address, or the song is left out.
+TEST_F(ListSongTest, AddressesResolveAgainstTheWholeCatalogueAddress) {
     const struct {
         const char* catalogue;
         const char* url;
-        const char* expected;
+        const char* expected;  // "" for a song left out
     } cases[] = {
         {"http://127.0.0.1:4321/SongData/ListSong.json", "{server}/SongData/a.mp3",
          "http://127.0.0.1:4321/SongData/a.mp3"},
+        {"http://host/content/SongData/ListSong.json", "{server}/SongData/a.mp3",
+         "http://host/content/SongData/a.mp3"},
         {"HTTPS://cdn.example.com/deep/path/ListSong.json?v=2", "{server}/a.mp3",
-         "https://cdn.example.com/a.mp3"},
-        {"http://user:secret@host:8080/ListSong.json", "{server}/a.mp3", "http://host:8080/a.mp3"},
+         "https://cdn.example.com/deep/path/a.mp3"},
+        {"http://host/content/SongData/ListSong.json", "a.mp3", "http://host/content/SongData/a.mp3"},
+        {"http://host/content/SongData/ListSong.json", "../media/a b.mp3",
+         "http://host/content/media/a%20b.mp3"},
+        {"http://host/content/SongData/ListSong.json", "/top/a.mp3", "http://host/top/a.mp3"},
+        {"http://host/content/SongData/ListSong.json", "//other.example/a.mp3", "http://other.example/a.mp3"},
+        {"http://host/c/ListSong.json", "../../../a.mp3", "http://host/a.mp3"},
+        {"http://user:pw@host:8080/c/ListSong.json", "a.mp3", "http://user:pw@host:8080/c/a.mp3"},
         {"http://host/ListSong.json", "https://elsewhere.example/a.mp3", "https://elsewhere.example/a.mp3"},
         {"http://host/ListSong.json", "{server}.evil.example/a.mp3", ""},
+        {"http://host/ListSong.json", "file:///etc/passwd", ""},
+        {"http://host/ListSong.json", "javascript:alert(1)", ""},
         {"file:///etc/ListSong.json", "{server}/a.mp3", ""},
+        {"file:///etc/ListSong.json", "a.mp3", ""},
     };
     RemoteConfig& config = Main().CreateObject("RemoteConfig").AddComponent<RemoteConfig>();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.catalogue) + " " + c.url);
         Song song{"Title", "song", "Artist"};
-        song.sound = song.asset = song.icon = c.url;
-        Storage::Write(ListSong::Write({song}), "ListSong.json");
+        song.sound = song.asset = c.url;
+        Song other{"Other", "other", "B"};
+        other.sound = other.asset = "https://h/x";
+        Storage::Write(ListSong::Write({song, other}), "ListSong.json");
         config.remoteData.urlListSong = c.catalogue;
         ListSong list(BuiltIn());
         list.LoadFromStorage();
-        ASSERT_EQ(KeysOf(list.songs), Keys{"song"});
+        if (*c.expected == 0) {
+            EXPECT_NE(KeysOf(list.songs).front(), "song");
+            continue;
+        }
+        ASSERT_EQ(KeysOf(list.songs), (Keys{"song", "other"}));
         EXPECT_EQ(list.songs[0].sound, c.expected);
         EXPECT_EQ(list.songs[0].asset, c.expected);
-        EXPECT_EQ(list.songs[0].icon, c.expected);
     }
+    // The icon is optional: an unusable address only costs the icon.
+    Song song{"Title", "song", "Artist"};
+    song.icon = "file:///etc/icon.png";
+    Storage::Write(ListSong::Write({song}), "ListSong.json");
+    config.remoteData.urlListSong = "http://host/ListSong.json";
+    ListSong list(BuiltIn());
+    list.LoadFromStorage();
+    ASSERT_EQ(KeysOf(list.songs), Keys{"song"});
+    EXPECT_EQ(list.songs[0].icon, "");
+}
+
+// A downloaded catalogue the storage folder cannot take (here the folder is a file) still gives this run its
+// songs, and the player is to be told.
+TEST_F(ListSongTest, ACatalogueThatCannotBeStoredIsUsedForThisRun) {
+    server.Route("/SongData/ListSong.json", TestHttpServer::Ok(Catalogue({"a", "b"})));
+    std::filesystem::create_directories(std::filesystem::path(Storage::Path()).parent_path());
+    { std::ofstream(Storage::Path()) << "not a folder"; }
+
+    ListSong list(BuiltIn());
+    EXPECT_EQ(RunLoader(list, CatalogueUrl()), 1);
+    EXPECT_EQ(KeysOf(list.songs), (Keys{"a", "b"}));
+    EXPECT_EQ(list.m_notStored, ListSong::kNotStoredNotice);
+    EXPECT_TRUE(Logged("Song list could not be stored"));
 }
 
 TEST_F(ListSongTest, TheExportIsAsciiAndReadsBackAsTheSameSongs) {
