@@ -26,6 +26,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 std::string CatalogueWriter::NormaliseBaseUrl(std::string_view base) {
+    if (base.empty()) return {};
     while (base.size() > 1 && base.back() == '/') base.remove_suffix(1);
     if (base == kServerPlaceholder) return std::string(base);
     std::size_t schemeEnd = 0;
@@ -60,14 +61,22 @@ bool CatalogueWriter::IsSafeKey(std::string_view key) {
     return true;
 }
 
+namespace {
+// The song files sit beside the catalogue in SongData/.
+std::string InSongData(std::string_view base, std::string_view fileName) {
+    if (base.empty()) return std::string(fileName);
+    return std::string(base) + "/SongData/" + std::string(fileName);
+}
+}  // namespace
+
 std::string CatalogueWriter::SoundUrl(std::string_view base, std::string_view key) {
-    return std::string(base) + "/SongData/" + std::string(key) + ".mp3";
+    return InSongData(base, std::string(key) + ".mp3");
 }
 std::string CatalogueWriter::ChartUrl(std::string_view base, std::string_view key) {
-    return std::string(base) + "/SongData/" + std::string(key) + ".json";
+    return InSongData(base, std::string(key) + ".json");
 }
 std::string CatalogueWriter::IconUrl(std::string_view base, std::string_view key) {
-    return std::string(base) + "/SongData/Icon_" + std::string(key) + ".png";
+    return InSongData(base, "Icon_" + std::string(key) + ".png");
 }
 
 Json CatalogueWriter::Document(const std::vector<SongInfo>& songs, std::string_view baseUrl) {

@@ -1,7 +1,8 @@
-// CatalogueWriter: the ListSong.json document for the bundled songs. URLs are built from a base: an http(s)
-// address, or the placeholder "{server}", which the game's own loopback server replaces with its address
-// when it serves the bundled catalogue (it only learns its port at start-up). ResolveServer does that
-// replacement, so every reader of the bundled catalogue can share it.
+// CatalogueWriter: the ListSong.json document for the bundled songs. With no base, every file is named
+// relative to the catalogue itself ("neon_skyline.mp3" beside SongData/ListSong.json), so the folder can be
+// hosted under any path of any static server. A base makes the addresses absolute: an http(s) address, or
+// the placeholder "{server}" for the folder's root, which readers resolve against the catalogue's address.
+// ResolveServer fills the placeholder in for readers that need plain addresses.
 #pragma once
 
 #include <string>
@@ -16,11 +17,11 @@ namespace bf {
 class CatalogueWriter {
   public:
     static constexpr std::string_view kServerPlaceholder = "{server}";
-    static constexpr std::string_view kDefaultBaseUrl = "http://127.0.0.1:8080";
+    static constexpr std::string_view kDefaultBaseUrl = "";
 
-    // The base as it is used in URLs (trailing slashes dropped). Throws std::invalid_argument for anything
-    // that is neither the placeholder nor a plain http(s) address: other schemes, spaces, quotes, control
-    // characters, a missing host.
+    // The base as it is used in URLs (trailing slashes dropped; "" for relative addresses). Throws
+    // std::invalid_argument for anything that is neither empty, the placeholder nor a plain http(s) address:
+    // other schemes, spaces, quotes, control characters, a missing host.
     static std::string NormaliseBaseUrl(std::string_view base);
     // True for names made only of letters, digits, '_' and '-' (no dots, slashes or spaces).
     static bool IsSafeKey(std::string_view key);

@@ -19,8 +19,8 @@ class ContentRenderer {
   public:
     struct Options {
         std::filesystem::path outDir;
-        std::string baseUrl = "http://127.0.0.1:8080";
-        int threads = 0;  // 0: one per core
+        std::string baseUrl;  // "" names the files relative to the catalogue
+        int threads = 0;      // 0: one per core
         // Also write <name>.wav beside each MP3, decoded back from it: what a player hears, for listening
         // and level checks.
         bool wav = false;

@@ -1,6 +1,7 @@
 // ContentTool: the command line of beatfall-content.
 //   render OUT_DIR [--base-url URL] [--wav]
-//                                     writes the bundled content folder (URL: http(s) or "{server}");
+//                                     writes the bundled content folder (URL: http(s) or "{server}"; none:
+//                                     relative);
 //                                     --wav adds each song decoded back from its MP3, for listening
 //   serve DIR [--port N]              serves a folder on 127.0.0.1 until SIGINT or SIGTERM; N = 0 picks a
 //                                     free port; the server's address is printed on stdout

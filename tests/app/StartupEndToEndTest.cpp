@@ -89,38 +89,40 @@ TEST_F(StartupEndToEnd, AKeyTheCatalogueDoesNotHaveFailsWithAClearLine) {
     EXPECT_NE(run.log.find("No song \"no_such_song\" in the catalogue"), std::string::npos) << run.log;
 }
 
-// Any static server can host a content folder: the catalogue's "{server}" addresses follow it. With --server
-// no bundled server starts, and --remote-config moves the remote configuration elsewhere. The song is the
-// build's three-second click track, so the run plays it to the end.
+// Any static server can host a content folder under any path: the catalogue's addresses, relative ones and
+// "{server}" ones, follow the catalogue's own address. With --server no bundled server starts, and
+// --remote-config moves the remote configuration elsewhere. The song is the build's three-second click
+// track, so the run plays it to the end.
 TEST_F(StartupEndToEnd, AServerOfOurOwnServesTheCatalogueTheSongAndTheRemoteConfiguration) {
     TestHttpServer server;
-    server.Route("/SongData/ListSong.json", TestHttpServer::Ok(R"({"m_Data":[{"name":"Clicks","key":"clicks",
+    server.Route("/content/SongData/ListSong.json",
+                 TestHttpServer::Ok(R"({"m_Data":[{"name":"Clicks","key":"clicks",
         "author":"Test","sound":"{server}/SongData/clicks.mp3","versionSound":3,"versionJson":2,
-        "asset":"{server}/SongData/clicks.json"}]})",
-                                                               "application/json"));
+        "asset":"clicks.json"}]})",
+                                    "application/json"));
     const std::string audio = ReadFile(std::string(BF_TEST_BINARY_DIR) + "/test-audio/clicks.mp3");
     ASSERT_FALSE(audio.empty());
-    server.Route("/SongData/clicks.mp3", TestHttpServer::Ok(audio, "audio/mpeg"));
+    server.Route("/content/SongData/clicks.mp3", TestHttpServer::Ok(audio, "audio/mpeg"));
     json notes = json::array();
     for (double t : {1.25, 1.5, 1.75, 2.0})
         notes.push_back({{"timestamp", t}, {"length", 0}, {"strength", 1}, {"type", 0}});
-    server.Route("/SongData/clicks.json",
+    server.Route("/content/SongData/clicks.json",
                  TestHttpServer::Ok(json{{"m_Data", notes}}.dump(), "application/json"));
     server.Route("/tuning.json",
                  TestHttpServer::Ok(R"({"remoteData":"{\"downloadTimeOut\":9}"})", "application/json"));
 
     const RunResult run = Beatfall("--autoplay P --play clicks --skip-tutorial --frames 20000 --server " +
-                                   server.BaseUrl() + " --remote-config " + server.Url("/tuning.json"));
+                                   server.Url("/content") + " --remote-config " + server.Url("/tuning.json"));
     ASSERT_EQ(run.status, 0) << run.log;
     ASSERT_EQ(run.lines.size(), 2u) << run.log;
     EXPECT_EQ(run.lines[0]["song"], "clicks");
     EXPECT_EQ(run.lines[0]["result"], "finished");
     EXPECT_EQ(run.log.find("Content server on"), std::string::npos) << "no bundled server";
-    EXPECT_EQ(server.Hits("/SongData/ListSong.json"), 1);
+    EXPECT_EQ(server.Hits("/content/SongData/ListSong.json"), 1);
     EXPECT_EQ(server.Hits("/tuning.json"), 1);
-    EXPECT_EQ(server.Hits("/config/remote.json"), 0);
-    EXPECT_EQ(server.Hits("/SongData/clicks.mp3"), 1);
-    EXPECT_EQ(server.Hits("/SongData/clicks.json"), 1);
+    EXPECT_EQ(server.Hits("/content/config/remote.json"), 0);
+    EXPECT_EQ(server.Hits("/content/SongData/clicks.mp3"), 1);
+    EXPECT_EQ(server.Hits("/content/SongData/clicks.json"), 1);
     EXPECT_EQ(ReadFile(Cached("clicks.mp3")), audio);
     EXPECT_EQ(Pref("AudioVerson_clicks"), 3);
     EXPECT_EQ(Pref("JsonVerson_clicks"), 2);

@@ -42,9 +42,11 @@ void ExpectCatalogue(const std::string& text, const std::string& base, std::size
         EXPECT_EQ(MemberNames(song), kMembers);
         const std::string key = song["key"].get<std::string>();
         EXPECT_TRUE(CatalogueWriter::IsSafeKey(key)) << key;
-        EXPECT_EQ(song["sound"], base + "/SongData/" + key + ".mp3");
-        EXPECT_EQ(song["asset"], base + "/SongData/" + key + ".json");
-        EXPECT_EQ(song["icon"], base + "/SongData/Icon_" + key + ".png");
+        // Without a base, relative to the catalogue in SongData/.
+        const std::string folder = base.empty() ? "" : base + "/SongData/";
+        EXPECT_EQ(song["sound"], folder + key + ".mp3");
+        EXPECT_EQ(song["asset"], folder + key + ".json");
+        EXPECT_EQ(song["icon"], folder + "Icon_" + key + ".png");
         for (const char* version : {"versionSong", "versionJson", "versionSound"}) {
             EXPECT_TRUE(song[version].is_number_integer());
             EXPECT_GE(song[version].get<int>(), 1);
@@ -88,9 +90,10 @@ TEST(CatalogueTest, BaseUrlMustBePlainHttp) {
         {"HTTP://Host", "HTTP://Host"},
         {"{server}", "{server}"},
         {"{server}/", "{server}"},
+        {"", ""},
     };
     for (const auto& [in, out] : good) EXPECT_EQ(CatalogueWriter::NormaliseBaseUrl(in), out) << in;
-    for (const char* bad : {"", "ftp://host", "file:///etc", "javascript:alert(1)", "http://", "http:///x",
+    for (const char* bad : {"/", "ftp://host", "file:///etc", "javascript:alert(1)", "http://", "http:///x",
                             "http://a b", "http://x\"y", "http://x\\y", "http://x?q=1", "http://x#f",
                             "http://x\n", "127.0.0.1:8080", "{server}x"}) {
         EXPECT_THROW(CatalogueWriter::NormaliseBaseUrl(bad), std::invalid_argument) << bad;
@@ -129,7 +132,7 @@ TEST(CatalogueTest, BuildWroteTheCatalogueAndEveryFileItNames) {
     std::ifstream in(root / "SongData" / "ListSong.json");
     std::stringstream text;
     text << in.rdbuf();
-    ExpectCatalogue(text.str(), "{server}", Infos().size());
+    ExpectCatalogue(text.str(), "", Infos().size());
     for (const SongInfo& info : Infos()) {
         for (const std::string& name : {info.key + ".mp3", info.key + ".json", "Icon_" + info.key + ".png"}) {
             EXPECT_GT(std::filesystem::file_size(root / "SongData" / name), 0u) << name;
