@@ -1,8 +1,14 @@
 #include "catalogue/SongLoader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 #include <thread>
 #include <utility>
 
@@ -15,8 +21,11 @@
 #include "foundation/SoundMusic.h"
 #include "foundation/Storage.h"
 #include "match/NoteJson.h"
+#include "platform/audio/Mp3Probe.h"
+#include "platform/core/BackgroundTask.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/Url.h"
 #include "platform/store/Files.h"
 
 namespace bf {
@@ -63,6 +72,7 @@ void SongLoader::Load(const Song& song) {
     m_jsonProgess = 0;
     m_count = 0;
     m_chart.reset();
+    m_retried = false;
 
     if (m_songs.contains(song.key)) {
         StartRoutine(Deliver(song.key));
@@ -117,6 +127,7 @@ Routine SongLoader::RunPart(Part part) {
     if (exists && recorded >= wanted) {
         ready = true;
     } else {
+        std::shared_ptr<const std::vector<std::uint8_t>> body;
         const std::string url = audio ? m_song.sound : m_song.asset;
         HttpRequest request =
             HttpRequest::Get(url, DownloadTimeOut(), audio ? kMaxAudioBytes : kMaxChartBytes);
@@ -127,18 +138,32 @@ Routine SongLoader::RunPart(Part part) {
             co_await NextFrame{};
         }
         if (request.Error().empty()) {
+            auto held = std::make_shared<HttpRequest>(std::move(request));
+            body = std::shared_ptr<const std::vector<std::uint8_t>>(held, &held->Bytes());
+        } else {
+            Log::Info("Download failed: " + Url::WithoutUserInfo(url) + ": " + request.Error());
+        }
+        if (body) {
+            // Checked and stored on a worker: the cached file and its version change only for a good file.
             std::shared_ptr<ChartRead> chart;
-            if (!audio) {
+            std::function<std::string()> store;
+            if (audio) {
+                store = [body, key] { return StoreAudio(*body, key); };
+            } else {
                 // Parsed on a worker before it is kept, and the notes serve the join: read once.
-                chart = ReadChart(std::string(request.Text()), {});
+                chart = ReadChart(std::string(reinterpret_cast<const char*>(body->data()), body->size()), {});
                 while (!chart->done.load(std::memory_order_acquire)) co_await NextFrame{};
+                store = [chart, key] { return StoreChart(*chart, key); };
             }
-            if (Store(part, request, chart.get())) {
+            BackgroundTask<std::string> task(std::move(store));
+            co_await Until{[&task] { return task.IsDone(); }};
+            const std::string problem = task.Take();
+            if (problem.empty() && RecordVersion(part)) {
                 ready = true;
                 if (chart) m_chart = chart;
+            } else if (!problem.empty()) {
+                Log::Info("Download of " + ListSong::ToAscii(fileName) + " not stored: " + problem);
             }
-        } else {
-            Log::Info("Download failed: " + url + ": " + request.Error());
         }
         // An outdated file still plays when the newer one cannot be had.
         if (exists) ready = true;
@@ -185,23 +210,52 @@ std::shared_ptr<SongLoader::ChartRead> SongLoader::ReadChart(std::string text, s
     return chart;
 }
 
-bool SongLoader::Store(Part part, const HttpRequest& request, const ChartRead* chart) {
-    const bool audio = part == Part::Audio;
+std::string SongLoader::StoreAudio(const std::vector<std::uint8_t>& bytes, const std::string& key) {
+    try {
+        // A page or a compressed body served as the song must never replace a cached file that plays.
+        static std::atomic<unsigned> serial{0};
+        const std::string temp =
+            ".download-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".mp3";
+        Storage::Write(std::span<const std::uint8_t>(bytes), temp);
+        const std::string tempPath = Storage::GetPathFile(temp);
+        if (std::string problem = Mp3Probe::CheckFile(tempPath); !problem.empty()) {
+            Files::Delete(tempPath);
+            return problem;
+        }
+        std::error_code ec;
+        std::filesystem::rename(tempPath, Storage::GetPathFile(key + ".mp3"), ec);
+        if (ec) {
+            Files::Delete(tempPath);
+            return ec.message();
+        }
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+std::string SongLoader::StoreChart(const ChartRead& chart, const std::string& key) {
+    // A chart that does not read is not kept: with its version recorded it would fail every load.
+    if (!chart.error.empty()) return chart.error;
+    try {
+        Storage::Write(chart.text, key + ".json");
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+bool SongLoader::RecordVersion(Part part) {
     const std::string& key = m_song.key;
     try {
-        if (audio) {
-            Storage::Write(request.Bytes(), key + ".mp3");
+        if (part == Part::Audio) {
             Profile::SetAudioVersion(key, m_song.versionSound);
         } else {
-            // A chart that does not read is not kept: with its version recorded it would fail every load.
-            if (!chart || !chart->error.empty())
-                throw JsonError(chart ? chart->error : std::string("not read"));
-            Storage::Write(chart->text, key + ".json");
             Profile::SetJsonVersion(key, m_song.versionJson);
         }
         return true;
     } catch (const std::exception& e) {
-        Log::Info("Download of " + key + (audio ? ".mp3" : ".json") + " not stored: " + e.what());
+        Log::Info("Version of " + ListSong::ToAscii(key) + " not recorded: " + e.what());
         return false;
     }
 }
@@ -230,11 +284,27 @@ void SongLoader::Fail() {
     onLoaded.Invoke(nullptr, {});
 }
 
+void SongLoader::Retry() {
+    // Once per load: a file that was just fetched and is still damaged is the server's, not the cache's.
+    if (m_retried) {
+        Fail();
+        return;
+    }
+    m_retried = true;
+    m_chart.reset();
+    m_jsonReady = false;
+    m_audioReady = false;
+    m_audioProgess = 0;
+    m_jsonProgess = 0;
+    m_count = 0;
+    StartParts(m_load);
+}
+
 void SongLoader::Forget(const std::string& fileName) {
     try {
         Files::Delete(Storage::GetPathFile(fileName));
     } catch (const std::exception& e) {
-        Log::Info("Cached " + fileName + " could not be removed: " + e.what());
+        Log::Info("Cached " + ListSong::ToAscii(fileName) + " could not be removed: " + e.what());
     }
 }
 
@@ -250,24 +320,24 @@ void SongLoader::AudioArrived(const AudioImporter::Result& result, bool fromMobi
     const std::string key = m_song.key;
 
     if (!result.Ok()) {
-        Log::Info("Cached audio of " + key + " does not decode; it is fetched again next time");
+        Log::Info("Cached audio of " + ListSong::ToAscii(key) + " does not decode; it is fetched again");
         Forget(key + ".mp3");
-        Fail();
+        Retry();
         return;
     }
     std::vector<Note> notes;
     if (!m_chart || !m_chart->error.empty()) {
-        Log::Info("Cached chart of " + key + " does not read (" + (m_chart ? m_chart->error : "") +
-                  "); it is fetched again next time");
+        Log::Info("Cached chart of " + ListSong::ToAscii(key) + " does not read (" +
+                  (m_chart ? m_chart->error : "") + "); it is fetched again");
         Forget(key + ".json");
-        Fail();
+        Retry();
         return;
     }
     notes = std::move(m_chart->notes);
     m_chart.reset();
     // A match of no beats never starts, so an empty chart is a failed load, not a silent one.
     if (notes.empty()) {
-        Log::Info("Chart of " + key + " has no notes");
+        Log::Info("Chart of " + ListSong::ToAscii(key) + " has no notes");
         Fail();
         return;
     }

@@ -4,10 +4,11 @@
 // Each song's audio (key + ".mp3") and chart (key + ".json") are cached in the storage folder with their
 // versions recorded in the profile; a file is fetched only when it is missing or older than the catalogue
 // says. The two parts run side by side behind the loading overlay and meet in a join, which hands the
-// cached audio to the importer. What is stored is always whole: a failed download writes nothing and leaves
-// the recorded version alone, a chart that does not read is never stored, and a version is recorded only
-// after its file was written. A cached file that turns out unreadable is dropped, so the next load fetches it
-// again instead of failing on it for good.
+// cached audio to the importer. What is stored is always whole and what it claims to be: a failed download
+// writes nothing and leaves the recorded version alone, downloaded audio replaces the cached file only once
+// its first frames decode from a temporary file, a chart that does not read is never stored, and a version is
+// recorded only after its file was written. A cached file that turns out unreadable is dropped and fetched
+// again at once, once per load.
 //
 // Songs put in with Provide (the tutorial warm-up, tests) are a pre-seeded source checked before the cache:
 // they are delivered on the next frame without overlay or network.
@@ -76,11 +77,16 @@ class SongLoader : public Component {
 
     void StartParts(std::uint64_t load);
     Routine RunPart(Part part);
-    // Writes a finished download and then records its version; false (nothing recorded) when it cannot.
-    // A chart is written only once `chart` has read.
-    bool Store(Part part, const HttpRequest& request, const ChartRead* chart = nullptr);
+    // Off the main thread, "" when stored, else why not: the audio is checked on a temporary file that then
+    // replaces the cached one; a chart is written only once it has read.
+    static std::string StoreAudio(const std::vector<std::uint8_t>& bytes, const std::string& key);
+    static std::string StoreChart(const ChartRead& chart, const std::string& key);
+    // Records the catalogue's version of a stored part; false when the store cannot take it.
+    bool RecordVersion(Part part);
     void Join();
     void Fail();
+    // A cached file turned out damaged after it was dropped: the parts run again, fetching what is gone.
+    void Retry();
     // Drops a cached file that turned out unusable.
     void Forget(const std::string& fileName);
     void AudioArrived(const AudioImporter::Result& result, bool fromMobileImporter);
@@ -95,6 +101,7 @@ class SongLoader : public Component {
 
     std::uint64_t m_load = 0;       // serial of the current load
     bool m_awaitingImport = false;  // the join asked for the audio of the current load
+    bool m_retried = false;         // this load already fetched a damaged cached file again
     std::string m_importPath;
     int m_staleImports = 0;  // mobile imports of abandoned loads still to come back
     Subscription m_audioSubscription;

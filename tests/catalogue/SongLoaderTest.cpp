@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "catalogue/Loading.h"
 #include "foundation/Profile.h"
 #include "match/NoteJson.h"
+#include "platform/store/Files.h"
 #include "platform/ui/CanvasGroup.h"
 #include "tests/catalogue/SongFixture.h"
 
@@ -253,24 +255,32 @@ void PrintTo(const DamagedCache& c, std::ostream* os) {
 class SongLoaderDamagedCacheTest : public SongLoaderTest,
                                    public ::testing::WithParamInterface<DamagedCache> {};
 
-TEST_P(SongLoaderDamagedCacheTest, AnUnreadableCachedFileFailsTheLoadAndIsFetchedAgainNextTime) {
+TEST_P(SongLoaderDamagedCacheTest, AnUnreadableCachedFileIsFetchedAgainAtOnce) {
     const DamagedCache& c = GetParam();
-    Storage::Write(c.audio.ends_with(".mp3") ? TestAudio(c.audio) : c.audio, "neon.mp3");
-    Storage::Write(c.chart, "neon.json");
-    Profile::SetAudioVersion("neon", 1);
-    Profile::SetJsonVersion("neon", 1);
+    const auto damage = [&] {
+        Storage::Write(c.audio.ends_with(".mp3") ? TestAudio(c.audio) : c.audio, "neon.mp3");
+        Storage::Write(c.chart, "neon.json");
+        Profile::SetAudioVersion("neon", 1);
+        Profile::SetJsonVersion("neon", 1);
+    };
+    damage();
     Serve(kChartA);
+    const Outcome out = Load(Neon());
+    ASSERT_EQ(out.calls, 1);
+    EXPECT_NE(out.clip, nullptr);
+    EXPECT_EQ(out.notes, kChartA);
+    EXPECT_EQ(server.TotalHits(), 1) << "only the damaged file is fetched";
+    EXPECT_EQ(server.Hits(c.dropped == "neon.mp3" ? "/neon.mp3" : "/neon.json"), 1);
 
-    const Outcome failed = Load(Neon());
+    // With the server out of reach the load fails, and the damaged file is gone for the next try.
+    damage();
+    Song offline = Neon();
+    offline.sound = Unreachable("/neon.mp3");
+    offline.asset = Unreachable("/neon.json");
+    const Outcome failed = Load(offline);
     EXPECT_EQ(failed.calls, 1);
     EXPECT_EQ(failed.clip, nullptr);
     EXPECT_FALSE(IsStored(c.dropped));
-    EXPECT_EQ(server.TotalHits(), 0);
-
-    const Outcome again = Load(Neon());
-    EXPECT_NE(again.clip, nullptr);
-    EXPECT_EQ(again.notes, kChartA);
-    EXPECT_EQ(server.TotalHits(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,6 +290,63 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCache{"bytes that are no MP3", "garbage.mp3", JsonHelper::ToJson(kChartA), "neon.mp3"},
         DamagedCache{"an empty audio file", "", JsonHelper::ToJson(kChartA), "neon.mp3"},
         DamagedCache{"a chart that does not read", "clicks.mp3", "{\"m_Data\": [", "neon.json"}));
+
+struct BadAudio {
+    const char* what;
+    TestHttpServer::Reply reply;
+};
+
+void PrintTo(const BadAudio& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SongLoaderBadAudioTest : public SongLoaderTest, public ::testing::WithParamInterface<BadAudio> {};
+
+// A newer version answered with something that is no MP3: the cached audio stays, with its version, and
+// plays; from an empty cache nothing is kept and nothing recorded.
+TEST_P(SongLoaderBadAudioTest, ADownloadThatIsNoMp3NeverReplacesTheCache) {
+    Cache(1, 1);
+    server.Route("/neon.mp3", GetParam().reply);
+    const Outcome cached = Load(Neon(2, 1));
+    ASSERT_NE(cached.clip, nullptr) << "the older audio plays";
+    EXPECT_EQ(Stored("neon.mp3"), TestAudio("tone.mp3"));
+    EXPECT_EQ(Profile::GetAudioVersion("neon"), 1);
+    EXPECT_TRUE(Logged("Download of neon.mp3 not stored"));
+
+    Files::Delete(Storage::GetPathFile("neon.mp3"));
+    Profile::SetAudioVersion("neon", -1);
+    const Outcome fresh = Load(Neon(2, 1));
+    EXPECT_EQ(fresh.clip, nullptr);
+    EXPECT_FALSE(IsStored("neon.mp3"));
+    EXPECT_EQ(Profile::GetAudioVersion("neon"), -1);
+    for (const auto& entry : std::filesystem::directory_iterator(Storage::Path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".download")) << "no temporary left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SongLoaderBadAudioTest,
+    ::testing::Values(BadAudio{"an HTML page with 200",
+                               TestHttpServer::Ok("<!DOCTYPE html><html><body>Sign in to "
+                                                  "the network</body></html>",
+                                                  "text/html")},
+                      BadAudio{"a gzip-encoded body", [] {
+                                   TestHttpServer::Reply reply = TestHttpServer::Ok(
+                                       std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) +
+                                       std::string(4000, '\x7f'));
+                                   reply.headers.push_back({"Content-Encoding", "gzip"});
+                                   return reply;
+                               }()}));
+
+TEST_F(SongLoaderTest, AKeyTooLongForAFileNameIsRefusedBeforeAnyRequest) {
+    Serve();
+    Song song = Neon();
+    song.key = std::string(10000, 'k');
+    const Outcome out = Load(song);
+    EXPECT_EQ(out.calls, 1);
+    EXPECT_EQ(out.clip, nullptr);
+    EXPECT_EQ(server.TotalHits(), 0);
+    EXPECT_TRUE(Logged("Song not loaded, unusable key"));
+}
 
 TEST_F(SongLoaderTest, AChartWithoutNotesFailsTheLoadInsteadOfDeliveringNothing) {
     server.Route("/neon.mp3", TestHttpServer::Ok(TestAudio("clicks.mp3")));
