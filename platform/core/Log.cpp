@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace bf {
 namespace {
@@ -18,7 +19,76 @@ LogState& State() {
     return state;
 }
 
-void Write(LogLevel level, std::string_view line) {
+// One call is one line: text from outside (addresses, file contents, server answers) can carry CR/LF that
+// would forge a line, or bytes that are no text at all, so controls and broken UTF-8 are written as escapes.
+bool NeedsEscape(std::string_view line) {
+    for (char c : line) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || u >= 0x80) return true;
+    }
+    return false;
+}
+
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+std::string Escaped(std::string_view line) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(line.size() + 16);
+    for (std::size_t i = 0; i < line.size();) {
+        const auto u = static_cast<unsigned char>(line[i]);
+        if (u >= 0x20 && u < 0x7f) {
+            out += line[i++];
+            continue;
+        }
+        if (u >= 0x80) {
+            if (const std::size_t length = Utf8Length(line, i); length > 0) {
+                out.append(line.substr(i, length));
+                i += length;
+                continue;
+            }
+        }
+        switch (u) {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\x";
+                out += kHex[u >> 4];
+                out += kHex[u & 0xF];
+        }
+        ++i;
+    }
+    return out;
+}
+
+void Write(LogLevel level, std::string_view text) {
+    std::string escaped;
+    if (NeedsEscape(text)) escaped = Escaped(text);
+    const std::string_view line = escaped.empty() ? text : std::string_view(escaped);
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (!s.quiet) {
