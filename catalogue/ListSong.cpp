@@ -294,6 +294,20 @@ void ListSong::LoadFromStorage() {
         songs = std::move(*read);
 }
 
+std::vector<Song> ListSong::Bundled(const std::string& folder) {
+    std::optional<std::string> text;
+    try {
+        text = Files::ReadText(folder + "/ListSong.json");
+    } catch (const std::exception& e) {
+        Log::Info(std::string("Built-in song list could not be read: ") + e.what());
+    }
+    if (!text) return {};
+    std::optional<std::vector<Song>> read = Read(*text);
+    if (!read) return {};
+    for (Song& song : *read) song.m_bundledFolder = folder;
+    return std::move(*read);
+}
+
 void ListSong::WirteJson() const {
     Storage::Write(ToAscii(Write(songs)), m_filename);
 }

@@ -50,6 +50,10 @@ class ListSong {
     // Writes `songs` as the local copy, in ASCII (a content-preparation step; the game never calls it).
     void WirteJson() const;
 
+    // The built-in list: the songs of the catalogue installed with the game in `folder` (its ListSong.json
+    // beside the songs' files), each playable from that folder without a network. Empty when unreadable.
+    static std::vector<Song> Bundled(const std::string& folder);
+
     // The songs of a catalogue text with unusable keys left out (each logged); std::nullopt, with the reason
     // logged, when the text is not a catalogue document at all.
     static std::optional<std::vector<Song>> Read(std::string_view text);

@@ -36,15 +36,22 @@ void Song::IconDownload(Component& owner, IconCallback onCompleted) const {
         if (onCompleted) onCompleted(Sprite{});
         return;
     }
-    owner.StartRoutine(IconRoutine(icon, IconFileName(), m_icon, std::move(onCompleted)));
+    const std::string bundled = m_bundledFolder.empty() ? "" : m_bundledFolder + "/" + IconFileName();
+    owner.StartRoutine(IconRoutine(icon, IconFileName(), bundled, m_icon, std::move(onCompleted)));
 }
 
-Routine Song::IconRoutine(std::string url, std::string fileName, std::shared_ptr<Sprite> slot,
-                          IconCallback onCompleted) const {
+Routine Song::IconRoutine(std::string url, std::string fileName, std::string bundledPath,
+                          std::shared_ptr<Sprite> slot, IconCallback onCompleted) const {
     co_await NextFrame{};
     std::shared_ptr<Texture> texture;
     try {
-        if (!Storage::IsExistFile(fileName)) {
+        if (!bundledPath.empty() && !Storage::IsExistFile(fileName) && Files::IsFile(bundledPath)) {
+            // Installed with the game: read where it lies, nothing to fetch or keep.
+            const auto bytes = Files::ReadBytes(bundledPath);
+            std::string error;
+            if (bytes) texture = Texture::FromImage(*bytes, &error);
+            if (!texture) Log::Info("Bundled icon is not a picture: " + fileName + ": " + error);
+        } else if (!Storage::IsExistFile(fileName)) {
             HttpRequest request = HttpRequest::Get(url, 0, kMaxIconBytes);
             co_await request;
             if (!request.Error().empty()) {

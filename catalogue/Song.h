@@ -44,6 +44,9 @@ struct Song {
     std::shared_ptr<Sprite> m_icon = std::make_shared<Sprite>();
     // Status badge of the built-in list; songs read from the file have none.
     Sprite typeStatus;
+    // Built-in songs only: the folder installed with the game that holds key + ".mp3", key + ".json" and
+    // the icon, so they play with no network at all. Not part of the file.
+    std::string m_bundledFolder;
     ModeInfo normalMode;
     ModeInfo mediumMode;
     ModeInfo hardMode;
@@ -71,8 +74,8 @@ struct Song {
   private:
     // Works only on its parameters, never on this entry, which may be gone before it ends. (Not static:
     // clang 14 cannot build static coroutines under -fsanitize=function.)
-    Routine IconRoutine(std::string url, std::string fileName, std::shared_ptr<Sprite> slot,
-                        IconCallback onCompleted) const;
+    Routine IconRoutine(std::string url, std::string fileName, std::string bundledPath,
+                        std::shared_ptr<Sprite> slot, IconCallback onCompleted) const;
 };
 
 }  // namespace bf

@@ -128,20 +128,36 @@ Routine SongLoader::RunPart(Part part) {
         ready = true;
     } else {
         std::shared_ptr<const std::vector<std::uint8_t>> body;
-        const std::string url = audio ? m_song.sound : m_song.asset;
-        HttpRequest request =
-            HttpRequest::Get(url, DownloadTimeOut(), audio ? kMaxAudioBytes : kMaxChartBytes);
-        while (!request.IsDone()) {
-            progress = std::clamp(request.Progress(), 0.0f, kMaxPartProgress);
-            if (Loading* loading = Loading::GetInstance())
-                loading->UpdatePercent((m_audioProgess + m_jsonProgess) * 0.5f);
-            co_await NextFrame{};
-        }
-        if (request.Error().empty()) {
-            auto held = std::make_shared<HttpRequest>(std::move(request));
-            body = std::shared_ptr<const std::vector<std::uint8_t>>(held, &held->Bytes());
+        if (const std::string bundled = BundledFile(fileName); !bundled.empty()) {
+            // A built-in song: the file comes from the game's own folder, then is checked like a download.
+            using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+            BackgroundTask<Bytes> read([bundled]() -> Bytes {
+                try {
+                    if (auto bytes = Files::ReadBytes(bundled))
+                        return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+                } catch (const std::exception& e) {
+                    Log::Info(std::string("Bundled file could not be read: ") + e.what());
+                }
+                return nullptr;
+            });
+            co_await Until{[&read] { return read.IsDone(); }};
+            body = read.Take();
         } else {
-            Log::Info("Download failed: " + Url::WithoutUserInfo(url) + ": " + request.Error());
+            const std::string url = audio ? m_song.sound : m_song.asset;
+            HttpRequest request =
+                HttpRequest::Get(url, DownloadTimeOut(), audio ? kMaxAudioBytes : kMaxChartBytes);
+            while (!request.IsDone()) {
+                progress = std::clamp(request.Progress(), 0.0f, kMaxPartProgress);
+                if (Loading* loading = Loading::GetInstance())
+                    loading->UpdatePercent((m_audioProgess + m_jsonProgess) * 0.5f);
+                co_await NextFrame{};
+            }
+            if (request.Error().empty()) {
+                auto held = std::make_shared<HttpRequest>(std::move(request));
+                body = std::shared_ptr<const std::vector<std::uint8_t>>(held, &held->Bytes());
+            } else {
+                Log::Info("Download failed: " + Url::WithoutUserInfo(url) + ": " + request.Error());
+            }
         }
         if (body) {
             // Checked and stored on a worker: the cached file and its version change only for a good file.
@@ -243,6 +259,12 @@ std::string SongLoader::StoreChart(const ChartRead& chart, const std::string& ke
     } catch (const std::exception& e) {
         return e.what();
     }
+}
+
+std::string SongLoader::BundledFile(const std::string& fileName) const {
+    if (m_song.m_bundledFolder.empty()) return {};
+    const std::string path = m_song.m_bundledFolder + "/" + fileName;
+    return Files::IsFile(path) ? path : std::string();
 }
 
 bool SongLoader::RecordVersion(Part part) {

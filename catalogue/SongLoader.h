@@ -81,6 +81,8 @@ class SongLoader : public Component {
     // replaces the cached one; a chart is written only once it has read.
     static std::string StoreAudio(const std::vector<std::uint8_t>& bytes, const std::string& key);
     static std::string StoreChart(const ChartRead& chart, const std::string& key);
+    // The file installed with the game for a built-in song, "" when there is none.
+    std::string BundledFile(const std::string& fileName) const;
     // Records the catalogue's version of a stored part; false when the store cannot take it.
     bool RecordVersion(Part part);
     void Join();

@@ -77,7 +77,8 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     if (!host.Ok()) return 1;
     // Both outlive the engine: its scenes and downloads refer to them to the end.
     ContentServer bundled;
-    ListSong songs;
+    // Without a network and a copy of an earlier run, the songs installed with the game are the list.
+    ListSong songs(ListSong::Bundled(std::string(BF_CONTENT_DIR) + "/server/SongData"));
     Engine engine;
     UiSystem::Install(engine);
     if (options.demo) {

@@ -14,6 +14,7 @@
 #include "catalogue/RemoteConfig.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/PngWriter.h"
+#include "platform/store/Files.h"
 #include "tests/catalogue/SongFixture.h"
 
 namespace bf {
@@ -131,6 +132,16 @@ TEST_F(ListSongTest, ALocalCopyThatIsNotACatalogueKeepsTheListAndSaysWhy) {
             EXPECT_TRUE(Logged("not a catalogue")) << text;
         }
     }
+}
+
+TEST_F(ListSongTest, TheBuiltInListIsTheCatalogueInstalledWithTheGame) {
+    const std::filesystem::path folder = std::filesystem::path(Storage::Path()).parent_path() / "installed";
+    std::filesystem::create_directories(folder);
+    Files::WriteBytes((folder / "ListSong.json").string(), Catalogue({"a", "b"}));
+    const std::vector<Song> songs = ListSong::Bundled(folder.string());
+    ASSERT_EQ(KeysOf(songs), (Keys{"a", "b"}));
+    EXPECT_EQ(songs[0].m_bundledFolder, folder.string());
+    EXPECT_TRUE(ListSong::Bundled((folder / "missing").string()).empty());
 }
 
 TEST_F(ListSongTest, ReadingMatchesMembersByNameAndMissingOnesTakeTheirDefaults) {

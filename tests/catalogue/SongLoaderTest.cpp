@@ -337,6 +337,26 @@ INSTANTIATE_TEST_SUITE_P(
                                    return reply;
                                }()}));
 
+// The built-in list plays from the files installed with the game: no request, and the files are cached
+// with their versions as a download would be.
+TEST_F(SongLoaderTest, ABuiltInSongPlaysFromTheGamesOwnFilesWithoutNetwork) {
+    const std::filesystem::path bundle = std::filesystem::path(Storage::Path()).parent_path() / "installed";
+    std::filesystem::create_directories(bundle);
+    Files::WriteBytes((bundle / "neon.mp3").string(), TestAudio("clicks.mp3"));
+    Files::WriteBytes((bundle / "neon.json").string(), JsonHelper::ToJson(kChartA));
+    Song song = Neon(2, 3);
+    song.sound = Unreachable("/neon.mp3");
+    song.asset = Unreachable("/neon.json");
+    song.m_bundledFolder = bundle.string();
+
+    const Outcome out = Load(song);
+    ASSERT_NE(out.clip, nullptr);
+    EXPECT_EQ(out.notes, kChartA);
+    EXPECT_EQ(Stored("neon.mp3"), TestAudio("clicks.mp3"));
+    EXPECT_EQ(Profile::GetAudioVersion("neon"), 2);
+    EXPECT_EQ(Profile::GetJsonVersion("neon"), 3);
+}
+
 TEST_F(SongLoaderTest, AKeyTooLongForAFileNameIsRefusedBeforeAnyRequest) {
     Serve();
     Song song = Neon();
