@@ -6,7 +6,7 @@ RUN_ARGS ?=
 # A compiler cache, where one is installed, makes rebuilds of several checkouts cheap.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache,)
 
-.PHONY: run test deps build build-asan test-fast test-asan bench fuzz fuzz-smoke fuzz-long tsan soak format clean
+.PHONY: run test deps build build-asan test-fast test-asan bench fuzz fuzz-smoke fuzz-long tsan soak crash-trials format clean
 
 run: build
 	./$(BUILD)/app/beatfall $(RUN_ARGS)
@@ -57,6 +57,11 @@ fuzz-smoke: fuzz
 # Each target to 10 M executions (or half an hour, whichever comes first).
 fuzz-long: fuzz
 	./scripts/fuzz.sh build-fuzz long 10000000
+
+# kill -9 trials, 100 each: song downloads (caches checked) and preference writes; counts printed.
+crash-trials: build
+	python3 scripts/crash-trials.py --build $(BUILD) --trials 100
+	python3 scripts/crash-trials-prefs.py --build $(BUILD) --trials 100
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
