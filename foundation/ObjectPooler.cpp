@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/core/Time.h"
 
@@ -151,6 +152,11 @@ GameObject* ObjectPooler::SpawnObjectPool(std::string_view name) {
         return &copy;
     }
     return nullptr;
+}
+
+void ObjectPooler::AddEntry(ObjectPoolItem item) {
+    itemsToPool.push_back(std::move(item));
+    if (itemsToPool.back().objectToPool) MakeCopies(itemsToPool.back());
 }
 
 void ObjectPooler::DespawnObjectPool(GameObject* obj, float secondsDelay) {

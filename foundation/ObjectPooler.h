@@ -40,6 +40,10 @@ class ObjectPooler : public Singleton<ObjectPooler> {
     // under the holder's old name (in use or not), renames the holder, and makes amountToPool new copies. An
     // empty template changes nothing.
     void ReplacePoolObjectByName(std::string_view name, const Template& obj);
+    // A further entry once the pool runs, with its copies made at once. An entry whose parentInPool is set
+    // keeps its copies under that holder (a HUD's pop-ups stay on their canvas); otherwise the pool makes
+    // one.
+    void AddEntry(ObjectPoolItem item);
     // The holder of the copies of this template name, or nullptr.
     GameObject* GetParentObject(std::string_view name) const;
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ObjectPooler.h"
 #include "match/DragMovement.h"
 #include "menus/AdsComponent.h"
 #include "platform/audio/AudioClip.h"
@@ -23,7 +24,10 @@
 #include "screens/GameHud.h"
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
+#include "screens/MatchPause.h"
+#include "screens/PopUpTexts.h"
 #include "screens/ScoreText.h"
+#include "screens/ScrollingLines.h"
 #include "screens/StoreTroubleNotice.h"
 #include "screens/UINotify.h"
 #include "screens/UiBurst.h"
@@ -165,7 +169,8 @@ GunMainGame& GameScreens::BuildHud(RectTransform& root, DragMovement& dragArea) 
     // Background lines, evenly spaced from above the top edge down to the marker below the bottom edge, so
     // a line that wraps lands where the one before it came from.
     RectTransform& lines = Fill("MovingLines", content);
-    hud.m_movingLineContent = &lines;
+    hud.m_lines = &screen.GetGameObject().AddComponent<ScrollingLines>();
+    hud.m_lines->m_holder = &lines;
     constexpr int kLines = 9;
     constexpr float kLineGap = 240;
     for (int i = 0; i <= kLines; ++i) {
@@ -174,7 +179,7 @@ GunMainGame& GameScreens::BuildHud(RectTransform& root, DragMovement& dragArea) 
         line.SetSizeDelta({0, 10});
         line.SetAnchoredPosition({0, 2040 - kLineGap * static_cast<float>(i)});
         Picture(line, GameArt::HudLine(), (i % 2 == 0 ? kCyan : kPink).WithAlpha(0.14f));
-        hud.m_listLineMoving.push_back(&line);
+        hud.m_lines->m_lines.push_back(&line);
     }
 
     RectTransform& flash = Fill("MissFlash", content);
@@ -241,20 +246,14 @@ GunMainGame& GameScreens::BuildHud(RectTransform& root, DragMovement& dragArea) 
         &LabelBox("Points", score, {300, 75}, {600, 150}, "0", 120, true, Color::White());
 
     // Pop-up texts above the gun line; each pool starts with what a steady run needs.
-    RectTransform& popups = Fill("PopUps", content);
-    hud.m_prefectTextTemplate = ScoreTextTemplate("Perfect", kGreen);
-    hud.m_greatTextTemplate = ScoreTextTemplate("Great", kGold);
-    hud.m_missTextTemplate = ScoreTextTemplate("Miss", kRed);
-    const auto seed = [&popups](std::vector<RectTransform*>& pool, const Template& recipe, int count) {
-        for (int i = 0; i < count; ++i) {
-            GameObject& text = Instantiate(recipe, &popups.GetTransform());
-            text.SetActive(false);
-            pool.push_back(text.GetComponent<RectTransform>());
-        }
-    };
-    seed(hud.m_listPrefectText, hud.m_prefectTextTemplate, 2);
-    seed(hud.m_listGreatText, hud.m_greatTextTemplate, 1);
-    seed(hud.m_listMissText, hud.m_missTextTemplate, 1);
+    auto& popups = screen.GetGameObject().AddComponent<PopUpTexts>();
+    popups.m_parent = &Fill("PopUps", content);
+    hud.m_popUps = &popups;
+    popups.m_pool = &ObjectPooler::I();
+    popups.m_perfect = ScoreTextTemplate("Perfect", kGreen);
+    popups.m_great = ScoreTextTemplate("Great", kGold);
+    popups.m_miss = ScoreTextTemplate("Miss", kRed);
+    popups.m_perfectCount = 2;
 
     RectTransform& speedUp = CenterBox("SpeedUp", content, {0, 330}, {1000, 190});
     Picture(speedUp, GameArt::SpeedUpBanner(), kPink);
@@ -303,7 +302,8 @@ GunMainGame& GameScreens::BuildHud(RectTransform& root, DragMovement& dragArea) 
         &IconButton("TileShopButton", content, {970, 300}, {132, 132}, GameArt::Tile(), kPink);
 
     RectTransform& pause = Fill("Pause", screen);
-    hud.m_pauseContent = &pause.GetGameObject();
+    hud.m_pause = &screen.GetGameObject().AddComponent<MatchPause>();
+    hud.m_pause->m_panel = &pause.GetGameObject();
     Picture(pause, Sprite{}, Color::Hex(0x03040c, 0.85f)).SetRaycastTarget(true);
     LabelBox("Paused", pause, {540, 1300}, {900, 140}, "PAUSED", 110, true, Color::White());
     hud.m_continueButton = &MakeButton("ContinueButton", pause, {540, 1000}, {600, 170}, "CONTINUE", kCyan);

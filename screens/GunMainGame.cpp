@@ -2,11 +2,9 @@
 
 #include <charconv>
 #include <string>
-#include <utility>
 
 #include "foundation/Profile.h"
 #include "foundation/ShopGunItem.h"
-#include "foundation/SoundMusic.h"
 #include "foundation/UI.h"
 #include "match/DragMovement.h"
 #include "match/Game.h"
@@ -14,6 +12,7 @@
 #include "menus/Shop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Wiring.h"
 #include "platform/render/Screen.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/TransformTweens.h"
@@ -26,7 +25,9 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
-#include "screens/ScoreText.h"
+#include "screens/MatchPause.h"
+#include "screens/PopUpTexts.h"
+#include "screens/ScrollingLines.h"
 
 namespace bf {
 
@@ -53,9 +54,11 @@ Vec2 CanvasUnits(const Component& component) {
 
 // ---- start
 
+void GunMainGame::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("m_pause", m_pause).Require("m_lines", m_lines).Require("m_popUps", m_popUps);
+}
+
 void GunMainGame::OnStart() {
-    if (!m_listPrefectText.empty() && m_listPrefectText.front())
-        m_scorePositionY = m_listPrefectText.front()->AnchoredPosition().y;
     if (m_slider) {
         m_slider->SetMinValue(0);
         m_slider->SetMaxValue(100);
@@ -79,7 +82,6 @@ void GunMainGame::OnStart() {
 
     OnUpdateTotalPoint();
     Hide();
-    m_speedMovingLine = 2;
 
     const Vec2 canvas = CanvasUnits(*this);
     m_minX = -canvas.x / 2;
@@ -91,16 +93,11 @@ void GunMainGame::OnStart() {
     }
     if (m_logo) m_logoHome = m_logo->AnchoredPosition();
     SetShown(m_timeline, false);
-
-    m_linePos.clear();
-    for (RectTransform* line : m_listLineMoving)
-        m_linePos.push_back(line ? line->AnchoredPosition3D() : Vec3{});
-    if (!m_listLineMoving.empty()) SetShown(m_listLineMoving.back(), false);
 }
 
 void GunMainGame::OnDestroy() {
-    // A scene torn down while paused must not leave the next one frozen.
-    if (m_isPaused) Unfreeze(false);
+    // The pause gives the clock back by itself; a waiting resume goes with it.
+    if (TouchType == TouchToStartType::FromPause) TouchType = TouchToStartType::None;
 }
 
 // ---- every frame
@@ -124,18 +121,15 @@ void GunMainGame::OnUpdate() {
 }
 
 void GunMainGame::MovingLine() {
-    if (m_listLineMoving.size() < 2 || m_linePos.size() != m_listLineMoving.size()) return;
-    const float top = m_linePos.front().y;
-    const float bottom = m_linePos.back().y;
-    const float step = Time::DeltaTime() * kLineSpeed * m_speedMovingLine;
-    for (std::size_t i = 0; i + 1 < m_listLineMoving.size(); ++i) {
-        RectTransform* line = m_listLineMoving[i];
-        if (!line) continue;
-        Vec3 p = line->AnchoredPosition3D();
-        p.y -= step;
-        if (p.y < bottom) p.y = top;
-        line->SetAnchoredPosition3D(p);
-    }
+    m_lines->Scroll();
+}
+
+float GunMainGame::SpeedMovingLine() const {
+    return m_lines->SpeedFactor();
+}
+
+void GunMainGame::SetSpeedMovingLine(float value) {
+    m_lines->SetSpeedFactor(value);
 }
 
 // ---- screen
@@ -149,9 +143,9 @@ void GunMainGame::Show() {
 void GunMainGame::Hide() {
     EnableTouchToStart(false, true);
     SetShown(m_content, false);
-    SetShown(m_pauseContent, false);
+    m_pause->Close();
     // Whoever hides the HUD owns the music from here; only the clock is given back.
-    if (m_isPaused) Unfreeze(false);
+    if (m_pause->IsPaused()) Unfreeze(false);
 }
 
 GameObject* GunMainGame::GunIcon() const {
@@ -257,88 +251,34 @@ void GunMainGame::SetUpEndlessModeUI(bool isEndless) {
 
 // ---- pop-ups
 
-RectTransform* GunMainGame::SpawnText(std::vector<RectTransform*>& pool, const Template& copy, bool& isNew) {
-    isNew = false;
-    for (RectTransform* text : pool) {
-        if (text && !text->GetGameObject().ActiveInHierarchy()) {
-            text->GetGameObject().SetActive(true);
-            return text;
-        }
-    }
-    RectTransform* first = pool.empty() ? nullptr : pool.front();
-    if (!first) return nullptr;
-    if (!copy) {
-        // Without a recipe the pool cannot grow: the first text is taken over.
-        return first;
-    }
-    GameObject& object = Instantiate(copy, first->GetTransform().Parent());
-    auto* rect = object.GetComponent<RectTransform>();
-    if (!rect) {
-        Destroy(object);
-        return first;
-    }
-    rect->SetAnchors(first->AnchorMin(), first->AnchorMax());
-    rect->SetPivot(first->Pivot());
-    rect->SetSizeDelta(first->SizeDelta());
-    rect->SetAnchoredPosition({first->AnchoredPosition().x, m_scorePositionY});
-    object.SetActive(true);
-    pool.push_back(rect);
-    isNew = true;
-    return rect;
-}
-
-void GunMainGame::SetWords(RectTransform& rect, std::string words) {
-    m_lastScoreText = words;
-    if (auto* score = rect.GetComponent<ScoreText>()) score->ChangeText(std::move(words));
-}
-
 RectTransform* GunMainGame::SpawnScorePerfectText(int combo) {
-    bool isNew = false;
-    RectTransform* rect = SpawnText(m_listPrefectText, m_prefectTextTemplate, isNew);
-    if (!rect) return nullptr;
-    // A fresh copy counts a combo of 1 where a reused text does not; the pool keeps the copy either way.
-    const bool plain = isNew ? combo == 0 : combo < 2;
-    SetWords(*rect, plain ? std::string("Perfect") : "Perfect x" + std::to_string(combo));
-    return rect;
+    return m_popUps->SpawnPerfect(combo);
 }
 
 RectTransform* GunMainGame::SpawnScoreGreatText() {
-    bool isNew = false;
-    RectTransform* rect = SpawnText(m_listGreatText, m_greatTextTemplate, isNew);
-    if (rect) SetWords(*rect, "Great");
-    return rect;
+    return m_popUps->SpawnGreat();
 }
 
 RectTransform* GunMainGame::SpawnMissText() {
-    ++m_missTexts;
-    bool isNew = false;
-    RectTransform* rect = SpawnText(m_listMissText, m_missTextTemplate, isNew);
-    if (rect) SetWords(*rect, "Miss");
-    return rect;
+    return m_popUps->SpawnMiss();
 }
 
 void GunMainGame::EnableScore(RectTransform* rect) {
-    if (!rect) return;
-    const float x = rect->AnchoredPosition().x;
-    const float homeY = m_scorePositionY;
-    Sequence::Create()
-        .Append(PunchScale(rect->GetTransform(), {1.7f, 1.7f, 1.7f}, 0.3f, 1, 0.05f))
-        .Append(AnchorPosTo(*rect, {x, kScoreTopY}, 0.2f).SetEase(Ease::Linear))
-        .SetLink(*rect, TweenKey(*rect))
-        .OnComplete([rect, x, homeY] {
-            rect->GetGameObject().SetActive(false);
-            rect->SetAnchoredPosition({x, homeY});
-        });
+    m_popUps->Play(rect);
+}
+
+const std::string& GunMainGame::LastScoreText() const {
+    return m_popUps->LastWords();
+}
+
+int GunMainGame::MissTexts() const {
+    return m_popUps->MissTexts();
 }
 
 // ---- effects
 
 void GunMainGame::MovingLineShake() {
-    if (!m_movingLineContent) return;
-    Transform& t = m_movingLineContent->GetTransform();
-    Tweens::Kill(&t, true);
-    const float p = 1.0f / 19.0f;
-    PunchScale(t, {p, p, p}, 0.2f, 1, 0.01f);
+    m_lines->Shake();
 }
 
 void GunMainGame::ChangeColorBGBeatMiss() {
@@ -456,7 +396,7 @@ void GunMainGame::Touch() {
             break;
         case TouchToStartType::FromPause:
             onTouchFromPause.Invoke();
-            if (m_isPaused) Unfreeze(true);
+            if (m_pause->IsPaused()) Unfreeze(true);
             break;
         case TouchToStartType::FromRemind:
             EnableTouchToStart(false, true);
@@ -477,44 +417,34 @@ void GunMainGame::RemindTouch(bool isPointerUp) {
 }
 
 void GunMainGame::ShowPauseMenu() {
-    SetShown(m_pauseContent, true);
     // In play: the first press was made and no prompt waits to start or resume anything. Before that there
     // is nothing to freeze, and a waiting prompt keeps its meaning.
     const bool inPlay = m_isTouchToStart &&
                         (TouchType == TouchToStartType::None || TouchType == TouchToStartType::FromRemind);
-    if (inPlay && !m_isPaused) Freeze();
+    m_pause->Open(inPlay);
 }
 
 void GunMainGame::OnContinue() {
-    SetShown(m_pauseContent, false);
+    m_pause->Close();
     // A frozen match waits for a press on the prompt, so the player's finger is back before anything moves.
-    if (m_isPaused) {
+    if (m_pause->IsPaused()) {
         TouchType = TouchToStartType::FromPause;
         EnableTouchToStart(true, false);
     }
 }
 
 void GunMainGame::OnEnd() {
-    SetShown(m_pauseContent, false);
-    if (m_isPaused) Unfreeze(false);
+    m_pause->Close();
+    if (m_pause->IsPaused()) Unfreeze(false);
     onEnd.Invoke();
 }
 
-void GunMainGame::Freeze() {
-    m_isPaused = true;
-    m_timeScaleBeforePause = Time::TimeScale();
-    Time::SetTimeScale(0);
-    SoundMusic* music = SoundMusic::GetInstance();
-    m_pausedMusic = music && music->m_audioSource.IsPlaying();
-    if (m_pausedMusic) music->SetPause(true);
+bool GunMainGame::IsPaused() const {
+    return m_pause->IsPaused();
 }
 
 void GunMainGame::Unfreeze(bool resumeMusic) {
-    m_isPaused = false;
-    Time::SetTimeScale(m_timeScaleBeforePause);
-    SoundMusic* music = SoundMusic::GetInstance();
-    if (resumeMusic && m_pausedMusic && music) music->SetPause(false);
-    m_pausedMusic = false;
+    m_pause->Unfreeze(resumeMusic);
     if (TouchType == TouchToStartType::FromPause) TouchType = TouchToStartType::None;
 }
 

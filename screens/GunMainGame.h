@@ -1,9 +1,10 @@
 // GunMainGame: the in-match HUD over the play field. It shows everything of a match but the beats and the
 // gun: the touch-to-start prompt with its sweeping hint, hearts, the progress bar with its stars, the point
-// counters, the pop-up texts of each beat, the scrolling background lines, the miss flash, the endless
-// speed-up banner, the tutorial logo, the pause panel and, before the first press, the shop and settings
-// buttons. It decides nothing about the match: the match controller calls its operations, and the player's
-// presses on the prompt and the pause panel go back out through the static events.
+// counters, the miss flash, the endless speed-up banner, the tutorial logo and, before the first press, the
+// shop and settings buttons. Its parts do the rest: PopUpTexts the words of each beat, ScrollingLines the
+// background lines, MatchPause the pause panel and its freeze. It decides nothing about the match: the match
+// controller calls its operations, and the player's presses on the prompt and the pause panel go back out
+// through the static events.
 //
 // Pausing freezes the match (game time and the music) until the player presses the prompt again, which then
 // means FromPause; ending from the pause panel unfreezes first, so the results screen animates.
@@ -17,7 +18,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
-#include "platform/core/Template.h"
 #include "platform/tween/Tween.h"
 #include "screens/TouchToStartType.h"
 
@@ -28,7 +28,10 @@ class CanvasGroup;
 class DragMovement;
 class GameObject;
 class Image;
+class MatchPause;
+class PopUpTexts;
 class RectTransform;
+class ScrollingLines;
 class Slider;
 class Text;
 struct ShopGunItem;
@@ -43,14 +46,14 @@ class GunMainGame : public UIBase {
     static inline Event<> onTutorial;
 
     // ---- tuning
-    static constexpr float kLineSpeed = 250;  // canvas units per second before SpeedMovingLine
-    static constexpr float kScoreTopY = 550;  // where a pop-up text flies to
     static constexpr float kHintSweepX = 400;
     static constexpr float kHintSweepSeconds = 1.5f;
 
     // ---- scene references
     GameObject* m_content = nullptr;
-    GameObject* m_pauseContent = nullptr;
+    MatchPause* m_pause = nullptr;
+    ScrollingLines* m_lines = nullptr;
+    PopUpTexts* m_popUps = nullptr;
     Slider* m_slider = nullptr;
     GameObject* m_starArea = nullptr;
     GameObject* m_bestScoreArea = nullptr;
@@ -80,19 +83,13 @@ class GunMainGame : public UIBase {
     Image* m_gunBorder = nullptr;
     GameObject* m_gunLine = nullptr;
     RectTransform* m_handIcon = nullptr;
-    RectTransform* m_movingLineContent = nullptr;
-    std::vector<RectTransform*> m_listLineMoving;  // the last one is a marker only
-    // Pop-up pools: each starts with at least one text carrying a ScoreText; new copies are built from the
-    // pool's template and laid out like its first element.
-    std::vector<RectTransform*> m_listPrefectText, m_listGreatText, m_listMissText;
-    Template m_prefectTextTemplate, m_greatTextTemplate, m_missTextTemplate;
 
     // ---- run-time state
     float m_timeAmt = 0.7f;  // seconds without a finger on the screen before the reminder
 
     // ---- properties
-    float SpeedMovingLine() const { return m_speedMovingLine; }
-    void SetSpeedMovingLine(float value) { m_speedMovingLine = value; }
+    float SpeedMovingLine() const;
+    void SetSpeedMovingLine(float value);
     void SetTimeLine(float songTime);
     GameObject* Content() const { return m_content; }
     GameObject* GunIcon() const;
@@ -148,14 +145,15 @@ class GunMainGame : public UIBase {
     int Stars() const;   // stars shown
     float SliderValue() const;
     bool IsEndlessUI() const;
-    bool IsPaused() const { return m_isPaused; }
+    bool IsPaused() const;
     bool IsTouchToStart() const { return m_isTouchToStart; }
     int SpeedUpBanners() const { return m_speedUpBanners; }
-    const std::string& LastScoreText() const { return m_lastScoreText; }
-    int MissTexts() const { return m_missTexts; }
+    const std::string& LastScoreText() const;
+    int MissTexts() const;
     float TimeLine() const { return m_timeLineValue; }
 
   protected:
+    void DeclareWiring(Wiring& wiring) const override;
     void OnStart() override;
     void OnUpdate() override;
     void OnDestroy() override;
@@ -163,33 +161,21 @@ class GunMainGame : public UIBase {
   private:
     // The playing layout (true) or the pre-start layout with the shop and settings buttons (false).
     void HandleButton(bool isPlaying);
-    RectTransform* SpawnText(std::vector<RectTransform*>& pool, const Template& copy, bool& isNew);
-    void SetWords(RectTransform& rect, std::string words);
     void Punch(Text* counter);
-    void Freeze();
     void Unfreeze(bool resumeMusic);
 
-    float m_speedMovingLine = 2;
     float m_timeLineValue = 0;
     float m_minX = 0, m_maxY = 0;
     float m_speedUpWidth = 0, m_speedUpHeight = 0;
     float m_defaultY = 0;
-    float m_scorePositionY = 0;
     Vec2 m_logoHome;
-    std::vector<Vec3> m_linePos;
     bool m_isTouchToStart = false;
     bool m_isRemind = false;
     float m_time = 0;
     Tween m_tweenPoint;
     Tween m_gunTween, m_handTween;
 
-    bool m_isPaused = false;
-    bool m_pausedMusic = false;
-    float m_timeScaleBeforePause = 1;
-
     int m_speedUpBanners = 0;
-    int m_missTexts = 0;
-    std::string m_lastScoreText;
     std::vector<Subscription> m_subscriptions;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ObjectPooler.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
 #include "platform/audio/AudioClip.h"
@@ -25,7 +26,10 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "screens/GunMainGame.h"
+#include "screens/MatchPause.h"
+#include "screens/PopUpTexts.h"
 #include "screens/ScoreText.h"
+#include "screens/ScrollingLines.h"
 #include "tests/platform/core/EngineFixture.h"
 #include "tests/platform/store/TempDataDir.h"
 
@@ -85,7 +89,8 @@ class GunMainGameTest : public EngineFixture {
         hud = &screen.GetGameObject().AddComponent<GunMainGame>();
         RectTransform& content = Rect("Content", screen);
         hud->m_content = &content.GetGameObject();
-        hud->m_pauseContent = &Object("Pause", screen);
+        hud->m_pause = &screen.GetGameObject().AddComponent<MatchPause>();
+        hud->m_pause->m_panel = &Object("Pause", screen);
         hud->m_continueButton = MakeButton("Continue", screen);
         hud->m_endButton = MakeButton("End", screen);
         hud->m_slider = &Object("Slider", content).AddComponent<Slider>();
@@ -116,25 +121,20 @@ class GunMainGameTest : public EngineFixture {
         hud->m_gunLine = &Object("GunLine", prompt);
         hud->m_handIcon = &Rect("Hand", prompt);
         RectTransform& lines = Rect("Lines", content);
-        hud->m_movingLineContent = &lines;
+        hud->m_lines = &screen.GetGameObject().AddComponent<ScrollingLines>();
+        hud->m_lines->m_holder = &lines;
         for (float y : {1000.0f, 600.0f, 200.0f, -200.0f}) {
             RectTransform& line = Rect("Line", lines);
             line.SetAnchoredPosition({0, y});
-            hud->m_listLineMoving.push_back(&line);
+            hud->m_lines->m_lines.push_back(&line);
         }
-        RectTransform& popups = Rect("PopUps", content);
-        hud->m_prefectTextTemplate = PopUpText("Perfect");
-        hud->m_greatTextTemplate = PopUpText("Great");
-        hud->m_missTextTemplate = PopUpText("Miss");
-        hud->m_listPrefectText.push_back(
-            Instantiate(hud->m_prefectTextTemplate, &popups.GetTransform()).GetComponent<RectTransform>());
-        hud->m_listGreatText.push_back(
-            Instantiate(hud->m_greatTextTemplate, &popups.GetTransform()).GetComponent<RectTransform>());
-        hud->m_listMissText.push_back(
-            Instantiate(hud->m_missTextTemplate, &popups.GetTransform()).GetComponent<RectTransform>());
-        for (RectTransform* text :
-             {hud->m_listPrefectText[0], hud->m_listGreatText[0], hud->m_listMissText[0]})
-            text->GetGameObject().SetActive(false);
+        hud->m_popUps = &screen.GetGameObject().AddComponent<PopUpTexts>();
+        hud->m_popUps->m_parent = &Rect("PopUps", content);
+        hud->m_popUps->m_pool =
+            &RectTransform::Create(Main(), "Pool").GetGameObject().AddComponent<ObjectPooler>();
+        hud->m_popUps->m_perfect = PopUpText("Perfect");
+        hud->m_popUps->m_great = PopUpText("Great");
+        hud->m_popUps->m_miss = PopUpText("Miss");
     }
 
     // The state before a match: pre-start layout, prompt up with the hint.
@@ -236,43 +236,44 @@ TEST_F(GunMainGameTest, AReminderNeverReplacesAPromptThatIsStillWaiting) {
 }
 
 TEST_F(GunMainGameTest, PerfectTextsAreReusedWhenFreeAndANewCopyCountsAComboOfOne) {
-    std::vector<RectTransform*>& pool = hud->m_listPrefectText;
+    const auto pool = [this] { return hud->m_popUps->Copies(PopUpTexts::Kind::Perfect); };
+    ASSERT_EQ(pool().size(), 1u);
     RectTransform* first = hud->SpawnScorePerfectText(1);
-    EXPECT_EQ(first, pool[0]);
+    EXPECT_EQ(first, pool()[0]);
     EXPECT_EQ(Words(first), "Perfect");
     EXPECT_TRUE(Shown(first));
     hud->EnableScore(first);
 
     // Every text still busy: the pool grows, and a fresh copy says "Perfect x1".
     RectTransform* second = hud->SpawnScorePerfectText(1);
-    ASSERT_EQ(pool.size(), 2u);
-    EXPECT_EQ(second, pool[1]);
+    ASSERT_EQ(pool().size(), 2u);
+    EXPECT_EQ(second, pool()[1]);
     EXPECT_EQ(Words(second), "Perfect x1");
     EXPECT_EQ(second->AnchoredPosition().y, kScoreY);
     hud->EnableScore(second);
     RectTransform* third = hud->SpawnScorePerfectText(0);
     EXPECT_EQ(Words(third), "Perfect");
     hud->EnableScore(third);
-    ASSERT_EQ(pool.size(), 3u);
+    ASSERT_EQ(pool().size(), 3u);
 
     // The pop-up runs 0.5 s, then the texts hide and return to where they started.
     Step(24);
     EXPECT_TRUE(Shown(first));
     EXPECT_GT(first->AnchoredPosition().y, kScoreY);
     Step(8);
-    for (RectTransform* text : pool) {
+    for (RectTransform* text : pool()) {
         EXPECT_FALSE(Shown(text));
         EXPECT_EQ(text->AnchoredPosition().y, kScoreY);
         EXPECT_EQ(text->GetTransform().LocalScale().x, 1.0f);
     }
     EXPECT_EQ(Words(hud->SpawnScorePerfectText(1)), "Perfect");
     EXPECT_EQ(Words(hud->SpawnScorePerfectText(4)), "Perfect x4");
-    EXPECT_EQ(pool.size(), 3u) << "the pool only grows when every text is busy";
+    EXPECT_EQ(pool().size(), 3u) << "the pool only grows when every text is busy";
 
     EXPECT_EQ(Words(hud->SpawnScoreGreatText()), "Great");
     EXPECT_EQ(Words(hud->SpawnMissText()), "Miss");
     EXPECT_EQ(Words(hud->SpawnMissText()), "Miss");
-    EXPECT_EQ(hud->m_listMissText.size(), 2u);
+    EXPECT_EQ(hud->m_popUps->Copies(PopUpTexts::Kind::Miss).size(), 2u);
 }
 
 TEST_F(GunMainGameTest, OnUpdateStarZeroAlsoZeroesTheScaleWhereResetStarOnlyHides) {
@@ -331,7 +332,7 @@ TEST_F(GunMainGameTest, ANewPunchOnEitherCounterFinishesTheRunningOneAtOnce) {
 }
 
 TEST_F(GunMainGameTest, LinesScrollDownAtTheirSpeedAndWrapToTheTopWhileTheMarkerStays) {
-    const std::vector<RectTransform*>& lines = hud->m_listLineMoving;
+    const std::vector<RectTransform*>& lines = hud->m_lines->m_lines;
     EXPECT_FALSE(Shown(lines.back())) << "the marker is never shown";
     hud->SetSpeedMovingLine(3);
     hud->MovingLine();
@@ -362,14 +363,14 @@ TEST_F(GunMainGameTest, PauseFreezesPlayUntilThePromptIsPressedAgain) {
     ASSERT_GT(songTime, 0.0);
 
     hud->ShowPauseMenu();
-    EXPECT_TRUE(Shown(hud->m_pauseContent));
+    EXPECT_TRUE(Shown(hud->m_pause->m_panel));
     EXPECT_TRUE(hud->IsPaused());
     EXPECT_EQ(Time::TimeScale(), 0.0f);
     Step(30);
     EXPECT_EQ(SoundMusic::I().m_audioSource.Time(), songTime) << "the music waits too";
 
     hud->OnContinue();
-    EXPECT_FALSE(Shown(hud->m_pauseContent));
+    EXPECT_FALSE(Shown(hud->m_pause->m_panel));
     EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::FromPause);
     EXPECT_TRUE(Shown(hud->m_contentTouchToStart));
     EXPECT_EQ(Time::TimeScale(), 0.0f) << "still frozen until the finger is back";
@@ -386,7 +387,7 @@ TEST_F(GunMainGameTest, PauseFreezesPlayUntilThePromptIsPressedAgain) {
     auto probe = GunMainGame::onEnd.Subscribe([&scaleWhenEnded] { scaleWhenEnded = Time::TimeScale(); });
     hud->OnEnd();
     EXPECT_EQ(scaleWhenEnded, 1.0f);
-    EXPECT_FALSE(Shown(hud->m_pauseContent));
+    EXPECT_FALSE(Shown(hud->m_pause->m_panel));
 }
 
 TEST_F(GunMainGameTest, PausingBeforeTheFirstPressFreezesNothingAndKeepsTheStart) {
