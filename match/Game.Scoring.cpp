@@ -191,7 +191,7 @@ void Game::OnAdsGameOverSucess() {
     m_outcome = Outcome::None;
     if (m_gunMainGame) {
         m_gunMainGame->ResetHealth(m_healthInMatch, m_healthInMatch);
-        GunMainGame::TouchType = TouchToStartType::FromTime;
+        m_gunMainGame->SetTouchType(TouchToStartType::FromTime);
         m_gunMainGame->Show();
     }
     SetBeatHolderActive(true);

@@ -33,8 +33,8 @@ void Game::StartTutorial() {
     if (m_bg) m_bg->SetBgInGame();
     BuildMap();
     HideMenus();
-    GunMainGame::TouchType = TouchToStartType::Tutorial;
     if (m_gunMainGame) {
+        m_gunMainGame->SetTouchType(TouchToStartType::Tutorial);
         m_gunMainGame->SetUpButtonTutorial(false);
         m_gunMainGame->EnableLogo();
         m_gunMainGame->Show();

@@ -221,8 +221,10 @@ void Game::StartGame() {
     if (m_bg) m_bg->SetBgInGame();
     BuildMap();
     HideMenus();
-    GunMainGame::TouchType = TouchToStartType::FromBegining;
-    if (m_gunMainGame) m_gunMainGame->Show();
+    if (m_gunMainGame) {
+        m_gunMainGame->SetTouchType(TouchToStartType::FromBegining);
+        m_gunMainGame->Show();
+    }
     SetBeatHolderActive(true);
 }
 

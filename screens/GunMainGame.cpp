@@ -95,11 +95,6 @@ void GunMainGame::OnStart() {
     SetShown(m_timeline, false);
 }
 
-void GunMainGame::OnDestroy() {
-    // The pause gives the clock back by itself; a waiting resume goes with it.
-    if (TouchType == TouchToStartType::FromPause) TouchType = TouchToStartType::None;
-}
-
 // ---- every frame
 
 void GunMainGame::OnUpdate() {
@@ -110,8 +105,8 @@ void GunMainGame::OnUpdate() {
             m_isRemind = false;
             // A prompt that is still waiting (the start, a revive, a pause) keeps its meaning: turning it
             // into a reminder would make its press raise nothing, and the match could never start.
-            if (TouchType == TouchToStartType::None) {
-                TouchType = TouchToStartType::FromRemind;
+            if (m_touchType == TouchToStartType::None) {
+                m_touchType = TouchToStartType::FromRemind;
                 EnableTouchToStart(true, false);
             }
         }
@@ -385,7 +380,7 @@ void GunMainGame::SetSprite(const ShopGunItem* gun) {
 
 void GunMainGame::Touch() {
     // The event goes out before this screen changes, so subscribers still see the pending type.
-    switch (TouchType) {
+    switch (m_touchType) {
         case TouchToStartType::None:
             return;
         case TouchToStartType::FromBegining:
@@ -406,7 +401,7 @@ void GunMainGame::Touch() {
             break;
     }
     m_isTouchToStart = true;
-    TouchType = TouchToStartType::None;
+    m_touchType = TouchToStartType::None;
     HandleButton(true);
     EnableTouchToStart(false, true);
 }
@@ -419,8 +414,8 @@ void GunMainGame::RemindTouch(bool isPointerUp) {
 void GunMainGame::ShowPauseMenu() {
     // In play: the first press was made and no prompt waits to start or resume anything. Before that there
     // is nothing to freeze, and a waiting prompt keeps its meaning.
-    const bool inPlay = m_isTouchToStart &&
-                        (TouchType == TouchToStartType::None || TouchType == TouchToStartType::FromRemind);
+    const bool inPlay = m_isTouchToStart && (m_touchType == TouchToStartType::None ||
+                                             m_touchType == TouchToStartType::FromRemind);
     m_pause->Open(inPlay);
 }
 
@@ -428,7 +423,7 @@ void GunMainGame::OnContinue() {
     m_pause->Close();
     // A frozen match waits for a press on the prompt, so the player's finger is back before anything moves.
     if (m_pause->IsPaused()) {
-        TouchType = TouchToStartType::FromPause;
+        m_touchType = TouchToStartType::FromPause;
         EnableTouchToStart(true, false);
     }
 }
@@ -445,7 +440,7 @@ bool GunMainGame::IsPaused() const {
 
 void GunMainGame::Unfreeze(bool resumeMusic) {
     m_pause->Unfreeze(resumeMusic);
-    if (TouchType == TouchToStartType::FromPause) TouchType = TouchToStartType::None;
+    if (m_touchType == TouchToStartType::FromPause) m_touchType = TouchToStartType::None;
 }
 
 // ---- shop and settings

@@ -38,7 +38,6 @@ struct ShopGunItem;
 
 class GunMainGame : public UIBase {
   public:
-    static inline TouchToStartType TouchType = TouchToStartType::None;
     static inline Event<> onTouchFromBegining;
     static inline Event<> onTouchFromTime;
     static inline Event<> onTouchFromPause;
@@ -88,6 +87,9 @@ class GunMainGame : public UIBase {
     float m_timeAmt = 0.7f;  // seconds without a finger on the screen before the reminder
 
     // ---- properties
+    // What the next press on the prompt means.
+    TouchToStartType TouchType() const { return m_touchType; }
+    void SetTouchType(TouchToStartType type) { m_touchType = type; }
     float SpeedMovingLine() const;
     void SetSpeedMovingLine(float value);
     void SetTimeLine(float songTime);
@@ -156,7 +158,6 @@ class GunMainGame : public UIBase {
     void DeclareWiring(Wiring& wiring) const override;
     void OnStart() override;
     void OnUpdate() override;
-    void OnDestroy() override;
 
   private:
     // The playing layout (true) or the pre-start layout with the shop and settings buttons (false).
@@ -169,6 +170,7 @@ class GunMainGame : public UIBase {
     float m_speedUpWidth = 0, m_speedUpHeight = 0;
     float m_defaultY = 0;
     Vec2 m_logoHome;
+    TouchToStartType m_touchType = TouchToStartType::None;
     bool m_isTouchToStart = false;
     bool m_isRemind = false;
     float m_time = 0;

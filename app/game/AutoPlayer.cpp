@@ -166,7 +166,7 @@ bool AutoPlayer::HandleResults(Game& game) {
 bool AutoPlayer::HandlePrompt(Game& game) {
     GunMainGame* hud = game.m_gunMainGame;
     if (!hud || !Shown(hud->m_contentTouchToStart)) return false;
-    const TouchToStartType type = GunMainGame::TouchType;
+    const TouchToStartType type = hud->TouchType();
     if (type != TouchToStartType::FromBegining && type != TouchToStartType::FromTime &&
         type != TouchToStartType::Tutorial)
         return false;

@@ -69,7 +69,6 @@ class StartupSceneTest : public test::EngineFixture {
         RemoteConfigService::Default().SetUrl("");
         RemoteData::SetCatalogueServer("");
         m_server.Stop();
-        GunMainGame::TouchType = TouchToStartType::None;
         m_log.reset();
         m_data.reset();
     }
@@ -143,7 +142,7 @@ TEST_F(StartupSceneTest, AFreshProfileStartsTheBuiltInTutorialOnceTheGameHasLoad
     ASSERT_NE(game.m_clip, nullptr);
     EXPECT_EQ(game.m_clip, Tutorial::BundledClip()) << "the bundled song";
     EXPECT_FALSE(game.notes.empty());
-    EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::Tutorial);
+    EXPECT_EQ(UI::I().mainGame->TouchType(), TouchToStartType::Tutorial);
     EXPECT_FALSE(UI::I().listSongLoader->IsShown());
 }
 

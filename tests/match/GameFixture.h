@@ -104,7 +104,6 @@ class GameFixture : public EngineFixture {
         AudioSystem::Shutdown();
         Vibration::Shutdown();
         m_data.reset();
-        GunMainGame::TouchType = TouchToStartType::None;
         EXPECT_FALSE(GunBeat::onBeatEnter.HasSubscribers()) << "a listener outlived the scene";
         EXPECT_FALSE(GunMainGame::onTouchFromBegining.HasSubscribers());
         EXPECT_FALSE(GunFinish::onReplay.HasSubscribers());

@@ -35,7 +35,7 @@ TEST_F(GameFlowTest, EachModeTakesItsHealthAndSpeedsAndTheMusicWaitsForThePress)
         EXPECT_EQ(hud->Health(), c.health);
         EXPECT_FLOAT_EQ(map->speed, c.beatSpeed);
         EXPECT_FLOAT_EQ(hud->SpeedMovingLine(), c.lineSpeed);
-        EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::FromBegining);
+        EXPECT_EQ(hud->TouchType(), TouchToStartType::FromBegining);
         EXPECT_FALSE(UI::I().listSongLoader->IsShown());
         Step(60);
         EXPECT_FALSE(game->IsRunning());
@@ -44,7 +44,7 @@ TEST_F(GameFlowTest, EachModeTakesItsHealthAndSpeedsAndTheMusicWaitsForThePress)
         PressPrompt();
         EXPECT_TRUE(game->IsRunning());
         EXPECT_TRUE(SoundMusic::I().m_audioSource.IsPlaying());
-        EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::None);
+        EXPECT_EQ(hud->TouchType(), TouchToStartType::None);
         TearDown();
         SetUp();
     }
@@ -200,7 +200,7 @@ TEST_F(GameFlowTest, ReplayStartsTheSameMapAgainFromZero) {
     std::vector<float> secondMap;
     for (const BeatTime& b : map->ListBeatTime()) secondMap.push_back(b.timeInit);
     EXPECT_EQ(secondMap, firstMap);
-    EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::FromBegining);
+    EXPECT_EQ(hud->TouchType(), TouchToStartType::FromBegining);
     ResetAim();
     PressPrompt();
     PlayToResults("P");

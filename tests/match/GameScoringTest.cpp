@@ -135,7 +135,7 @@ TEST_F(GameScoringTest, AfterAReviveMissesCostNothingForThreeSeconds) {
 
     Tap(Finish().m_buttonContinue);  // the rewarded video, watched to the end
     ASSERT_TRUE(StepUntil([this] { return !ResultsShown(); }, 400));
-    EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::FromTime);
+    EXPECT_EQ(hud->TouchType(), TouchToStartType::FromTime);
     EXPECT_EQ(game->HealthInMatch(), 1);
     PressPrompt();
     EXPECT_TRUE(game->IsRunning());

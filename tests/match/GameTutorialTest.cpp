@@ -25,7 +25,7 @@ TEST_F(GameTutorialTest, AFreshInstallationPlaysTheTutorialAndMissesCostNothing)
     StartFresh(JsonHelper::ToJson(EvenChart(4)));
     EXPECT_EQ(game->mode, Mode::Tutorial);
     EXPECT_TRUE(game->IsInGame());
-    EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::Tutorial);
+    EXPECT_EQ(hud->TouchType(), TouchToStartType::Tutorial);
     EXPECT_FALSE(UI::I().listSongLoader->IsShown());
     EXPECT_EQ(game->m_currentSong.key, "Tutorial");
     PressPrompt();

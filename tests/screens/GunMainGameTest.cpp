@@ -73,7 +73,6 @@ class GunMainGameTest : public EngineFixture {
         m_data.reset();
         EXPECT_EQ(Time::TimeScale(), 1.0f) << "the HUD left the clock frozen";
         Time::SetTimeScale(1);
-        GunMainGame::TouchType = TouchToStartType::None;
     }
 
     RectTransform& Rect(const char* name, RectTransform& parent) {
@@ -141,7 +140,7 @@ class GunMainGameTest : public EngineFixture {
     void PrepareMatch(TouchToStartType type) {
         hud->OnUpdateStar(0);
         hud->ResetAll();
-        GunMainGame::TouchType = type;
+        hud->SetTouchType(type);
         hud->Show();
     }
     // A match in play: started from its prompt.
@@ -153,7 +152,7 @@ class GunMainGameTest : public EngineFixture {
 
     void Heard(const std::string& what) {
         m_heard.push_back(what);
-        m_typeSeen.push_back(GunMainGame::TouchType);
+        m_typeSeen.push_back(hud->TouchType());
     }
     static bool Shown(const GameObject* object) { return object->ActiveInHierarchy(); }
     static bool Shown(const Component* component) { return Shown(&component->GetGameObject()); }
@@ -185,7 +184,7 @@ TEST_F(GunMainGameTest, APressOnThePromptDoesWhatItsTouchTypeSays) {
         hud->Touch();
         EXPECT_EQ(m_heard, c.raised);
         for (T seen : m_typeSeen) EXPECT_EQ(seen, c.type) << "subscribers see the pending type";
-        EXPECT_EQ(GunMainGame::TouchType, T::None);
+        EXPECT_EQ(hud->TouchType(), T::None);
         EXPECT_EQ(hud->IsTouchToStart(), c.switchesToPlay);
         EXPECT_EQ(Shown(hud->m_contentTouchToStart), !c.switchesToPlay);
         EXPECT_EQ(Shown(hud->m_totalPointContent), c.switchesToPlay);
@@ -201,14 +200,14 @@ TEST_F(GunMainGameTest, AFingerOffForPointSevenSecondsBringsOneReminder) {
     Step(30);
     hud->RemindTouch(false);  // back down within 0.7 s: no reminder
     Step(60);
-    EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::None);
+    EXPECT_EQ(hud->TouchType(), TouchToStartType::None);
     EXPECT_FALSE(Shown(hud->m_contentTouchToStart));
 
     hud->RemindTouch(true);
     Step(40);
-    EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::None);
+    EXPECT_EQ(hud->TouchType(), TouchToStartType::None);
     Step(4);
-    EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::FromRemind);
+    EXPECT_EQ(hud->TouchType(), TouchToStartType::FromRemind);
     EXPECT_TRUE(Shown(hud->m_contentTouchToStart));
     EXPECT_FALSE(Shown(hud->m_gunBorder)) << "the reminder comes without the gun hint";
     EXPECT_FALSE(Shown(hud->m_gunLine));
@@ -217,7 +216,7 @@ TEST_F(GunMainGameTest, AFingerOffForPointSevenSecondsBringsOneReminder) {
     hud->Touch();
     EXPECT_TRUE(m_heard.empty());
     Step(120);
-    EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::None);
+    EXPECT_EQ(hud->TouchType(), TouchToStartType::None);
     EXPECT_FALSE(Shown(hud->m_contentTouchToStart));
 }
 
@@ -228,7 +227,7 @@ TEST_F(GunMainGameTest, AReminderNeverReplacesAPromptThatIsStillWaiting) {
         PrepareMatch(waiting);
         hud->RemindTouch(true);
         Step(60);
-        EXPECT_EQ(GunMainGame::TouchType, waiting);
+        EXPECT_EQ(hud->TouchType(), waiting);
         EXPECT_TRUE(Shown(hud->m_gunBorder));
     }
     hud->Touch();
@@ -371,7 +370,7 @@ TEST_F(GunMainGameTest, PauseFreezesPlayUntilThePromptIsPressedAgain) {
 
     hud->OnContinue();
     EXPECT_FALSE(Shown(hud->m_pause->m_panel));
-    EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::FromPause);
+    EXPECT_EQ(hud->TouchType(), TouchToStartType::FromPause);
     EXPECT_TRUE(Shown(hud->m_contentTouchToStart));
     EXPECT_EQ(Time::TimeScale(), 0.0f) << "still frozen until the finger is back";
     hud->Touch();
@@ -396,7 +395,7 @@ TEST_F(GunMainGameTest, PausingBeforeTheFirstPressFreezesNothingAndKeepsTheStart
     EXPECT_FALSE(hud->IsPaused());
     EXPECT_EQ(Time::TimeScale(), 1.0f);
     hud->OnContinue();
-    EXPECT_EQ(GunMainGame::TouchType, TouchToStartType::FromBegining);
+    EXPECT_EQ(hud->TouchType(), TouchToStartType::FromBegining);
     hud->Touch();
     EXPECT_EQ(m_heard, std::vector<std::string>{"begin"});
 }
