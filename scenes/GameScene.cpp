@@ -1,5 +1,6 @@
 #include "scenes/GameScene.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,6 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleEmitter.h"
-#include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -52,13 +52,17 @@
 #include "scenes/MenuScreens.h"
 #include "scenes/ResultsScreens.h"
 #include "scenes/ShopScreens.h"
+#include "screens/BackgroundScaler.h"
 #include "screens/GameHud.h"
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
+#include "screens/ResizeCamera.h"
 
 namespace bf {
 
 namespace {
+// Half the view's height on a screen five times as tall as wide.
+constexpr float kLongestHalfView = GameScene::kViewWidth * 5 / 2;
 // The song of the menu's play card, served by the loader without a download.
 const Song kWarmUp{"Warm-up", "warmup", "Beatfall"};
 
@@ -103,33 +107,51 @@ ParticleEmitter& AddLoop(GameObject& object, Color color, float rate, float size
 }
 
 struct Field {
+    Camera* camera;
     float halfHeight, top, bottom, gunLineY;
 };
 
+// The camera shows exactly the play field's width on every screen (the field's frame is the in-game
+// background at kViewWidth wide, never drawn), so the lanes come out the same everywhere and only the view's
+// height follows the aspect. A resized window fits it again.
 Field BuildCameraAndField(Scene& scene) {
-    Field f{};
-    f.halfHeight = GameScene::kViewWidth / Screen::Aspect() * 0.5f;
-    f.top = f.halfHeight;
-    f.bottom = -f.halfHeight;
-    f.gunLineY = f.bottom + 0.4f * (2 * f.halfHeight);
     GameObject& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.GetTransform().SetPosition({0, 0, -10});
     auto& camera = cameraObject.AddComponent<Camera>();
-    camera.SetOrthographicSize(f.halfHeight);
     camera.SetBackgroundColor(Color::Hex(0x04050c));
+
+    const Sprite& frameSprite = GameArt::BackgroundInGame();
+    GameObject& frameObject = scene.CreateObject("PlayField");
+    const float frameScale = GameScene::kViewWidth / frameSprite.WorldSize().x;
+    frameObject.GetTransform().SetLocalScale({frameScale, frameScale, 1});
+    auto& frame = frameObject.AddComponent<SpriteRenderer>();
+    frame.SetSprite(frameSprite);
+    frame.SetEnabled(false);
+
+    auto& fit = cameraObject.AddComponent<ResizeCamera>();
+    fit.bgResize = &frame;
+    fit.myCamera = &camera;
+    // Fitted now: everything placed below, and every component's start, reads this view.
+    fit.Resize();
+
+    Field f{};
+    f.camera = &camera;
+    f.halfHeight = camera.OrthographicSize();
+    f.top = f.halfHeight;
+    f.bottom = -f.halfHeight;
+    f.gunLineY = f.bottom + 0.4f * (2 * f.halfHeight);
     return f;
 }
 
+// Centred on the view and kept covering it by its scaler; on screens narrower than the art the floor horizon
+// (two fifths up) lands on the gun line.
 GunBG& BuildBackground(Scene& scene, const Field& f) {
-    const Vec2 size = GameArt::BackgroundInGame().WorldSize();
-    const float cover = std::max(GameScene::kViewWidth / size.x, 2 * f.halfHeight / size.y) * 1.05f;
     GameObject& object = Inactive(scene, "Background");
-    object.GetTransform().SetLocalScale({cover, cover, 1});
     auto& renderer = object.AddComponent<SpriteRenderer>();
     renderer.SetSprite(GameArt::BackgroundMenu());
     renderer.SetSortingOrder(GameTemplates::kBackgroundOrder);
-    // The floor horizon of the art (two fifths up) sits on the gun line.
-    object.GetTransform().SetPosition({0, f.gunLineY - size.y * cover * (0.4f - 0.5f), 0});
+    auto& scaler = object.AddComponent<BackgroundScaler>();
+    scaler._camera = f.camera;
     auto& bg = object.AddComponent<GunBG>();
     bg.m_colorChangeEffect = &renderer;
     bg.m_sprRenderer = &renderer;
@@ -137,6 +159,7 @@ GunBG& BuildBackground(Scene& scene, const Field& f) {
     bg.m_ingameSprite = GameArt::BackgroundInGame();
     bg.m_effectChanged = GameTemplates::ColorChanged();
     object.SetActive(true);
+    scaler.OnResize();
     return bg;
 }
 
@@ -151,10 +174,12 @@ void BuildLanes(Scene& scene, const Field& f) {
         lanes.push_back(x);
         lanes.push_back(-x);
     }
+    // Taller than the view of any window the field is resized to later.
     const float laneHeight = GameArt::Lane().WorldSize().y;
+    const float laneLength = 2 * std::max(f.halfHeight, kLongestHalfView) + 1;
     for (float lane : lanes) {
         auto& r = AddSprite(scene, "Lane", GameArt::Lane(), GameTemplates::kLaneOrder, {lane, 0, 0},
-                            {0.7f, (2 * f.halfHeight + 1) / laneHeight, 1});
+                            {0.7f, laneLength / laneHeight, 1});
         r.SetColor(Color::Hex(0x6a5cff, 0.35f));
         r.SetAdditive(true);
     }

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace bf {
@@ -14,7 +15,13 @@ void ResizeCamera::OnStart() {
     Resize();
 }
 
+void ResizeCamera::OnLateUpdate() {
+    if (Screen::Width() != m_fittedWidth || Screen::Height() != m_fittedHeight) Resize();
+}
+
 void ResizeCamera::Resize() {
+    m_fittedWidth = Screen::Width();
+    m_fittedHeight = Screen::Height();
     if (!myCamera) myCamera = Camera::Main();
     if (!myCamera || !bgResize) {
         Log::Error("ResizeCamera has no camera or background to fit");

@@ -73,7 +73,10 @@ void CheckSong(const ListSong& songs, const std::string& key) {
 int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     const auto launched = std::chrono::steady_clock::now();
     Random::Seed(options.seed ? *options.seed : std::random_device{}());
-    Host host(hostOptions);
+    // The scenes fit their camera, backgrounds and canvas to any screen shape, so the window is all screen.
+    HostOptions windowOptions = hostOptions;
+    windowOptions.letterbox = false;
+    Host host(windowOptions);
     if (!host.Ok()) return 1;
     // Both outlive the engine: its scenes and downloads refer to them to the end.
     ContentServer bundled;

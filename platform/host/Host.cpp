@@ -108,8 +108,9 @@ void Host::RequestQuit(int exitCode) {
     if (exitCode != 0) g_current->m_impl->exitCode = exitCode;
 }
 
-// The screen keeps the aspect of the requested size, as large as the window allows, centred; the bars
-// around it stay black. It is drawn at the window's own pixel size so text stays sharp.
+// Letter-boxed, the screen keeps the aspect of the requested size, as large as the window allows, centred;
+// the bars around it stay black. Otherwise it is the whole window. Either way it is drawn at the window's own
+// pixel size so text stays sharp.
 void Host::UpdateLayout() {
     auto& impl = *m_impl;
     int outW = 0, outH = 0, winW = 0, winH = 0;
@@ -117,7 +118,7 @@ void Host::UpdateLayout() {
     SDL_GetWindowSize(impl.window, &winW, &winH);
     if (outW <= 0 || outH <= 0) return;
     const double aspect = static_cast<double>(m_options.width) / m_options.height;
-    int w = outW, h = static_cast<int>(std::lround(outW / aspect));
+    int w = outW, h = m_options.letterbox ? static_cast<int>(std::lround(outW / aspect)) : outH;
     if (h > outH) {
         h = outH;
         w = static_cast<int>(std::lround(outH * aspect));

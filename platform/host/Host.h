@@ -1,7 +1,8 @@
 // Host: the one main loop. It owns the platform side of a run — the window (or, headless, an off-screen
 // surface), the drawing backend, the frame clock — and steps an Engine once per frame:
 //   windowed: events pumped and handed on, frame time measured and capped to 60 fps, the screen letter-boxed
-//             inside a resizable window at the window's own pixel size;
+//             inside a resizable window (or filling it, see HostOptions::letterbox) at the window's own
+//             pixel size;
 //   headless: no window and no video device, every frame exactly 1/60 s of simulated time, as fast as the
 //             CPU allows.
 // In both, the engine's Render phase draws Graphics' layers (the world first) and the Audio phase gives the

@@ -16,6 +16,9 @@ struct HostOptions {
     std::string screenshotPath;
     int screenshotFrame = -1;  // 1-based; -1: the last frame of a limited run, else the first
     std::string title = "Beatfall";
+    // Windowed: true keeps the requested aspect inside the window with black bars around it; false makes the
+    // screen the whole window, whatever its shape, for programs whose scenes fit any aspect themselves.
+    bool letterbox = true;
 
     // Consumes --headless, --size WxH, --frames N, --screenshot FILE, --screenshot-frame N from args (the
     // program name excluded) and leaves every other argument in place, in order. false with a message in
