@@ -184,16 +184,18 @@ ListSongLoader& MenuScreens::BuildSongList(RectTransform& root) {
     auto& group = screen.GetGameObject().AddComponent<CanvasGroup>();
     RectTransform& content = Fill("Content", screen);
 
-    Toggle& all = Tab("AllSongs", content, {0.5f, 0}, {-200, 1452}, "ALL SONGS", kCyan);
-    Toggle& favorites = Tab("Favorites", content, {0.5f, 0}, {200, 1452}, "FAVOURITES", kPink);
+    // The tabs keep under the menu's title at the top edge.
+    Toggle& all = Tab("AllSongs", content, {0.5f, 1}, {-200, 1452 - 1920}, "ALL SONGS", kCyan);
+    Toggle& favorites = Tab("Favorites", content, {0.5f, 1}, {200, 1452 - 1920}, "FAVOURITES", kPink);
     all.SetIsOnWithoutNotify(true);
 
-    // The list fills the middle of the screen between the tabs and the shop doors.
+    // The list fills the middle of the screen between the tabs and the shop doors, taller on taller screens:
+    // 450 above the bottom edge, 530 under the top edge.
     RectTransform& view = RectTransform::Create("SongScrollView", content);
-    view.SetAnchors({0, 0}, {1, 0});
+    view.SetAnchors({0, 0}, {1, 1});
     view.SetPivot({0.5f, 0});
     view.SetAnchoredPosition({0, 450});
-    view.SetSizeDelta({-60, 940});
+    view.SetSizeDelta({-60, -(450 + 530)});
     view.GetGameObject().AddComponent<Image>().SetColor(kNight.WithAlpha(0));  // takes drags between rows
     view.GetGameObject().AddComponent<RectMask>();
     auto& scroll = view.GetGameObject().AddComponent<ScrollList>();

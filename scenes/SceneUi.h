@@ -6,6 +6,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -21,12 +22,42 @@ inline constexpr Color kGreen = Color::Hex(0x5dffb0);
 inline constexpr Color kGold = Color::Hex(0xffc84a);
 inline constexpr Color kSoft = Color::Hex(0xb4bcff);
 
-// A rectangle of the parent: x, y of its centre and its size, in canvas units from the parent's bottom-left.
+// Whether a rectangle grows with the screen along an axis (0: x, 1: y): it and every rectangle above it up
+// to the canvas stretch along it.
+inline bool StretchesWithScreen(RectTransform& rect, int axis) {
+    for (RectTransform* r = &rect; r; r = r->ParentRect()) {
+        if (!r->ParentRect()) return true;  // the canvas itself
+        const Vec2 span = r->AnchorMax() - r->AnchorMin();
+        if ((axis == 0 ? span.x : span.y) <= 0) return false;
+    }
+    return false;
+}
+
+// A rectangle's size on the reference screen (1080 x 1920 canvas units).
+inline Vec2 ReferenceSize(RectTransform& rect) {
+    RectTransform* parent = rect.ParentRect();
+    if (!parent) return Canvas::kReferenceResolution;
+    const Vec2 outer = ReferenceSize(*parent);
+    const Vec2 span = rect.AnchorMax() - rect.AnchorMin();
+    return {outer.x * span.x + rect.SizeDelta().x, outer.y * span.y + rect.SizeDelta().y};
+}
+
+// A rectangle of the parent: x, y of its centre and its size, in canvas units from the parent's bottom-left
+// as laid out on the reference screen. On a parent that grows with the screen the element keeps to the band
+// it was laid out in: the top third stays at the top edge, the bottom third at the bottom edge, the middle in
+// the middle, and everything stays in a column centred across; a taller or wider screen opens space between
+// the bands instead of leaving it above the top bar.
 inline RectTransform& Box(const char* name, RectTransform& parent, Vec2 center, Vec2 size) {
     RectTransform& rect = RectTransform::Create(name, parent);
-    rect.SetAnchors({0, 0}, {0, 0});
+    const Vec2 reference = ReferenceSize(parent);
+    Vec2 anchor{0, 0};
+    if (StretchesWithScreen(parent, 0)) anchor.x = 0.5f;
+    if (StretchesWithScreen(parent, 1)) {
+        anchor.y = center.y > reference.y * 2 / 3 ? 1.0f : center.y < reference.y / 3 ? 0.0f : 0.5f;
+    }
+    rect.SetAnchors(anchor, anchor);
     rect.SetPivot({0.5f, 0.5f});
-    rect.SetAnchoredPosition(center);
+    rect.SetAnchoredPosition({center.x - reference.x * anchor.x, center.y - reference.y * anchor.y});
     rect.SetSizeDelta(size);
     return rect;
 }
