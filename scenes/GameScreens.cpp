@@ -35,6 +35,8 @@
 namespace bf {
 
 namespace {
+// The gun line of the play field, as a fraction of the screen height from the bottom.
+constexpr float kGunLineHeight = 0.4f;
 using namespace sceneui;
 
 Button& MakeButton(const char* name, RectTransform& parent, Vec2 center, Vec2 size, std::string text,
@@ -276,17 +278,25 @@ GunMainGame& GameScreens::BuildHud(RectTransform& root, DragMovement& dragArea) 
     // press.
     RectTransform& prompt = Fill("TouchToStart", content);
     hud.m_contentTouchToStart = &prompt.GetGameObject();
-    constexpr float kGunLineY = 768 - 960;  // from the centre
+    // Anchored at that height, so it meets the gun on every screen shape.
+    const auto onGunLine = [&prompt](const char* name, float y, Vec2 size) -> RectTransform& {
+        RectTransform& rect = RectTransform::Create(name, prompt);
+        rect.SetAnchors({0.5f, kGunLineHeight}, {0.5f, kGunLineHeight});
+        rect.SetPivot({0.5f, 0.5f});
+        rect.SetAnchoredPosition({0, y});
+        rect.SetSizeDelta(size);
+        return rect;
+    };
     RectTransform& gunLine = RectTransform::Create("GunLine", prompt);
-    gunLine.SetAnchors({0, 0.5f}, {1, 0.5f});
+    gunLine.SetAnchors({0, kGunLineHeight}, {1, kGunLineHeight});
     gunLine.SetSizeDelta({0, 26});
-    gunLine.SetAnchoredPosition({0, kGunLineY});
+    gunLine.SetAnchoredPosition({0, 0});
     Picture(gunLine, GameArt::GunLine(), kCyan.WithAlpha(0.55f));
     hud.m_gunLine = &gunLine.GetGameObject();
-    hud.m_gunIcon = &Picture(CenterBox("GunIcon", prompt, {0, kGunLineY}, {64, 64}), GameArt::GunCenter());
-    hud.m_gunBorder = &Picture(CenterBox("GunBorder", prompt, {0, kGunLineY}, {128, 128}),
-                               GameArt::GunBorder(), Color::White().WithAlpha(0.8f));
-    hud.m_handIcon = &CenterBox("Hand", prompt, {0, kGunLineY - 170}, {120, 160});
+    hud.m_gunIcon = &Picture(onGunLine("GunIcon", 0, {64, 64}), GameArt::GunCenter());
+    hud.m_gunBorder =
+        &Picture(onGunLine("GunBorder", 0, {128, 128}), GameArt::GunBorder(), Color::White().WithAlpha(0.8f));
+    hud.m_handIcon = &onGunLine("Hand", -170, {120, 160});
     Picture(*hud.m_handIcon, GameArt::HandPointer(), Color::Hex(0xe8ecff));
     hud.m_touchButton = &MakeButton("TouchButton", prompt, {540, 1150}, {720, 180}, "TAP TO PLAY", kCyan, 70);
     LabelBox("DragHint", prompt, {540, 1010}, {1000, 60}, "then keep a finger down and drag to aim", 38,

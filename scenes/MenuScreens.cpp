@@ -304,9 +304,9 @@ SongInformation& MenuScreens::BuildSongInformation(RectTransform& root) {
             Pinned(names[i], content, {0.5f, 1}, {0, -340.0f - 130.0f * static_cast<float>(i)}, {820, 110});
         Panel(entry, kNight.WithAlpha(0.5f));
         entry.GetGameObject().AddComponent<Button>();
-        FitLabel(Pinned("Kind", entry, {0, 0.5f}, {110, 0}, {190, 80}), names[i], 34, true, kGold,
+        FitLabel(Pinned("Kind", entry, {0, 0.5f}, {120, 0}, {200, 80}), names[i], 34, true, kGold,
                  TextAlign::Left);
-        *links[i] = &FitLabel(Pinned("Link", entry, {0, 0.5f}, {500, 0}, {580, 80}), "", 32, false,
+        *links[i] = &FitLabel(Pinned("Link", entry, {0, 0.5f}, {520, 0}, {560, 80}), "", 32, false,
                               Color::White(), TextAlign::Left);
     }
     info.m_closeButton = &PanelButton(Pinned("CloseButton", content, {0.5f, 0}, {0, 90}, {360, 110}), "CLOSE",

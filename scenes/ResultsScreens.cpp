@@ -160,13 +160,13 @@ void BuildDonePanel(GunFinish& finish, RectTransform& content) {
     LabelBox("Caption", player, {220, 175}, {400, 50}, "FOR YOU", 38, true, kCyan);
     PictureBox("Coin", player, {110, 85}, {96, 96}, GameArt::Coin());
     finish.m_pointForPlayerText =
-        &LabelBox("Points", player, {270, 85}, {260, 110}, "", 88, true, Color::White(), TextAlign::Left);
+        &LabelBox("Points", player, {300, 85}, {240, 110}, "", 88, true, Color::White(), TextAlign::Left);
     RectTransform& gift = Box("InGiftBox", done, {780, 1100}, {440, 220});
     Panel(gift, kPink);
     LabelBox("Caption", gift, {220, 175}, {400, 50}, "GIFT BOX", 38, true, kPink);
     PictureBox("Gem", gift, {110, 85}, {96, 96}, ResultsArt::Gem());
     finish.m_pointInGiftBoxText =
-        &LabelBox("Points", gift, {270, 85}, {260, 110}, "", 88, true, Color::White(), TextAlign::Left);
+        &LabelBox("Points", gift, {300, 85}, {240, 110}, "", 88, true, Color::White(), TextAlign::Left);
 
     // The gift box filling up.
     finish.m_giftBoxSilder = &Bar("GiftBoxBar", done, {620, 900}, {720, 44}, kPink);
