@@ -91,6 +91,17 @@ TEST_F(ResizeCameraTest, FixPosBottomMovesTheCameraByTheBottomEdgeRule) {
     EXPECT_NEAR(camera->ViewRect().y, low.Bounds().y, 1e-4f);
 }
 
+TEST_F(ResizeCameraTest, FitsAgainWhenTheScreenChangesSizeAndOnlyThen) {
+    Fitter(Background(10, 20, {}), false);
+    engine->Step(Time::kFixedFrameTime);
+    camera->SetOrthographicSize(3);
+    engine->Step(Time::kFixedFrameTime);
+    EXPECT_EQ(camera->OrthographicSize(), 3) << "the same screen: a zoom set since is left alone";
+    Screen::SetSize(1080, 2340);
+    engine->Step(Time::kFixedFrameTime);
+    EXPECT_NEAR(camera->OrthographicSize(), 10.0f * 2340 / 1080 * 0.5f, 1e-4f);
+}
+
 TEST_F(ResizeCameraTest, TakesTheMainCameraUnlessOneIsSet) {
     GameObject& other = engine->ActiveScene().CreateObject("Other Camera");
     Camera& second = other.AddComponent<Camera>();
