@@ -1,6 +1,7 @@
 // Onset detection on the rendered rhythm songs: per song the F-measure at ±50 ms of the library's default
 // method and of the charting method, and the time of a whole analysis (MP3 decode included) of the charting
-// method beside the onset library's command-line tool on the same file, when that tool is installed.
+// method (RhythmAnalyzer::AnalyzeFile) beside the onset library's command-line tool on the same file, when
+// that tool is installed.
 // Times are the best of a few runs, so a busy machine disturbs them less.
 #include <sys/wait.h>
 
@@ -80,33 +81,40 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool tool = HaveTool();
-    std::printf("%-12s %5s %5s %7s %7s %7s %9s %9s\n", "song", "bpm", "seed", "notes", "F lib", "F ours",
-                "ours ms", tool ? "tool ms" : "");
-    double sumLib = 0, sumOurs = 0, minOurs = 1, sumOursMs = 0, sumToolMs = 0, sumToolF = 0;
+    std::printf("%-12s %5s %5s %5s %7s %7s %7s %9s %9s\n", "song", "bpm", "seed", "kHz", "notes", "F lib",
+                "F ours", "ours ms", tool ? "tool ms" : "");
+    double sumClip = 0, sumLib = 0, sumOurs = 0, minOurs = 1, sumOursMs = 0, sumToolMs = 0, sumToolF = 0;
     for (const os::SongFile& song : songs) {
         double best = 1e9;
         bf::RhythmAnalysis ours;
         for (int run = 0; run < kRuns; ++run) {
             const auto start = Clock::now();
-            const bf::DecodeResult decoded = bf::Mp3Decoder::DecodeFile(song.mp3);
-            if (!decoded.Ok()) {
-                std::fprintf(stderr, "%s: %s\n", song.mp3.c_str(), decoded.error.c_str());
+            const bf::RhythmFileAnalysis file = bf::RhythmAnalyzer::AnalyzeFile(song.mp3);
+            best = std::min(best, Seconds(start));
+            if (!file.Ok()) {
+                std::fprintf(stderr, "%s\n", file.error.c_str());
                 return 1;
             }
-            ours = bf::RhythmAnalyzer::Analyze(*decoded.clip, bf::OnsetMethod::Charting);
-            best = std::min(best, Seconds(start));
+            ours = file.analysis;
         }
         const bf::DecodeResult decoded = bf::Mp3Decoder::DecodeFile(song.mp3);
+        if (!decoded.Ok()) {
+            std::fprintf(stderr, "%s\n", decoded.error.c_str());
+            return 1;
+        }
         const bf::RhythmAnalysis lib =
             bf::RhythmAnalyzer::Analyze(*decoded.clip, bf::OnsetMethod::LibraryDefault);
         const os::Score scoreLib = os::Match(song.onsets, Times(lib));
+        // The editor analyses the imported clip rather than the file: the same method on other samples.
+        const double clipF = os::Match(song.onsets, Times(bf::RhythmAnalyzer::Analyze(*decoded.clip))).F();
+        sumClip += clipF;
         const os::Score scoreOurs = os::Match(song.onsets, Times(ours));
         sumLib += scoreLib.F();
         sumOurs += scoreOurs.F();
         minOurs = std::min(minOurs, scoreOurs.F());
         sumOursMs += best * 1000.0;
-        std::printf("%-12s %5.0f %5u %7zu %7.3f %7.3f %9.1f", song.name.c_str(), song.bpm, song.seed,
-                    song.onsets.size(), scoreLib.F(), scoreOurs.F(), best * 1000.0);
+        std::printf("%-12s %5.0f %5u %5.1f %7zu %7.3f %7.3f %9.1f", song.name.c_str(), song.bpm, song.seed,
+                    song.rate / 1000.0, song.onsets.size(), scoreLib.F(), scoreOurs.F(), best * 1000.0);
         if (tool) {
             double toolBest = 1e9, seconds = 0;
             std::vector<double> toolOnsets;
@@ -119,13 +127,14 @@ int main(int argc, char** argv) {
             std::printf(" %9.1f  (tool F %.3f)", toolBest * 1000.0, toolF);
         }
         if (misses) PrintMisses(song.onsets, Times(ours));
-        std::printf("  ours P %.3f R %.3f, error %+.1f ms, tempo %.1f\n", scoreOurs.Precision(),
-                    scoreOurs.Recall(), scoreOurs.meanError * 1000.0, ours.tempo);
+        std::printf("  ours P %.3f R %.3f, error %+.1f ms, tempo %.1f, F from the clip %.3f\n",
+                    scoreOurs.Precision(), scoreOurs.Recall(), scoreOurs.meanError * 1000.0, ours.tempo,
+                    clipF);
     }
     const double n = static_cast<double>(songs.size());
-    std::printf("%-12s %5s %5s %7s %7.3f %7.3f %9.1f", "mean", "", "", "", sumLib / n, sumOurs / n,
+    std::printf("%-12s %5s %5s %5s %7s %7.3f %7.3f %9.1f", "mean", "", "", "", "", sumLib / n, sumOurs / n,
                 sumOursMs / n);
     if (tool) std::printf(" %9.1f  (tool F %.3f)", sumToolMs / n, sumToolF / n);
-    std::printf("\nlowest F ours %.3f\n", minOurs);
+    std::printf("\nlowest F ours %.3f; mean F from the clip %.3f\n", minOurs, sumClip / n);
     return 0;
 }

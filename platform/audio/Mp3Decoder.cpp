@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/AudioStream.h"
+#include "platform/audio/Mp3Handle.h"
 #include "platform/audio/Mp3Stream.h"
 
 namespace bf {
@@ -83,6 +84,55 @@ DecodeResult Mp3Decoder::StreamFile(const std::string& path) {
     if (!source) return Fail(error);
     DecodeResult result = Stream(std::move(source), Stem(path));
     if (!result.Ok()) result.error += ": " + path;
+    return result;
+}
+
+MonoDecodeResult Mp3Decoder::DecodeFileMono(const std::string& path, bool halfRate,
+                                            const std::atomic<bool>* cancel) {
+    MonoDecodeResult result;
+    const auto fail = [&](std::string error) {
+        result.pcm = {};
+        result.error = std::move(error) + ": " + path;
+        return result;
+    };
+    std::string error;
+    std::shared_ptr<const ByteSource> source = ByteSource::FromFile(path, kMaxFileBytes, error);
+    if (!source) {
+        result.error = std::move(error);
+        return result;
+    }
+    Mp3Output output;
+    output.channels = 1;
+    output.encoding = MPG123_ENC_FLOAT_32;
+    output.halfRate = halfRate;
+    const std::unique_ptr<Mp3Handle> mp3 = Mp3Handle::Open(std::move(source), output, error);
+    if (!mp3) return fail(error);
+
+    // One pass straight from the decoder, with no scan of the frame headers first: the Info tag, when
+    // there is one, gives the length to reserve and to hold the stream to.
+    const long rate = mp3->Rate();
+    const auto maxFrames = static_cast<std::int64_t>(kMaxSeconds * static_cast<double>(rate));
+    std::vector<float>& samples = result.pcm.samples;
+    result.pcm.channels = 1;
+    result.pcm.sampleRate = static_cast<int>(rate);
+    if (mp3->TagLength() > 0)
+        samples.reserve(static_cast<std::size_t>(std::min(mp3->TagLength(), maxFrames)));
+    std::vector<float> block(8192);
+    for (bool ended = false; !ended;) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return fail("cancelled");
+        const long frames = mp3->Read(block.data(), block.size() * sizeof(float), ended, error);
+        if (frames < 0) return fail(error);
+        if (static_cast<std::int64_t>(samples.size()) + frames > maxFrames)
+            return fail("the audio is longer than 30 minutes");
+        samples.insert(samples.end(), block.begin(), block.begin() + frames);
+    }
+    if (samples.empty()) return fail("not an MP3 file (no audio frames decoded)");
+    // One frame of slack: some encoders round the length in the tag.
+    const auto decoded = static_cast<std::int64_t>(samples.size());
+    if (mp3->TagLength() > 0 && decoded + 1152 < mp3->TagLength()) {
+        return fail("the MP3 file is truncated (" + std::to_string(decoded) + " of " +
+                    std::to_string(mp3->TagLength()) + " samples)");
+    }
     return result;
 }
 

@@ -1,6 +1,7 @@
 // Mp3Decoder: MP3 files and bytes to AudioClips, gapless (the encoder's delay and padding are cut, so time 0
 // is the first real sample) at 48 kHz. Decode gives a clip held as samples, for tools, tests and analysis;
-// Stream gives one that keeps the compressed bytes and decodes just ahead of playback, for songs. Bad input
+// Stream gives one that keeps the compressed bytes and decodes just ahead of playback, for songs;
+// DecodeFileMono gives analysis plain mono samples at the file's rate or half of it. Bad input
 // fails with a reason instead of hanging or producing a half clip: missing or unreadable files, non-MP3
 // data, streams that break off early.
 #pragma once
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/PcmData.h"
 
 namespace bf {
 
@@ -20,6 +22,13 @@ struct DecodeResult {
     ClipPtr clip;       // null on failure
     std::string error;  // empty on success
     bool Ok() const { return clip != nullptr; }
+};
+
+// Mono samples for analysis, at the file's own rate or half of it.
+struct MonoDecodeResult {
+    PcmData pcm;        // one channel; empty on failure
+    std::string error;  // empty on success
+    bool Ok() const { return error.empty(); }
 };
 
 class Mp3Decoder {
@@ -32,6 +41,10 @@ class Mp3Decoder {
     static DecodeResult DecodeFile(const std::string& path, const std::atomic<bool>* cancel = nullptr);
     static DecodeResult DecodeMemory(std::span<const std::uint8_t> bytes, std::string name,
                                      const std::atomic<bool>* cancel = nullptr);
+    // The channels mixed to mono and not resampled (halfRate: decoded at half the file's rate), for analysis
+    // that needs neither stereo nor 48 kHz; the same checks as DecodeFile.
+    static MonoDecodeResult DecodeFileMono(const std::string& path, bool halfRate,
+                                           const std::atomic<bool>* cancel = nullptr);
 
     // A streamed clip of the file, which stays open while the clip lives. Reads every frame header (the
     // exact length, a file cut short is refused) and decodes the first half second; the rest is decoded

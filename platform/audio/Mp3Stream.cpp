@@ -15,6 +15,8 @@
 #include <numeric>
 #include <utility>
 
+#include "platform/audio/Mp3Handle.h"
+
 namespace bf {
 
 namespace {
@@ -64,35 +66,6 @@ class FileSource final : public ByteSource {
     std::int64_t m_size;
 };
 
-// mpg123's view of a ByteSource: its own read position over shared bytes.
-struct Reader {
-    std::shared_ptr<const ByteSource> source;
-    std::int64_t position = 0;
-};
-
-mpg123_ssize_t ReadSource(void* handle, void* buffer, std::size_t count) {
-    auto* r = static_cast<Reader*>(handle);
-    const std::size_t n = r->source->ReadAt(r->position, buffer, count);
-    r->position += static_cast<std::int64_t>(n);
-    return static_cast<mpg123_ssize_t>(n);
-}
-
-off_t SeekSource(void* handle, off_t offset, int whence) {
-    auto* r = static_cast<Reader*>(handle);
-    const std::int64_t size = r->source->Size();
-    std::int64_t base = 0;
-    if (whence == SEEK_CUR)
-        base = r->position;
-    else if (whence == SEEK_END)
-        base = size;
-    else if (whence != SEEK_SET)
-        return -1;
-    const std::int64_t target = base + offset;
-    if (target < 0 || target > size) return -1;
-    r->position = target;
-    return static_cast<off_t>(target);
-}
-
 }  // namespace
 
 std::shared_ptr<const ByteSource> ByteSource::FromMemory(std::vector<std::uint8_t> bytes) {
@@ -136,19 +109,15 @@ std::shared_ptr<const ByteSource> ByteSource::FromFile(const std::string& path, 
 // ---- the stream
 
 struct Mp3Stream::Impl {
-    Reader reader;
-    mpg123_handle* mh = nullptr;
-    soxr_t soxr = nullptr;       // null when the file is at 48 kHz
-    std::int64_t inPeriod = 1;   // input frames per converter period
-    std::int64_t outPeriod = 1;  // output frames per converter period
+    std::unique_ptr<Mp3Handle> mp3;
+    mpg123_handle* mh = nullptr;  // mp3's
+    soxr_t soxr = nullptr;        // null when the file is at 48 kHz
+    std::int64_t inPeriod = 1;    // input frames per converter period
+    std::int64_t outPeriod = 1;   // output frames per converter period
     std::vector<std::int16_t> input = std::vector<std::int16_t>(static_cast<std::size_t>(kReadFrames) * 2);
 
     ~Impl() {
         if (soxr) soxr_delete(soxr);
-        if (mh) {
-            mpg123_close(mh);
-            mpg123_delete(mh);
-        }
     }
 };
 
@@ -156,48 +125,17 @@ Mp3Stream::Mp3Stream(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 Mp3Stream::~Mp3Stream() = default;
 
 std::unique_ptr<Mp3Stream> Mp3Stream::Open(std::shared_ptr<const ByteSource> source, std::string& error) {
-    static std::once_flag initOnce;
-    std::call_once(initOnce, [] { mpg123_init(); });
-    if (!source || source->Size() == 0) {
-        error = "the file is empty";
-        return nullptr;
-    }
-    auto impl = std::make_unique<Impl>();
-    impl->reader.source = std::move(source);
-    int err = MPG123_OK;
-    impl->mh = mpg123_new(nullptr, &err);
-    if (!impl->mh) {
-        error = std::string("cannot start the MP3 decoder: ") + mpg123_plain_strerror(err);
-        return nullptr;
-    }
-    mpg123_handle* mh = impl->mh;
-    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_FORCE_STEREO, 0.0);
+    // 16-bit stereo at whatever rate the file has: the format the mixer plays, so nothing converts twice.
     // After a seek, frames ahead of the target are decoded unheard to refill the bit reservoir; a loud
     // attack borrows from far back, and a short run leaves it quieter than in a straight pass.
-    mpg123_param(mh, MPG123_PREFRAMES, 16, 0.0);
-    // 16-bit stereo at whatever rate the file has: the format the mixer plays, so nothing converts twice.
-    mpg123_format_none(mh);
-    const long* rates = nullptr;
-    std::size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (std::size_t i = 0; i < rateCount; ++i)
-        mpg123_format(mh, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
-
-    if (mpg123_replace_reader_handle(mh, &ReadSource, &SeekSource, nullptr) != MPG123_OK ||
-        mpg123_open_handle(mh, &impl->reader) != MPG123_OK) {
-        error = std::string("cannot open the MP3 stream: ") + mpg123_strerror(mh);
-        return nullptr;
-    }
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    if (mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels != 2) {
-        error = "not an MP3 file (no audio frames found)";
-        return nullptr;
-    }
-    long encoderDelay = -1;
-    mpg123_getstate(mh, MPG123_ENC_DELAY, &encoderDelay, nullptr);
-    const off_t tagLength = encoderDelay >= 0 ? mpg123_length(mh) : static_cast<off_t>(-1);
+    Mp3Output output;
+    output.preframes = 16;
+    auto impl = std::make_unique<Impl>();
+    impl->mp3 = Mp3Handle::Open(std::move(source), output, error);
+    if (!impl->mp3) return nullptr;
+    mpg123_handle* mh = impl->mh = impl->mp3->Get();
+    const long rate = impl->mp3->Rate();
+    const std::int64_t tagLength = impl->mp3->TagLength();
     // Walks every frame header: the exact length even without a tag, and an index for seeking.
     mpg123_scan(mh);
     const off_t length = mpg123_length(mh);
@@ -277,24 +215,12 @@ bool Mp3Stream::Refill() {
         m_flushed = true;
         return false;
     }
-    std::size_t bytes = 0;
-    const int ret = mpg123_read(impl.mh, impl.input.data(), impl.input.size() * sizeof(std::int16_t), &bytes);
-    if (ret == MPG123_NEW_FORMAT) {
-        long rate = 0;
-        int channels = 0;
-        int encoding = 0;
-        mpg123_getformat(impl.mh, &rate, &channels, &encoding);
-        if (rate != m_rate || channels != 2) {
-            m_error = "the MP3 stream changes format midway";
-            return false;
-        }
-    } else if (ret == MPG123_DONE) {
-        m_inputDone = true;
-    } else if (ret != MPG123_OK) {
-        m_error = std::string("the MP3 stream is damaged: ") + mpg123_strerror(impl.mh);
-        return false;
-    }
-    const std::size_t frames = bytes / (2 * sizeof(std::int16_t));
+    bool ended = false;
+    const long got =
+        impl.mp3->Read(impl.input.data(), impl.input.size() * sizeof(std::int16_t), ended, m_error);
+    if (got < 0) return false;
+    m_inputDone = ended;
+    const auto frames = static_cast<std::size_t>(got);
     if (frames == 0) return true;
     if (!impl.soxr) {
         m_pending.insert(m_pending.end(), impl.input.begin(), impl.input.begin() + frames * 2);

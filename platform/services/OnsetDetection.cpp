@@ -13,40 +13,56 @@
 
 namespace bf {
 
-namespace {
+// ---- mono signal
 
-constexpr int kRate = AudioClip::kSampleRate;
+MonoSignal MonoSignal::FromClip(const AudioClip& clip, bool halfRate) {
+    MonoSignal s;
+    s.m_clip = std::make_unique<AudioClip::Reader>(clip);
+    s.m_halfRate = halfRate;
+    s.m_rate = halfRate ? AudioClip::kSampleRate / 2 : AudioClip::kSampleRate;
+    s.m_frames = halfRate ? (clip.Frames() + 1) / 2 : clip.Frames();
+    return s;
+}
 
-// ---- mono blocks
+MonoSignal MonoSignal::FromPcm(const PcmData& mono) {
+    MonoSignal s;
+    s.m_mono = mono.samples;
+    s.m_rate = mono.sampleRate;
+    s.m_frames = static_cast<std::int64_t>(mono.samples.size());
+    return s;
+}
 
-// Reads the clip as mono, `hop` frames at a time, past its end as silence. A streamed song is decoded as it
-// is read, never held whole.
-class MonoReader {
-  public:
-    explicit MonoReader(const AudioClip& clip) : m_reader(clip), m_frames(clip.Frames()) {}
-    std::int64_t Frames() const { return m_frames; }
-    void Read(std::int64_t start, float* out, std::size_t count) {
-        constexpr float kScale = 0.5f / 32768.0f;
-        m_stereo.resize(count * 2);
-        m_reader.Read(start, m_stereo.data(), count);
+void MonoSignal::Read(std::int64_t start, float* out, std::size_t count) {
+    if (m_clip) {
+        // Both channels, and at half rate both frames of a pair, averaged: a cheap low-pass before the
+        // decimation. The reader gives silence past the clip's end.
+        const std::size_t step = m_halfRate ? 2 : 1;
+        m_stereo.resize(count * step * AudioClip::kChannels);
+        m_clip->Read(start * static_cast<std::int64_t>(step), m_stereo.data(), count * step);
+        const float scale = (m_halfRate ? 0.25f : 0.5f) / 32768.0f;
+        const std::size_t perOut = step * AudioClip::kChannels;
         for (std::size_t i = 0; i < count; ++i) {
-            out[i] = (static_cast<float>(m_stereo[i * 2]) + static_cast<float>(m_stereo[i * 2 + 1])) * kScale;
+            float sum = 0.0f;
+            for (std::size_t k = 0; k < perOut; ++k) sum += static_cast<float>(m_stereo[i * perOut + k]);
+            out[i] = sum * scale;
         }
+        return;
     }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t f = start + static_cast<std::int64_t>(i);
+        out[i] = f < m_frames ? m_mono[static_cast<std::size_t>(f)] : 0.0f;
+    }
+}
 
-  private:
-    AudioClip::Reader m_reader;
-    std::int64_t m_frames;
-    std::vector<std::int16_t> m_stereo;
-};
+namespace {
 
 // Reports progress about a hundred times per clip and the initial length once.
 class Progress {
   public:
-    Progress(const OnsetDetection::Hooks& hooks, std::int64_t frames)
+    Progress(const OnsetDetection::Hooks& hooks, const MonoSignal& signal)
         : m_hooks(hooks),
-          m_frames(std::max<std::int64_t>(frames, 1)),
-          m_initialFrame(static_cast<std::int64_t>(hooks.initialLength * kRate)) {}
+          m_frames(std::max<std::int64_t>(signal.Frames(), 1)),
+          m_initialFrame(static_cast<std::int64_t>(hooks.initialLength * signal.Rate())) {}
     bool Cancelled() const { return m_hooks.cancel && m_hooks.cancel->load(std::memory_order_relaxed); }
     void At(std::int64_t frame) {
         if (m_hooks.progress && frame >= m_nextReport) {
@@ -91,20 +107,19 @@ void NormalizeStrengths(std::vector<Onset>& onsets) {
 
 // ---- library default
 
-RhythmAnalysis OnsetDetection::LibraryDefault(const AudioClip& clip, const Hooks& hooks) {
+RhythmAnalysis OnsetDetection::LibraryDefault(MonoSignal& signal, const Hooks& hooks) {
     // The library's own defaults; only the silence gate follows its command-line tool.
     constexpr uint_t kWindow = 512, kHop = 256;
-    const OnsetPtr onset(new_aubio_onset("default", kWindow, kHop, kRate));
+    const OnsetPtr onset(new_aubio_onset("default", kWindow, kHop, static_cast<uint_t>(signal.Rate())));
     const FvecPtr in(new_fvec(kHop));
     const FvecPtr out(new_fvec(1));
     aubio_onset_set_silence(onset.get(), -90.0f);
 
-    MonoReader reader(clip);
-    Progress progress(hooks, reader.Frames());
+    Progress progress(hooks, signal);
     RhythmAnalysis result;
-    for (std::int64_t pos = 0; pos < reader.Frames(); pos += kHop) {
+    for (std::int64_t pos = 0; pos < signal.Frames(); pos += kHop) {
         if (progress.Cancelled()) break;
-        reader.Read(pos, in->data, kHop);
+        signal.Read(pos, in->data, kHop);
         aubio_onset_do(onset.get(), in.get(), out.get());
         if (out->data[0] != 0.0f) {
             Onset o;
@@ -135,7 +150,6 @@ RhythmAnalysis OnsetDetection::LibraryDefault(const AudioClip& clip, const Hooks
 namespace {
 
 // Chosen by measurement on the rendered rhythm songs (bench_rhythm).
-constexpr int kHalfRate = kRate / 2;
 constexpr uint_t kWindow = 512;  // 21 ms
 constexpr uint_t kHop = 256;     // 10.7 ms
 constexpr float kCompression = 10.0f;
@@ -184,8 +198,8 @@ inline float FastLog1p(float x) {
 
 // The detection function, frame by frame, and the level of each hop for the lengths.
 struct Frames {
-    double seconds = static_cast<double>(kHop) / kHalfRate;
-    double start = 0.0;  // time of frame 0's value
+    double seconds = 0.0;  // per frame
+    double start = 0.0;    // time of frame 0's value
     std::vector<float> odf;
     std::vector<float> energy;
 };
@@ -347,7 +361,7 @@ RhythmAnalysis ChartingOnsets(const Frames& f, double clipLength) {
 
 }  // namespace
 
-RhythmAnalysis OnsetDetection::Charting(const AudioClip& clip, const Hooks& hooks) {
+RhythmAnalysis OnsetDetection::Charting(MonoSignal& signal, const Hooks& hooks) {
     // Magnitudes only: the phase the library's phase vocoder would also compute is never used.
     const std::unique_ptr<aubio_fft_t, FftDeleter> fft(new_aubio_fft(kWindow));
     const std::unique_ptr<cvec_t, FftDeleter> spectrum(new_cvec(kWindow));
@@ -360,29 +374,25 @@ RhythmAnalysis OnsetDetection::Charting(const AudioClip& clip, const Hooks& hook
         hann[i] = 0.5f - 0.5f * static_cast<float>(std::cos(2.0 * std::numbers::pi * i / kWindow));
     }
 
+    const double rate = signal.Rate();
     Frames f;
+    f.seconds = kHop / rate;
     // A frame's flux belongs to its window's centre, half a window before the newest sample, less the
     // lateness of the peak behind the note start.
-    f.start = f.seconds - static_cast<double>(kWindow) / 2.0 / kHalfRate - kLateness;
-    MonoReader reader(clip);
-    const std::int64_t halfFrames = (reader.Frames() + 1) / 2;
-    f.odf.reserve(static_cast<std::size_t>(halfFrames / kHop + kWindow / kHop + 1));
+    f.start = f.seconds - kWindow / 2.0 / rate - kLateness;
+    f.odf.reserve(static_cast<std::size_t>(signal.Frames() / kHop + kWindow / kHop + 1));
     f.energy.reserve(f.odf.capacity());
-    Progress progress(hooks, reader.Frames());
+    Progress progress(hooks, signal);
     std::array<std::array<float, kBins>, kLag + 1> history{};
     std::size_t slot = 0;
-    std::array<float, kHop * 2> block{};
     // Runs half a window past the end, so a note in the last hop still reaches the window's centre.
-    for (std::int64_t pos = 0; pos < halfFrames + static_cast<std::int64_t>(kWindow / 2); pos += kHop) {
+    for (std::int64_t pos = 0; pos < signal.Frames() + static_cast<std::int64_t>(kWindow / 2); pos += kHop) {
         if (progress.Cancelled()) break;
-        reader.Read(pos * 2, block.data(), block.size());
         std::copy(recent.begin() + kHop, recent.end(), recent.begin());
+        signal.Read(pos, recent.data() + (kWindow - kHop), kHop);
         double energy = 0.0;
-        for (uint_t i = 0; i < kHop; ++i) {
-            const float v = 0.5f * (block[2 * i] + block[2 * i + 1]);
-            recent[kWindow - kHop + i] = v;
-            energy += static_cast<double>(v) * v;
-        }
+        for (std::size_t i = kWindow - kHop; i < kWindow; ++i)
+            energy += static_cast<double>(recent[i]) * recent[i];
         for (std::size_t i = 0; i < kWindow; ++i) frame->data[i] = recent[i] * hann[i];
         aubio_fft_do_complex(fft.get(), frame.get(), complex.get());
         aubio_fft_get_norm(complex.get(), spectrum.get());
@@ -397,13 +407,13 @@ RhythmAnalysis OnsetDetection::Charting(const AudioClip& clip, const Hooks& hook
         f.odf.push_back(static_cast<float>(flux));
         f.energy.push_back(static_cast<float>(energy / kHop));
         slot = (slot + 1) % history.size();
-        const std::int64_t reached = std::min<std::int64_t>(pos * 2, reader.Frames());
+        const std::int64_t reached = std::min<std::int64_t>(pos + kHop, signal.Frames());
         progress.At(reached);
         if (progress.InitialDue(reached)) {
-            progress.Initial(ChartingOnsets(f, static_cast<double>(reached) / kRate).onsets);
+            progress.Initial(ChartingOnsets(f, static_cast<double>(reached) / rate).onsets);
         }
     }
-    return ChartingOnsets(f, clip.Length());
+    return ChartingOnsets(f, static_cast<double>(signal.Frames()) / rate);
 }
 
 }  // namespace bf

@@ -2,13 +2,36 @@
 
 #include <utility>
 
+#include "platform/audio/Mp3Decoder.h"
 #include "platform/services/OnsetDetection.h"
 
 namespace bf {
 
+namespace {
+
+RhythmAnalysis Run(MonoSignal&& signal, OnsetMethod method, const RhythmHooks& hooks) {
+    return method == OnsetMethod::LibraryDefault ? OnsetDetection::LibraryDefault(signal, hooks)
+                                                 : OnsetDetection::Charting(signal, hooks);
+}
+
+}  // namespace
+
 RhythmAnalysis RhythmAnalyzer::Analyze(const AudioClip& clip, OnsetMethod method, const Hooks& hooks) {
-    return method == OnsetMethod::LibraryDefault ? OnsetDetection::LibraryDefault(clip, hooks)
-                                                 : OnsetDetection::Charting(clip, hooks);
+    // The library's default runs at the clip's own rate, as its tool would; charting at half.
+    return Run(MonoSignal::FromClip(clip, method == OnsetMethod::Charting), method, hooks);
+}
+
+RhythmFileAnalysis RhythmAnalyzer::AnalyzeFile(const std::string& path, OnsetMethod method,
+                                               const Hooks& hooks) {
+    RhythmFileAnalysis result;
+    const MonoDecodeResult decoded =
+        Mp3Decoder::DecodeFileMono(path, method == OnsetMethod::Charting, hooks.cancel);
+    if (!decoded.Ok()) {
+        result.error = decoded.error;
+        return result;
+    }
+    result.analysis = Run(MonoSignal::FromPcm(decoded.pcm), method, hooks);
+    return result;
 }
 
 RhythmAnalyzer::RhythmAnalyzer() : m_shared(std::make_shared<Shared>()) {}

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,13 @@ struct RhythmHooks {
     std::function<void(const std::vector<Onset>&)> initialized;  // the onsets found so far
 };
 
+// The analysis of a file, or why the file could not be read.
+struct RhythmFileAnalysis {
+    RhythmAnalysis analysis;
+    std::string error;  // empty on success
+    bool Ok() const { return error.empty(); }
+};
+
 enum class OnsetMethod {
     LibraryDefault,  // the onset library's default detector and parameters, unchanged
     Charting,        // tuned for chart making; the default
@@ -55,6 +63,10 @@ class RhythmAnalyzer : public Component {
     // Analyses a whole clip on the calling thread (tools, the batch form, benchmarks, tests).
     static RhythmAnalysis Analyze(const AudioClip& clip, OnsetMethod method = OnsetMethod::Charting,
                                   const Hooks& hooks = {});
+    // Decodes and analyses an MP3 file on the calling thread, decoding only what the method reads (mono, and
+    // half the rate for charting), which is several times less work than importing a clip (the batch form).
+    static RhythmFileAnalysis AnalyzeFile(const std::string& path, OnsetMethod method = OnsetMethod::Charting,
+                                          const Hooks& hooks = {});
 
     RhythmAnalyzer();
     ~RhythmAnalyzer() override;

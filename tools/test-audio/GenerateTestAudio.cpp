@@ -6,8 +6,8 @@
 //   garbage.mp3     16 KiB of noise bytes, no MP3 at all
 //   song-3min.mp3   3 minutes, 44.1 kHz stereo VBR, drums, bass and chords: realistic work for the decoder
 // With --rhythm it writes the onset-detection set instead, into OUTPUT_DIR/rhythm:
-//   songs.txt       one line per song: name, tempo in BPM, seed
-//   NAME.mp3        the song, 48 kHz stereo VBR
+//   songs.txt       one line per song: name, tempo in BPM, seed, sample rate of the MP3
+//   NAME.mp3        the song, 48 or 44.1 kHz stereo VBR
 //   NAME.txt        its reference onset times in seconds, one a line
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +23,7 @@
 
 #include "platform/audio/Mp3Encoder.h"
 #include "platform/audio/PcmData.h"
+#include "platform/audio/Resampler.h"
 #include "platform/audio/Synth.h"
 #include "tools/test-audio/RhythmSongs.h"
 
@@ -127,8 +128,13 @@ void WriteRhythmSongs(const fs::path& dir) {
     std::vector<std::future<std::vector<std::uint8_t>>> mp3s;
     for (const bf::RhythmSong& song : songs) {
         mp3s.push_back(std::async(std::launch::async, [&song] {
-            return Mp3Encoder::Encode(bf::SongRenderer::Render(song.score),
-                                      Mp3Encoder::Settings{Mp3Encoder::Mode::Vbr, 192, 2, 5});
+            PcmData pcm = bf::SongRenderer::Render(song.score);
+            if (song.fileRate != pcm.sampleRate) {
+                pcm.samples = bf::Resampler::Convert(pcm.samples.data(), pcm.Frames(), pcm.channels,
+                                                     pcm.sampleRate, song.fileRate);
+                pcm.sampleRate = song.fileRate;
+            }
+            return Mp3Encoder::Encode(pcm, Mp3Encoder::Settings{Mp3Encoder::Mode::Vbr, 192, 2, 5});
         }));
     }
     std::string index;
@@ -142,7 +148,8 @@ void WriteRhythmSongs(const fs::path& dir) {
             times += line;
         }
         WriteText(dir / (song.name + ".txt"), times);
-        std::snprintf(line, sizeof line, " %g %u\n", song.bpm, static_cast<unsigned>(song.seed));
+        std::snprintf(line, sizeof line, " %g %u %d\n", song.bpm, static_cast<unsigned>(song.seed),
+                      song.fileRate);
         index += song.name + line;
     }
     WriteText(dir / "songs.txt", index);

@@ -49,6 +49,7 @@ struct SongFile {
     std::string name, mp3;
     double bpm = 0;
     unsigned seed = 0;
+    int rate = 0;  // Hz of the MP3
     std::vector<double> onsets;
 };
 
@@ -60,7 +61,7 @@ inline std::vector<SongFile> LoadSongs(const std::string& dir) {
     while (std::getline(index, line)) {
         std::istringstream fields(line);
         SongFile song;
-        if (!(fields >> song.name >> song.bpm >> song.seed)) continue;
+        if (!(fields >> song.name >> song.bpm >> song.seed >> song.rate)) continue;
         song.mp3 = dir + "/" + song.name + ".mp3";
         std::ifstream times(dir + "/" + song.name + ".txt");
         for (double t; times >> t;) song.onsets.push_back(t);

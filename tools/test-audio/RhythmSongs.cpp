@@ -108,8 +108,8 @@ void LeadBar(Track& lead, Noise& noise, double at, int root, bool held) {
 
 }  // namespace
 
-RhythmSong RhythmSongs::Compose(std::string name, double bpm, std::uint32_t seed, int bars) {
-    RhythmSong song{std::move(name), bpm, seed, Score(bpm, bars, 2.0), {}};
+RhythmSong RhythmSongs::Compose(std::string name, double bpm, std::uint32_t seed, int bars, int fileRate) {
+    RhythmSong song{std::move(name), bpm, seed, fileRate, Score(bpm, bars, 2.0), {}};
     Score& score = song.score;
     Noise noise(seed);
     score.SetDelayBeats(noise.Unit() < 0.5 ? 0.75 : 0.5);
@@ -169,14 +169,14 @@ RhythmSong RhythmSongs::Compose(std::string name, double bpm, std::uint32_t seed
 
 std::vector<RhythmSong> RhythmSongs::All() {
     std::vector<RhythmSong> songs;
-    songs.push_back(Compose("rhythm-090", 90.0, 11, 14));
-    songs.push_back(Compose("rhythm-105", 105.0, 23, 16));
-    songs.push_back(Compose("rhythm-120", 120.0, 37, 18));
-    songs.push_back(Compose("rhythm-140", 140.0, 41, 20));
-    songs.push_back(Compose("rhythm-160", 160.0, 58, 24));
-    songs.push_back(Compose("rhythm-100", 100.0, 64, 14));
-    songs.push_back(Compose("rhythm-128", 128.0, 76, 18));
-    songs.push_back(Compose("rhythm-150", 150.0, 89, 22));
+    songs.push_back(Compose("rhythm-090", 90.0, 11, 14, 48000));
+    songs.push_back(Compose("rhythm-105", 105.0, 23, 16, 44100));
+    songs.push_back(Compose("rhythm-120", 120.0, 37, 18, 48000));
+    songs.push_back(Compose("rhythm-140", 140.0, 41, 20, 44100));
+    songs.push_back(Compose("rhythm-160", 160.0, 58, 24, 48000));
+    songs.push_back(Compose("rhythm-100", 100.0, 64, 14, 44100));
+    songs.push_back(Compose("rhythm-128", 128.0, 76, 18, 48000));
+    songs.push_back(Compose("rhythm-150", 150.0, 89, 22, 44100));
     return songs;
 }
 

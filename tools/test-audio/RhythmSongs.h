@@ -19,6 +19,7 @@ struct RhythmSong {
     std::string name;
     double bpm = 120;
     std::uint32_t seed = 1;
+    int fileRate = 48000;  // the MP3's rate: most released music is 44.1 kHz, the game's own 48
     Score score;
     std::vector<double> onsets;  // seconds, sorted, no two within a millisecond
 };
@@ -27,7 +28,7 @@ class RhythmSongs {
   public:
     // The measured set: tempi from 90 to 160 BPM, each with its own seed.
     static std::vector<RhythmSong> All();
-    static RhythmSong Compose(std::string name, double bpm, std::uint32_t seed, int bars);
+    static RhythmSong Compose(std::string name, double bpm, std::uint32_t seed, int bars, int fileRate);
 };
 
 }  // namespace bf

@@ -29,15 +29,26 @@ using test::TestAudio;
 
 // Where a click placed at `seconds` begins in the decoded clip: the first sample reaching half the click's
 // peak.
-double ClickOnset(const AudioClip& clip, double seconds) {
-    const auto from = static_cast<std::int64_t>((seconds - 0.05) * kRate);
-    const auto to = std::min(clip.Frames(), static_cast<std::int64_t>((seconds + 0.05) * kRate));
+// Time of the first sample within 50 ms of `seconds` that reaches half the peak there.
+template <class SampleAt>
+double ClickOnset(SampleAt sample, std::int64_t frames, int rate, double seconds) {
+    const auto from = static_cast<std::int64_t>((seconds - 0.05) * rate);
+    const auto to = std::min(frames, static_cast<std::int64_t>((seconds + 0.05) * rate));
     float peak = 0.0f;
-    for (std::int64_t f = from; f < to; ++f) peak = std::max(peak, std::abs(clip.Sample(f, 0)));
+    for (std::int64_t f = from; f < to; ++f) peak = std::max(peak, std::abs(sample(f)));
     for (std::int64_t f = from; f < to; ++f) {
-        if (std::abs(clip.Sample(f, 0)) >= 0.5f * peak) return static_cast<double>(f) / kRate;
+        if (std::abs(sample(f)) >= 0.5f * peak) return static_cast<double>(f) / rate;
     }
     return -1.0;
+}
+
+double ClickOnset(const AudioClip& clip, double seconds) {
+    return ClickOnset([&](std::int64_t f) { return clip.Sample(f, 0); }, clip.Frames(), kRate, seconds);
+}
+
+double ClickOnset(const PcmData& mono, double seconds) {
+    return ClickOnset([&](std::int64_t f) { return mono.samples[static_cast<std::size_t>(f)]; },
+                      static_cast<std::int64_t>(mono.Frames()), mono.sampleRate, seconds);
 }
 
 class ScopedTempDir {
@@ -102,6 +113,24 @@ TEST(Mp3Decoder, ClicksLandWithinAMillisecondOfWhereTheyWereEncoded) {
     }
 }
 
+// Analysis decodes: mono, at the file's rate or half of it, just as gapless.
+TEST(Mp3Decoder, MonoDecodesKeepLengthAndTimingAtTheirOwnRate) {
+    for (const auto& [name, fileRate] :
+         {std::pair{"clicks.mp3", 44100}, std::pair{"clicks-48k.mp3", 48000}}) {
+        for (const bool half : {false, true}) {
+            const MonoDecodeResult r = Mp3Decoder::DecodeFileMono(TestAudio(name), half);
+            ASSERT_TRUE(r.Ok()) << name << ": " << r.error;
+            const int rate = half ? fileRate / 2 : fileRate;
+            EXPECT_EQ(r.pcm.channels, 1);
+            EXPECT_EQ(r.pcm.sampleRate, rate) << name;
+            EXPECT_NEAR(static_cast<double>(r.pcm.Frames()), 3.0 * rate, 2.0) << name << " half " << half;
+            for (double t : {1.0, 1.5, 2.0}) {
+                EXPECT_NEAR(ClickOnset(r.pcm, t), t, 0.001) << name << " half " << half << " at " << t;
+            }
+        }
+    }
+}
+
 TEST(Mp3Decoder, MonoToneBecomesStereoAtFullLengthPitchAndLevel) {
     const DecodeResult r = AudioImporter::DecodeFile(TestAudio("tone.mp3"));
     ASSERT_TRUE(r.Ok()) << r.error;
@@ -145,6 +174,12 @@ TEST(Mp3Decoder, BadInputFailsWithAReason) {
         EXPECT_FALSE(r.Ok()) << path;
         EXPECT_NE(r.error.find(reason), std::string::npos) << path << ": " << r.error;
         EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
+        for (const bool half : {false, true}) {
+            const MonoDecodeResult mono = Mp3Decoder::DecodeFileMono(path, half);
+            EXPECT_FALSE(mono.Ok()) << path;
+            EXPECT_TRUE(mono.pcm.samples.empty()) << path;
+            EXPECT_NE(mono.error.find(reason), std::string::npos) << path << ": " << mono.error;
+        }
     }
 }
 

@@ -86,10 +86,40 @@ TEST_P(RhythmAnalyzerMethods, ReportsInitialisedOnceThenCompletesWithEveryClick)
     ExpectSane(onsets, clip->Length());
     ASSERT_EQ(onsets.size(), clicks.size());
     for (std::size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(onsets[i].timestamp, clicks[i], 0.03);
+    if (GetParam() == OnsetMethod::Charting) {
+        // Clicks every half second from 0.25 s: 120 BPM with its beats on the clicks.
+        EXPECT_NEAR(analyzer.Tempo(), 120.0, 0.5);
+        EXPECT_NEAR(analyzer.BeatOffset(), 0.25, 0.01);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, RhythmAnalyzerMethods,
                          ::testing::Values(OnsetMethod::LibraryDefault, OnsetMethod::Charting));
+
+// Beats, and a swung eighth after each that is now and then played soft; soft clicks of the same level off
+// that grid are echoes or noise. Only the grid's soft notes are onsets.
+TEST(RhythmAnalyzer, WeakOnsetsCountOnlyOnTheGroovesOwnGrid) {
+    constexpr float kSoft = 0.008f;  // too weak to count on its own, strong enough on the grid
+    PcmData pcm = PcmData::Silence(20.0);
+    std::vector<double> softOnGrid;
+    int beat = 0;
+    for (double t = 0.25; t < 19.5; t += 0.5, ++beat) {
+        Synth::AddClick(pcm, t, 0.7f);
+        Synth::AddClick(pcm, t + 0.3, beat % 4 == 3 ? kSoft : 0.35f);
+        if (beat % 4 == 3) softOnGrid.push_back(t + 0.3);
+    }
+    const std::vector<double> offGrid = {2.37, 5.11, 8.43, 11.19, 14.07};
+    for (double t : offGrid) Synth::AddClick(pcm, t, kSoft);
+
+    const RhythmAnalysis a = RhythmAnalyzer::Analyze(*AudioClip::FromPcm("groove", pcm));
+    const auto found = [&](double t) {
+        return std::any_of(a.onsets.begin(), a.onsets.end(),
+                           [t](const Onset& o) { return std::fabs(o.timestamp - t) < 0.02; });
+    };
+    for (double t : softOnGrid) EXPECT_TRUE(found(t)) << "on the grid at " << t;
+    for (double t : offGrid) EXPECT_FALSE(found(t)) << "off the grid at " << t;
+    EXPECT_EQ(a.onsets.size(), 2u * static_cast<std::size_t>(beat));
+}
 
 TEST(RhythmAnalyzer, ClipShorterThanTheInitialLengthIsInitialisedWhenDone) {
     RhythmAnalyzer analyzer;
@@ -102,6 +132,14 @@ TEST(RhythmAnalyzer, ClipShorterThanTheInitialLengthIsInitialisedWhenDone) {
     EXPECT_EQ(initialized, 1);
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(analyzer.Onsets().size(), 4u);
+}
+
+TEST(RhythmAnalyzer, UnreadableFileFailsWithTheDecodersReason) {
+    const RhythmFileAnalysis r =
+        RhythmAnalyzer::AnalyzeFile(std::string(BF_TEST_BINARY_DIR) + "/test-audio/garbage.mp3");
+    EXPECT_FALSE(r.Ok());
+    EXPECT_NE(r.error.find("not an MP3"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.analysis.onsets.empty());
 }
 
 TEST(RhythmAnalyzer, NullClipCompletesEmpty) {
@@ -150,13 +188,18 @@ TEST_P(RhythmAnalyzerSongs, FindsTheNotesTheTempoAndTheHeldNote) {
     ASSERT_NE(song, songs.end()) << "not rendered: " << GetParam().name;
     const DecodeResult decoded = Mp3Decoder::DecodeFile(song->mp3);
     ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    const RhythmFileAnalysis file = RhythmAnalyzer::AnalyzeFile(song->mp3);
+    ASSERT_TRUE(file.Ok()) << file.error;
 
+    // The editor's path, from the imported clip, and the batch path, straight from the file.
     const RhythmAnalysis analysis = RhythmAnalyzer::Analyze(*decoded.clip);
-    std::vector<double> times;
-    for (const Onset& o : analysis.onsets) times.push_back(o.timestamp);
-    EXPECT_GE(onset_score::Match(song->onsets, times).F(), 0.95);
-    EXPECT_NEAR(analysis.tempo, GetParam().bpm, 0.5);
-    ExpectSane(analysis.onsets, decoded.clip->Length());
+    for (const RhythmAnalysis* a : {&analysis, &file.analysis}) {
+        std::vector<double> times;
+        for (const Onset& o : a->onsets) times.push_back(o.timestamp);
+        EXPECT_GE(onset_score::Match(song->onsets, times).F(), 0.95);
+        EXPECT_NEAR(a->tempo, GetParam().bpm, 0.5);
+        ExpectSane(a->onsets, decoded.clip->Length());
+    }
 
     // The break holds one lead note for 3.5 beats; the grooves around it are hits.
     const double beat = 60.0 / GetParam().bpm;
