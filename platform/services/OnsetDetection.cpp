@@ -163,8 +163,9 @@ constexpr int kPeakHalfWidth = 3;  // frames a peak must top on each side
 constexpr double kMinInterOnset = 0.03;
 constexpr double kLateness = 0.006;  // measured mean delay of the flux peak behind the note start
 constexpr double kMinBpm = 75.0, kMaxBpm = 170.0;
-constexpr double kMinCoherence = 0.2;  // below it the onsets follow no steady beat
-constexpr double kSlotShare = 0.08;    // a grid place is one that a note hits in this share of beats
+constexpr double kMinCoherence = 0.2;    // below it the onsets follow no steady beat
+constexpr double kSlotShare = 0.08;      // a grid place is one that a note hits in this share of beats
+constexpr double kBeatPreference = 1.1;  // another beat period must carry this much more to be taken
 // Lengths: a note is held while the level stays within this many dB of its peak; shorter holds are hits.
 constexpr double kHoldDb = 12.0;
 constexpr double kMinHold = 0.4;
@@ -255,43 +256,90 @@ struct Grid {
     }
 };
 
+// Phase coherence of the onsets at a period, and at its half and quarter: notes on a steady beat line up,
+// also where sixteenths everywhere cancel the beat's own coherence.
+double Coherence(const std::vector<Onset>& onsets, double period) {
+    double score = 0.0;
+    for (const int h : {1, 2, 4}) {
+        double re = 0.0, im = 0.0;
+        for (const Onset& o : onsets) {
+            const double a = 2.0 * std::numbers::pi * h * o.timestamp / period;
+            re += o.strength * std::cos(a);
+            im += o.strength * std::sin(a);
+        }
+        score += (h == 1 ? 1.0 : 0.5) * std::hypot(re, im);
+    }
+    return score / 2.0;
+}
+
+// The most coherent period between two tempi, in steps of `step` BPM; 0 when none is.
+double BestPeriod(const std::vector<Onset>& onsets, double fromBpm, double toBpm, double step,
+                  double* score) {
+    double best = 0.0, period = 0.0;
+    for (double bpm = std::max(fromBpm, kMinBpm); bpm <= std::min(toBpm, kMaxBpm); bpm += step) {
+        const double c = Coherence(onsets, 60.0 / bpm);
+        if (c > best) {
+            best = c;
+            period = 60.0 / bpm;
+        }
+    }
+    if (score) *score = best;
+    return period;
+}
+
+// Where in the period the strong notes fall: strength summed per 64th of the period; the heaviest place (with
+// its neighbours) is the beat. Returns the strength per beat found there.
+double PlaceBeat(const std::vector<Onset>& onsets, Grid& grid) {
+    constexpr int kBins = 64;
+    std::array<double, kBins> sum{};
+    for (const Onset& o : onsets) {
+        double phase = o.timestamp / grid.period;
+        phase -= std::floor(phase);
+        sum[static_cast<std::size_t>(std::lround(phase * kBins) % kBins)] += o.strength;
+    }
+    int bestBin = 0;
+    double best = -1.0;
+    for (int i = 0; i < kBins; ++i) {
+        const double around = sum[static_cast<std::size_t>((i + kBins - 1) % kBins)] +
+                              sum[static_cast<std::size_t>(i)] +
+                              sum[static_cast<std::size_t>((i + 1) % kBins)];
+        if (around > best) {
+            best = around;
+            bestBin = i;
+        }
+    }
+    grid.offset = static_cast<double>(bestBin) / kBins * grid.period;
+    const double beats = (onsets.back().timestamp - onsets.front().timestamp) / grid.period;
+    return best / std::max(1.0, beats);
+}
+
 Grid FindGrid(const std::vector<Onset>& onsets) {
     Grid grid;
     if (onsets.size() < 8) return grid;
-    // Phase coherence of the onsets at each candidate period, and at its half and quarter: notes on a steady
-    // beat line up, also where sixteenths everywhere cancel the beat's own coherence.
-    double best = 0.0;
-    const auto tryBpm = [&](double bpm) {
-        const double period = 60.0 / bpm;
-        double score = 0.0, beatRe = 0.0, beatIm = 0.0;
-        for (const int h : {1, 2, 4}) {
-            double re = 0.0, im = 0.0;
-            for (const Onset& o : onsets) {
-                const double a = 2.0 * std::numbers::pi * h * o.timestamp / period;
-                re += o.strength * std::cos(a);
-                im += o.strength * std::sin(a);
-            }
-            score += (h == 1 ? 1.0 : 0.5) * std::hypot(re, im);
-            if (h == 1) {
-                beatRe = re;
-                beatIm = im;
-            }
-        }
-        score /= 2.0;
-        if (score > best) {
-            best = score;
-            grid.period = period;
-            const double phase = std::atan2(beatIm, beatRe) / (2.0 * std::numbers::pi);
-            grid.offset = (phase - std::floor(phase)) * period;
-        }
-    };
     // Coarse steps, then fine ones around the best: the peak of a steady song is a few tenths of a BPM wide.
-    for (double bpm = kMinBpm; bpm <= kMaxBpm; bpm += 0.25) tryBpm(bpm);
-    const double coarse = 60.0 / grid.period;
-    for (double bpm = coarse - 0.25; bpm <= coarse + 0.25; bpm += 0.01) tryBpm(bpm);
+    double coherence = 0.0;
+    const double coarse = BestPeriod(onsets, kMinBpm, kMaxBpm, 0.25, nullptr);
+    if (coarse <= 0.0) return grid;
+    grid.period = BestPeriod(onsets, 60.0 / coarse - 0.25, 60.0 / coarse + 0.25, 0.01, &coherence);
     double total = 0.0;
     for (const Onset& o : onsets) total += o.strength;
-    if (best < kMinCoherence * total) return Grid{};
+    if (grid.period <= 0.0 || coherence < kMinCoherence * total) return Grid{};
+    // A groove's notes also line up at two thirds and three halves of its beat; the beat is the period whose
+    // beats carry the strong notes (kick and snare), not the one that merely meets many notes.
+    double beatStrength = PlaceBeat(onsets, grid);
+    const double found = grid.period;
+    for (const double ratio : {2.0 / 3.0, 1.5}) {
+        const double bpm = 60.0 / (found * ratio);
+        if (bpm < kMinBpm || bpm > kMaxBpm) continue;
+        Grid other;
+        other.period = BestPeriod(onsets, bpm - 0.1, bpm + 0.1, 0.01, nullptr);
+        if (other.period <= 0.0) continue;
+        const double strength = PlaceBeat(onsets, other);
+        if (strength > kBeatPreference * beatStrength) {
+            beatStrength = strength;
+            grid = other;
+        }
+    }
     std::array<int, Grid::kSlots> hits{};
     for (const Onset& o : onsets) {
         double phase = (o.timestamp - grid.offset) / grid.period;

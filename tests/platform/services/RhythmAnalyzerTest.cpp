@@ -119,6 +119,9 @@ TEST(RhythmAnalyzer, WeakOnsetsCountOnlyOnTheGroovesOwnGrid) {
     for (double t : softOnGrid) EXPECT_TRUE(found(t)) << "on the grid at " << t;
     for (double t : offGrid) EXPECT_FALSE(found(t)) << "off the grid at " << t;
     EXPECT_EQ(a.onsets.size(), 2u * static_cast<std::size_t>(beat));
+    // The beat is where the loud clicks are, not pulled toward the swung eighths.
+    EXPECT_NEAR(a.tempo, 120.0, 0.5);
+    EXPECT_NEAR(a.beatOffset, 0.25, 0.01);
 }
 
 TEST(RhythmAnalyzer, ClipShorterThanTheInitialLengthIsInitialisedWhenDone) {
