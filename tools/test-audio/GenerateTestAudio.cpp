@@ -9,14 +9,15 @@
 //   songs.txt       one line per song: name, tempo in BPM, seed, sample rate of the MP3
 //   NAME.mp3        the song, 48 or 44.1 kHz stereo VBR
 //   NAME.txt        its reference onset times in seconds, one a line
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "content/SongRenderer.h"
@@ -124,23 +125,29 @@ void WriteText(const fs::path& path, const std::string& text) {
 void WriteRhythmSongs(const fs::path& dir) {
     fs::create_directories(dir);
     const std::vector<bf::RhythmSong> songs = bf::RhythmSongs::All();
-    // One thread per song: rendering is the slow part and the songs share nothing.
-    std::vector<std::future<std::vector<std::uint8_t>>> mp3s;
-    for (const bf::RhythmSong& song : songs) {
-        mp3s.push_back(std::async(std::launch::async, [&song] {
+    // Two songs at a time: rendering is the slow part and the songs share nothing, but each holds a stem per
+    // track in memory, and the sanitizer build multiplies that.
+    std::vector<std::vector<std::uint8_t>> mp3s(songs.size());
+    std::atomic<std::size_t> next{0};
+    const auto render = [&] {
+        for (std::size_t i = next++; i < songs.size(); i = next++) {
+            const bf::RhythmSong& song = songs[i];
             PcmData pcm = bf::SongRenderer::Render(song.score);
             if (song.fileRate != pcm.sampleRate) {
                 pcm.samples = bf::Resampler::Convert(pcm.samples.data(), pcm.Frames(), pcm.channels,
                                                      pcm.sampleRate, song.fileRate);
                 pcm.sampleRate = song.fileRate;
             }
-            return Mp3Encoder::Encode(pcm, Mp3Encoder::Settings{Mp3Encoder::Mode::Vbr, 192, 2, 5});
-        }));
-    }
+            mp3s[i] = Mp3Encoder::Encode(pcm, Mp3Encoder::Settings{Mp3Encoder::Mode::Vbr, 192, 2, 5});
+        }
+    };
+    std::thread helper(render);
+    render();
+    helper.join();
     std::string index;
     for (std::size_t i = 0; i < songs.size(); ++i) {
         const bf::RhythmSong& song = songs[i];
-        WriteFile(dir / (song.name + ".mp3"), mp3s[i].get());
+        WriteFile(dir / (song.name + ".mp3"), mp3s[i]);
         std::string times;
         char line[64];
         for (double t : song.onsets) {
