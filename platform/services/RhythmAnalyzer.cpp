@@ -54,7 +54,7 @@ void RhythmAnalyzer::StartAnalysis(ClipPtr clip, double initialLength) {
             hooks.initialized = [&shared](const std::vector<Onset>& onsets) {
                 {
                     std::lock_guard lock(shared->mutex);
-                    shared->result.onsets = onsets;
+                    shared->initial = onsets;
                 }
                 shared->initialized.store(true);
             };
@@ -63,6 +63,7 @@ void RhythmAnalyzer::StartAnalysis(ClipPtr clip, double initialLength) {
         if (shared->cancel.load()) return;
         {
             std::lock_guard lock(shared->mutex);
+            if (!shared->initialized.load()) shared->initial = result.onsets;
             shared->result = std::move(result);
         }
         shared->progress.store(1.0);
@@ -83,24 +84,31 @@ void RhythmAnalyzer::StopAnalysis() {
     m_completedRaised = false;
 }
 
+bool RhythmAnalyzer::Shared::ShowsWhole() const {
+    return done.load() && !showingInitial;
+}
+
 std::vector<Onset> RhythmAnalyzer::Onsets() const {
     std::lock_guard lock(m_shared->mutex);
-    return m_shared->result.onsets;
+    return m_shared->ShowsWhole() ? m_shared->result.onsets : m_shared->initial;
 }
 
 RhythmAnalysis RhythmAnalyzer::Result() const {
     std::lock_guard lock(m_shared->mutex);
-    return m_shared->result;
+    if (m_shared->ShowsWhole()) return m_shared->result;
+    RhythmAnalysis partial;
+    partial.onsets = m_shared->initial;
+    return partial;
 }
 
 double RhythmAnalyzer::Tempo() const {
     std::lock_guard lock(m_shared->mutex);
-    return m_shared->result.tempo;
+    return m_shared->ShowsWhole() ? m_shared->result.tempo : 0.0;
 }
 
 double RhythmAnalyzer::BeatOffset() const {
     std::lock_guard lock(m_shared->mutex);
-    return m_shared->result.beatOffset;
+    return m_shared->ShowsWhole() ? m_shared->result.beatOffset : 0.0;
 }
 
 void RhythmAnalyzer::Poll() {
@@ -110,7 +118,15 @@ void RhythmAnalyzer::Poll() {
     const bool done = IsDone();
     if (initialized && !m_initializedRaised) {
         m_initializedRaised = true;
+        // An analysis that finished since the last poll is shown to this handler as it stood at
+        // initialisation, so the two events describe two states even when one poll raises both.
+        const auto showInitial = [&](bool on) {
+            std::lock_guard lock(shared->mutex);
+            shared->showingInitial = on;
+        };
+        if (done) showInitial(true);
         onInitialized.Invoke();
+        if (done) showInitial(false);
         // The handler may have started another analysis; its flags are its own.
         if (m_shared != shared) return;
     }

@@ -87,6 +87,8 @@ class RhythmAnalyzer : public Component {
     bool IsDone() const { return m_shared->done.load(); }
     double Progress() const { return m_shared->progress.load(); }
     // The onsets found so far: the first `initialLength` seconds once initialised, all of them once done.
+    // onInitialized's handlers see the first seconds only, even when the analysis finished before the poll
+    // that raises it.
     std::vector<Onset> Onsets() const;
     // The full result; tempo and offset are 0 until done.
     RhythmAnalysis Result() const;
@@ -110,7 +112,12 @@ class RhythmAnalyzer : public Component {
         std::atomic<bool> done{false};
         std::atomic<double> progress{0.0};
         mutable std::mutex mutex;
-        RhythmAnalysis result;  // guarded by mutex
+        // Guarded by mutex.
+        std::vector<Onset> initial;   // the onsets at initialisation (all of them for a short clip)
+        RhythmAnalysis result;        // the whole analysis, once done
+        bool showingInitial = false;  // while onInitialized is raised for an analysis already done
+
+        bool ShowsWhole() const;  // with mutex held
     };
 
     OnsetMethod m_method = OnsetMethod::Charting;

@@ -124,6 +124,33 @@ TEST(RhythmAnalyzer, WeakOnsetsCountOnlyOnTheGroovesOwnGrid) {
     EXPECT_NEAR(a.beatOffset, 0.25, 0.01);
 }
 
+// The worker may finish between two frames; the one poll then raises both events, in order, and the first
+// still sees only what was known at initialisation.
+TEST(RhythmAnalyzer, AnalysisFinishedBeforeThePollStillShowsTheInitialStateFirst) {
+    RhythmAnalyzer analyzer;
+    std::vector<Onset> atInitialised;
+    double tempoAtInitialised = -1.0;
+    std::size_t atCompleted = 0;
+    const Subscription a = analyzer.onInitialized.Subscribe([&] {
+        atInitialised = analyzer.Onsets();
+        tempoAtInitialised = analyzer.Tempo();
+    });
+    const Subscription b = analyzer.onCompleted.Subscribe([&] { atCompleted = analyzer.Onsets().size(); });
+    analyzer.StartAnalysis(Clicks(9.0), 5.0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!analyzer.IsDone() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(analyzer.IsDone());
+
+    analyzer.Poll();
+    ASSERT_FALSE(atInitialised.empty());
+    EXPECT_LT(atInitialised.back().timestamp, 5.2f);
+    EXPECT_EQ(tempoAtInitialised, 0.0);
+    EXPECT_EQ(atCompleted, 18u);
+    EXPECT_EQ(analyzer.Onsets().size(), 18u);
+    EXPECT_NEAR(analyzer.Tempo(), 120.0, 0.5);
+}
+
 TEST(RhythmAnalyzer, ClipShorterThanTheInitialLengthIsInitialisedWhenDone) {
     RhythmAnalyzer analyzer;
     int initialized = 0, completed = 0;
