@@ -27,9 +27,8 @@ namespace fs = std::filesystem;
 using test::kRate;
 using test::TestAudio;
 
-// Where a click placed at `seconds` begins in the decoded clip: the first sample reaching half the click's
-// peak.
-// Time of the first sample within 50 ms of `seconds` that reaches half the peak there.
+// Where a click placed at `seconds` begins in decoded audio: the first sample within 50 ms of it that
+// reaches half the peak there.
 template <class SampleAt>
 double ClickOnset(SampleAt sample, std::int64_t frames, int rate, double seconds) {
     const auto from = static_cast<std::int64_t>((seconds - 0.05) * rate);

@@ -221,9 +221,18 @@ TEST_P(RhythmAnalyzerSongs, FindsTheNotesTheTempoAndTheHeldNote) {
     const RhythmFileAnalysis file = RhythmAnalyzer::AnalyzeFile(song->mp3);
     ASSERT_TRUE(file.Ok()) << file.error;
 
-    // The editor's path, from the imported clip, and the batch path, straight from the file.
+    // The editor's path: the imported song is streamed (no samples held) and analysed on the worker.
+    const DecodeResult streamed = Mp3Decoder::StreamFile(song->mp3);
+    ASSERT_TRUE(streamed.Ok()) << streamed.error;
+    ASSERT_TRUE(streamed.clip->Samples().empty());
+    RhythmAnalyzer analyzer;
+    analyzer.StartAnalysis(streamed.clip);
+    ASSERT_TRUE(PollUntilDone(analyzer));
+    const RhythmAnalysis fromStream = analyzer.Result();
+
+    // A clip held as samples, and the batch path, straight from the file.
     const RhythmAnalysis analysis = RhythmAnalyzer::Analyze(*decoded.clip);
-    for (const RhythmAnalysis* a : {&analysis, &file.analysis}) {
+    for (const RhythmAnalysis* a : {&analysis, &file.analysis, &fromStream}) {
         std::vector<double> times;
         for (const Onset& o : a->onsets) times.push_back(o.timestamp);
         EXPECT_GE(onset_score::Match(song->onsets, times).F(), 0.95);
