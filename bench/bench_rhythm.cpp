@@ -105,8 +105,14 @@ int main(int argc, char** argv) {
         const bf::RhythmAnalysis lib =
             bf::RhythmAnalyzer::Analyze(*decoded.clip, bf::OnsetMethod::LibraryDefault);
         const os::Score scoreLib = os::Match(song.onsets, Times(lib));
-        // The editor analyses the imported clip rather than the file: the same method on other samples.
-        const double clipF = os::Match(song.onsets, Times(bf::RhythmAnalyzer::Analyze(*decoded.clip))).F();
+        // The editor analyses the imported song, a streamed clip at 48 kHz, rather than the file: the same
+        // method on other samples.
+        const bf::DecodeResult streamed = bf::Mp3Decoder::StreamFile(song.mp3);
+        if (!streamed.Ok()) {
+            std::fprintf(stderr, "%s\n", streamed.error.c_str());
+            return 1;
+        }
+        const double clipF = os::Match(song.onsets, Times(bf::RhythmAnalyzer::Analyze(*streamed.clip))).F();
         sumClip += clipF;
         const os::Score scoreOurs = os::Match(song.onsets, Times(ours));
         sumLib += scoreLib.F();
@@ -127,7 +133,7 @@ int main(int argc, char** argv) {
             std::printf(" %9.1f  (tool F %.3f)", toolBest * 1000.0, toolF);
         }
         if (misses) PrintMisses(song.onsets, Times(ours));
-        std::printf("  ours P %.3f R %.3f, error %+.1f ms, tempo %.1f, F from the clip %.3f\n",
+        std::printf("  ours P %.3f R %.3f, error %+.1f ms, tempo %.1f, F from the streamed clip %.3f\n",
                     scoreOurs.Precision(), scoreOurs.Recall(), scoreOurs.meanError * 1000.0, ours.tempo,
                     clipF);
     }
@@ -135,6 +141,6 @@ int main(int argc, char** argv) {
     std::printf("%-12s %5s %5s %5s %7s %7.3f %7.3f %9.1f", "mean", "", "", "", "", sumLib / n, sumOurs / n,
                 sumOursMs / n);
     if (tool) std::printf(" %9.1f  (tool F %.3f)", sumToolMs / n, sumToolF / n);
-    std::printf("\nlowest F ours %.3f; mean F from the clip %.3f\n", minOurs, sumClip / n);
+    std::printf("\nlowest F ours %.3f; mean F from the streamed clip %.3f\n", minOurs, sumClip / n);
     return 0;
 }
