@@ -73,8 +73,15 @@ void PrintMisses(const std::vector<double>& reference, const std::vector<double>
 
 int main(int argc, char** argv) {
     // --misses: also list the reference onsets each song missed and the detections that matched nothing.
-    const bool misses = argc > 1 && std::string(argv[1]) == "--misses";
-    const std::string dir = std::string(BF_TEST_BINARY_DIR) + "/test-audio/rhythm";
+    // A folder argument reads another set of songs (the test-audio tool's --rhythm SEED_SHIFT writes one).
+    bool misses = false;
+    std::string dir = std::string(BF_TEST_BINARY_DIR) + "/test-audio/rhythm";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--misses")
+            misses = true;
+        else
+            dir = argv[i];
+    }
     const std::vector<os::SongFile> songs = os::LoadSongs(dir);
     if (songs.empty()) {
         std::fprintf(stderr, "no rhythm songs in %s (build the test_audio target)\n", dir.c_str());

@@ -9,9 +9,12 @@
 //   songs.txt       one line per song: name, tempo in BPM, seed, sample rate of the MP3
 //   NAME.mp3        the song, 48 or 44.1 kHz stereo VBR
 //   NAME.txt        its reference onset times in seconds, one a line
+// With --rhythm SHIFT (SHIFT > 0) the songs are composed from seeds shifted by SHIFT, into OUTPUT_DIR/rhythm:
+// a held-out set to check that a change to the analysis holds beyond the songs it was measured on.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -122,9 +125,9 @@ void WriteText(const fs::path& path, const std::string& text) {
     WriteFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-void WriteRhythmSongs(const fs::path& dir) {
+void WriteRhythmSongs(const fs::path& dir, std::uint32_t seedShift) {
     fs::create_directories(dir);
-    const std::vector<bf::RhythmSong> songs = bf::RhythmSongs::All();
+    const std::vector<bf::RhythmSong> songs = bf::RhythmSongs::All(seedShift);
     // Two songs at a time: rendering is the slow part and the songs share nothing, but each holds a stem per
     // track in memory, and the sanitizer build multiplies that.
     std::vector<std::vector<std::uint8_t>> mp3s(songs.size());
@@ -165,15 +168,16 @@ void WriteRhythmSongs(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool rhythm = argc == 3 && std::string_view(argv[2]) == "--rhythm";
-    if (argc != 2 && !rhythm) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR [--rhythm]\n", argv[0]);
+    const bool rhythm = (argc == 3 || argc == 4) && std::string_view(argv[2]) == "--rhythm";
+    const unsigned long seedShift = argc == 4 ? std::strtoul(argv[3], nullptr, 10) : 0;
+    if ((argc != 2 && !rhythm) || (argc == 4 && seedShift == 0)) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR [--rhythm [SEED_SHIFT]]\n", argv[0]);
         return 2;
     }
     try {
         const fs::path dir = argv[1];
         if (rhythm) {
-            WriteRhythmSongs(dir / "rhythm");
+            WriteRhythmSongs(dir / "rhythm", static_cast<std::uint32_t>(seedShift));
             return 0;
         }
         fs::create_directories(dir);

@@ -167,16 +167,16 @@ RhythmSong RhythmSongs::Compose(std::string name, double bpm, std::uint32_t seed
     return song;
 }
 
-std::vector<RhythmSong> RhythmSongs::All() {
+std::vector<RhythmSong> RhythmSongs::All(std::uint32_t seedShift) {
     std::vector<RhythmSong> songs;
-    songs.push_back(Compose("rhythm-090", 90.0, 11, 14, 48000));
-    songs.push_back(Compose("rhythm-105", 105.0, 23, 16, 44100));
-    songs.push_back(Compose("rhythm-120", 120.0, 37, 18, 48000));
-    songs.push_back(Compose("rhythm-140", 140.0, 41, 20, 44100));
-    songs.push_back(Compose("rhythm-160", 160.0, 58, 24, 48000));
-    songs.push_back(Compose("rhythm-100", 100.0, 64, 14, 44100));
-    songs.push_back(Compose("rhythm-128", 128.0, 76, 18, 48000));
-    songs.push_back(Compose("rhythm-150", 150.0, 89, 22, 44100));
+    songs.push_back(Compose("rhythm-090", 90.0, 11 + seedShift, 14, 48000));
+    songs.push_back(Compose("rhythm-105", 105.0, 23 + seedShift, 16, 44100));
+    songs.push_back(Compose("rhythm-120", 120.0, 37 + seedShift, 18, 48000));
+    songs.push_back(Compose("rhythm-140", 140.0, 41 + seedShift, 20, 44100));
+    songs.push_back(Compose("rhythm-160", 160.0, 58 + seedShift, 24, 48000));
+    songs.push_back(Compose("rhythm-100", 100.0, 64 + seedShift, 14, 44100));
+    songs.push_back(Compose("rhythm-128", 128.0, 76 + seedShift, 18, 48000));
+    songs.push_back(Compose("rhythm-150", 150.0, 89 + seedShift, 22, 44100));
     return songs;
 }
 

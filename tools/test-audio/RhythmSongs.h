@@ -26,8 +26,9 @@ struct RhythmSong {
 
 class RhythmSongs {
   public:
-    // The measured set: tempi from 90 to 160 BPM, each with its own seed.
-    static std::vector<RhythmSong> All();
+    // The measured set: tempi from 90 to 160 BPM, each with its own seed. A non-zero `seedShift` composes
+    // other songs at the same tempi, rates and lengths: a set the method was never chosen on.
+    static std::vector<RhythmSong> All(std::uint32_t seedShift = 0);
     static RhythmSong Compose(std::string name, double bpm, std::uint32_t seed, int bars, int fileRate);
 };
 
