@@ -9,7 +9,6 @@
 #include "foundation/JsonHelper.h"
 #include "match/Note.h"
 #include "match/NoteJson.h"
-#include "platform/audio/Mp3Decoder.h"
 #include "platform/services/RhythmAnalyzer.h"
 #include "platform/store/Files.h"
 
@@ -43,15 +42,16 @@ bool Write(const std::string& path, const std::string& text) {
 int Run(const Request& request) {
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     if (terminal) DrawBar("Decoding ", 0);
-    const DecodeResult decoded = Mp3Decoder::DecodeFile(request.input);
-    if (!decoded.Ok()) {
-        if (terminal) std::fputc('\n', stderr);
-        std::cerr << "Cannot read " << request.input << ": " << decoded.error << "\n";
-        return 1;
-    }
     RhythmAnalyzer::Hooks hooks;
     if (terminal) hooks.progress = [](double fraction) { DrawBar("Analysing", fraction); };
-    const RhythmAnalysis analysis = RhythmAnalyzer::Analyze(*decoded.clip, OnsetMethod::Charting, hooks);
+    // Straight from the file: the analysis decodes only the mono, half-rate signal it reads.
+    const RhythmFileAnalysis file = RhythmAnalyzer::AnalyzeFile(request.input, OnsetMethod::Charting, hooks);
+    if (!file.Ok()) {
+        if (terminal) std::fputc('\n', stderr);
+        std::cerr << "Cannot read " << request.input << ": " << file.error << "\n";
+        return 1;
+    }
+    const RhythmAnalysis& analysis = file.analysis;
     if (terminal) {
         DrawBar("Analysing", 1);
         std::fputc('\n', stderr);
