@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -41,11 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         double number = 0;
         std::memcpy(&number, data + at + 2, sizeof number);
         switch (data[at + 1] % 3) {
-            case 0:
-                bf::Prefs::SetInt(key, static_cast<int>(static_cast<std::int64_t>(number) & 0x7fffffff));
-                break;
+            case 0: {
+                std::uint32_t bits = 0;  // the raw bytes: a double out of an int's range cannot be cast
+                std::memcpy(&bits, data + at + 2, sizeof bits);
+                bf::Prefs::SetInt(key, static_cast<int>(bits & 0x7fffffffU));
+            } break;
             case 1:
-                bf::Prefs::SetFloat(key, static_cast<float>(number));
+                // Beyond a float's range a value stores as infinity, which the reads must then refuse.
+                bf::Prefs::SetFloat(key, std::fabs(number) > std::numeric_limits<float>::max()
+                                             ? std::copysign(std::numeric_limits<float>::infinity(), number)
+                                             : static_cast<float>(number));
                 break;
             default:
                 bf::Prefs::SetString(key, std::string(reinterpret_cast<const char*>(data + at + 2), 8));

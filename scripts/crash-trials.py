@@ -108,6 +108,8 @@ def main():
     parser.add_argument("--trials", type=int, default=100)
     parser.add_argument("--song", default="pixel_rush")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--max-delay", type=float, default=2.5,
+                        help="latest kill, in seconds; raise it on a loaded machine so kills reach the song")
     args = parser.parse_args()
 
     game = os.path.join(args.build, "app", "beatfall")
@@ -124,7 +126,7 @@ def main():
         for trial in range(args.trials):
             data = os.path.join(root, str(trial))
             os.makedirs(data)
-            delay = rng.uniform(0.05, 2.5)
+            delay = rng.uniform(0.05, args.max_delay)
             with open(os.path.join(data, "stderr"), "wb") as err:
                 process = subprocess.Popen(
                     [game, "--headless", "--seed", "3", "--size", "270x480", "--data-dir", data,

@@ -48,6 +48,19 @@ ImageKind Sniff(std::span<const std::uint8_t> b) {
 
 // The size the header claims, read before decoding so a hostile header cannot make the decoder allocate
 // gigabytes. false when the header is cut short or malformed.
+// Every chunk up to IEND lies within the bytes. The decoder would otherwise wait on a chunk that claims far
+// more data than the file holds, for seconds on a 150-byte file.
+bool PngChunksFit(std::span<const std::uint8_t> b) {
+    std::size_t at = 8;
+    while (at + 12 <= b.size()) {
+        const std::uint64_t length = BigEndian32(b.data() + at);
+        if (length > b.size() - at - 12) return false;
+        if (std::memcmp(b.data() + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return false;
+}
+
 bool HeaderSize(std::span<const std::uint8_t> b, ImageKind kind, std::uint32_t& w, std::uint32_t& h) {
     if (kind == ImageKind::Png) {
         // Signature, then the IHDR chunk: length, "IHDR", width, height.
@@ -171,6 +184,10 @@ std::shared_ptr<Texture> Texture::FromImage(std::span<const std::uint8_t> bytes,
     }
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
         SetError(error, "image size " + std::to_string(w) + "x" + std::to_string(h) + " out of range");
+        return nullptr;
+    }
+    if (kind == ImageKind::Png && !PngChunksFit(bytes)) {
+        SetError(error, "truncated or malformed PNG chunks");
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -257,6 +257,17 @@ TEST(TextureLoading, RefusesWhatIsNotASaneImage) {
     std::vector<std::uint8_t> cut(huge.begin(), huge.begin() + 20);
     EXPECT_EQ(Texture::FromImage(cut, &error), nullptr);
 
+    // An 8 x 8 PNG whose one data chunk claims 128 MiB it does not have is refused without decoding (the
+    // decoder spent seconds on it).
+    std::vector<std::uint8_t> overlong(huge.begin(), huge.begin() + 8);
+    const std::uint8_t header[] = {0, 0, 0,    13,  'I', 'H', 'D', 'R',  0,    0,    0, 8, 0,
+                                   0, 0, 8,    8,   6,   0,   0,   0,    0,    0,    0, 0, 0x08,
+                                   0, 0, 0x5E, 'I', 'D', 'A', 'T', 0x78, 0x9C, 0x62, 0};
+    overlong.insert(overlong.end(), std::begin(header), std::end(header));
+    error.clear();
+    EXPECT_EQ(Texture::FromImage(overlong, &error), nullptr);
+    EXPECT_NE(error.find("PNG chunks"), std::string::npos);
+
     EXPECT_EQ(Texture::FromPixels(2, 2, std::vector<std::uint8_t>(15)), nullptr);
     EXPECT_NE(Texture::FromPixels(2, 2, std::vector<std::uint8_t>(16)), nullptr);
 }
