@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -252,7 +254,6 @@ Engine::Engine() : m_impl(std::make_unique<Impl>()) {
     m_impl->previous = s_current;
     m_impl->serial = ++s_serial;
     s_current = this;
-    Time::Reset();
     m_active = std::make_unique<Scene>("Main");
     m_active->m_engine = this;
     m_persistent = std::make_unique<Scene>("DontDestroyOnLoad");
@@ -270,7 +271,24 @@ Engine::~Engine() {
     for (std::size_t i = 0; i < m_impl->routines.size(); ++i) m_impl->Kill(i);
     m_active.reset();
     m_persistent.reset();
+    DestroyStates();
     if (s_current == this) s_current = m_impl->previous;
+}
+
+void Engine::DestroyStates() {
+    // A state's teardown may reach a service again and make its state anew; that one goes too.
+    for (int round = 0; round < 16 && !m_stateOrder.empty(); ++round) {
+        const std::vector<std::size_t> order = std::exchange(m_stateOrder, {});
+        for (auto slot = order.rbegin(); slot != order.rend(); ++slot) {
+            std::unique_ptr<EngineState> state = std::move(m_states[*slot]);
+            state.reset();
+        }
+    }
+}
+
+std::size_t Engine::NewStateSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 Engine& Engine::Current() {

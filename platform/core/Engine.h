@@ -1,11 +1,14 @@
 // Engine: the loaded scenes and the frame. One engine is current at a time (the game's, or a test's);
 // services that need "the loaded scenes" (singletons, Instantiate) reach it through Engine::Current().
+// Engine-wide services (the clock, the tweens, advertising, ...) keep their state in the engine too, through
+// State<T>(): two engines in one process share none of it, and a new engine starts from nothing.
 //
 // Frame order of Step(): time → Input hooks → OnStart/OnUpdate → routines → Tween hooks → OnLateUpdate →
 // end-of-frame routines → deferred destruction → pending scene load → Render hooks → Audio hooks.
 // Components added during a phase take part from the next frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +21,12 @@
 namespace bf {
 
 enum class FramePhase { Input, Tweens, Render, Audio };
+
+// The base of a service's per-engine state.
+class EngineState {
+  public:
+    virtual ~EngineState() = default;
+};
 
 class Engine {
   public:
@@ -57,6 +66,25 @@ class Engine {
     // Distinct for every engine ever made, so state cached per engine can tell a new engine from an old one.
     std::uint64_t Serial() const;
 
+    // This engine's T (derived from EngineState), made on first use. States go when the engine goes, after
+    // its scenes, newest first. Main thread only.
+    template <class T>
+    T& State() {
+        static const std::size_t slot = NewStateSlot();
+        if (slot >= m_states.size()) m_states.resize(slot + 1);
+        std::unique_ptr<EngineState>& state = m_states[slot];
+        if (!state) {
+            state = std::make_unique<T>();
+            m_stateOrder.push_back(slot);
+        }
+        return static_cast<T&>(*state);
+    }
+    // The current engine's T, or nullptr when no engine runs.
+    template <class T>
+    static T* CurrentState() {
+        return HasCurrent() ? &Current().State<T>() : nullptr;
+    }
+
   private:
     // Routine scheduling lives in the engine so that routines outlive nothing: see Component::StartRoutine.
     friend class Component;
@@ -68,11 +96,15 @@ class Engine {
     void ReportWiringFault(std::string message);
     void DoLoadScene(std::string name);
     void FlushDestroyed();
+    void DestroyStates();
+    static std::size_t NewStateSlot();
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::unique_ptr<Scene> m_active;
     std::unique_ptr<Scene> m_persistent;
     bool m_inFrame = false;
+    std::vector<std::unique_ptr<EngineState>> m_states;  // by the type's slot
+    std::vector<std::size_t> m_stateOrder;               // slots in the order their states were made
 };
 
 }  // namespace bf

@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "platform/core/Engine.h"
+
 namespace bf {
 namespace {
 
-struct Clock {
+// The running engine's clock; without an engine the clock reads as frame 0 at scale 1 and does not move.
+struct Clock : EngineState {
     float delta = 0;
     float unscaledDelta = 0;
     double time = 0;
@@ -14,9 +17,11 @@ struct Clock {
     float scale = 1;
 };
 
-Clock& State() {
-    static Clock clock;
-    return clock;
+const Clock kStopped;
+
+const Clock& Read() {
+    const Clock* clock = Engine::CurrentState<Clock>();
+    return clock ? *clock : kStopped;
 }
 
 // A broken frame time (negative, NaN, infinite) must not poison every clock after it.
@@ -27,38 +32,39 @@ float Sanitized(float v) {
 }  // namespace
 
 float Time::DeltaTime() {
-    return State().delta;
+    return Read().delta;
 }
 float Time::UnscaledDeltaTime() {
-    return State().unscaledDelta;
+    return Read().unscaledDelta;
 }
 double Time::TimeSinceStart() {
-    return State().time;
+    return Read().time;
 }
 double Time::Realtime() {
-    return State().realtime;
+    return Read().realtime;
 }
 std::int64_t Time::FrameCount() {
-    return State().frames;
+    return Read().frames;
 }
 float Time::TimeScale() {
-    return State().scale;
+    return Read().scale;
 }
 void Time::SetTimeScale(float scale) {
-    State().scale = Sanitized(scale);
+    if (Clock* c = Engine::CurrentState<Clock>()) c->scale = Sanitized(scale);
 }
 
 void Time::Advance(float unscaledDt) {
-    auto& c = State();
-    c.unscaledDelta = Sanitized(unscaledDt);
-    c.delta = c.unscaledDelta * c.scale;
-    c.time += c.delta;
-    c.realtime += c.unscaledDelta;
-    ++c.frames;
+    Clock* c = Engine::CurrentState<Clock>();
+    if (!c) return;
+    c->unscaledDelta = Sanitized(unscaledDt);
+    c->delta = c->unscaledDelta * c->scale;
+    c->time += c->delta;
+    c->realtime += c->unscaledDelta;
+    ++c->frames;
 }
 
 void Time::Reset() {
-    State() = Clock{};
+    if (Clock* c = Engine::CurrentState<Clock>()) *c = Clock{};
 }
 
 }  // namespace bf

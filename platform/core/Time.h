@@ -1,5 +1,6 @@
-// Time: the frame clock every system reads. The engine advances it once per frame; the values stay fixed for
-// the whole frame. Scaled time stops at TimeScale 0; unscaled (real) time never does.
+// Time: the frame clock every system reads, the current engine's own. The engine advances it once per frame;
+// the values stay fixed for the whole frame. Scaled time stops at TimeScale 0; unscaled (real) time never
+// does. A new engine starts at frame 0 and scale 1; with no engine running the clock stands still.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@ class Time {
 
     // Engine use: begin a frame that lasted unscaledDt real seconds.
     static void Advance(float unscaledDt);
-    // Back to frame 0, scale 1 (a new engine, or a test).
+    // Back to frame 0, scale 1.
     static void Reset();
 };
 

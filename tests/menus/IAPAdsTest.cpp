@@ -38,7 +38,6 @@ class IAPAdsTest : public MenusFixture {
     }
     void TearDown() override {
         completions.Reset();
-        Time::SetTimeScale(1);
         MenusFixture::TearDown();
     }
     static std::int64_t Frame() { return Time::FrameCount(); }

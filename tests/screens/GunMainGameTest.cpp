@@ -67,12 +67,14 @@ class GunMainGameTest : public EngineFixture {
     }
     void TearDown() override {
         m_subscriptions.clear();
+        // The HUD gone, frozen or not, the clock runs again for whatever the engine shows next.
+        Destroy(hud->GetGameObject());
+        Step();
+        EXPECT_EQ(Time::TimeScale(), 1.0f) << "the HUD left the clock frozen";
         EngineFixture::TearDown();
         Tweens::KillAll();
         AudioSystem::Shutdown();
         m_data.reset();
-        EXPECT_EQ(Time::TimeScale(), 1.0f) << "the HUD left the clock frozen";
-        Time::SetTimeScale(1);
     }
 
     RectTransform& Rect(const char* name, RectTransform& parent) {

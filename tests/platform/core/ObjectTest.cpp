@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -146,7 +147,7 @@ TEST(RandomTest, SameSeedSameSequence) {
 }
 
 TEST(TimeTest, ScaledAndUnscaledClocks) {
-    Time::Reset();
+    Engine engine;
     Time::Advance(0.5f);
     Time::SetTimeScale(-3);
     EXPECT_EQ(Time::TimeScale(), 0.0f);
@@ -162,6 +163,28 @@ TEST(TimeTest, ScaledAndUnscaledClocks) {
     Time::Reset();
     EXPECT_EQ(Time::FrameCount(), 0);
     EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
+
+TEST(TimeTest, EachEngineHasItsOwnClockAndNoEngineMeansAStoppedOne) {
+    {
+        Engine first;
+        Time::SetTimeScale(0);
+        Time::Advance(0.5f);
+        {
+            Engine second;
+            EXPECT_EQ(Time::TimeScale(), 1.0f);
+            EXPECT_EQ(Time::FrameCount(), 0);
+            Time::Advance(0.25f);
+            EXPECT_DOUBLE_EQ(Time::Realtime(), 0.25);
+        }
+        EXPECT_EQ(Time::TimeScale(), 0.0f) << "the first engine's clock is back as it was";
+        EXPECT_EQ(Time::FrameCount(), 1);
+        EXPECT_DOUBLE_EQ(Time::Realtime(), 0.5);
+    }
+    Time::SetTimeScale(0);
+    Time::Advance(1);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Time::FrameCount(), 0);
 }
 
 }  // namespace
