@@ -4,13 +4,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/tween/TweenNode.h"
 
 namespace bf {
 
 namespace {
 
-struct Registry {
+// One engine's tweens: they go with their engine, and a new engine starts with none.
+struct Registry : EngineState {
     // Tweens taking part in updates, and tweens made since the last update began.
     std::vector<std::shared_ptr<detail::TweenNode>> active;
     std::vector<std::shared_ptr<detail::TweenNode>> pending;
@@ -20,9 +22,9 @@ struct Registry {
     int depth = 0;  // running updates and kill loops; nodes are only dropped at depth 0
 };
 
-Registry& R() {
-    static Registry registry;
-    return registry;
+// The running engine's tweens; with no engine there are none, and nothing to update or kill.
+Registry* Current() {
+    return Engine::CurrentState<Registry>();
 }
 
 bool Managed(const detail::TweenNode& node) {
@@ -42,8 +44,7 @@ void CompactList(Registry& r, std::vector<std::shared_ptr<detail::TweenNode>>& l
     list.resize(kept);
 }
 
-void Collect() {
-    Registry& r = R();
+void Collect(Registry& r) {
     if (r.depth > 0) return;
     ++r.depth;
     CompactList(r, r.active);
@@ -55,7 +56,9 @@ void Collect() {
 // Runs fn on every managed node that existed when the loop began, with node removal held off meanwhile.
 template <class Fn>
 void ForEachManaged(Fn&& fn) {
-    Registry& r = R();
+    Registry* current = Current();
+    if (!current) return;
+    Registry& r = *current;
     ++r.depth;
     const std::size_t activeCount = r.active.size();
     const std::size_t pendingCount = r.pending.size();
@@ -68,17 +71,20 @@ void ForEachManaged(Fn&& fn) {
         if (Managed(*node)) fn(*node);
     }
     --r.depth;
-    Collect();
+    Collect(r);
 }
 
 }  // namespace
 
 void Tweens::Add(std::shared_ptr<detail::TweenNode> node) {
-    R().pending.push_back(std::move(node));
+    // A tween belongs to the engine it was made in; with none running it could never move.
+    Engine::Current().State<Registry>().pending.push_back(std::move(node));
 }
 
 void Tweens::Update(float scaledDt, float unscaledDt) {
-    Registry& r = R();
+    Registry* current = Current();
+    if (!current) return;
+    Registry& r = *current;
     ++r.depth;
     for (auto& node : r.pending) r.active.push_back(std::move(node));
     r.pending.clear();
@@ -89,7 +95,7 @@ void Tweens::Update(float scaledDt, float unscaledDt) {
         node->Advance(node->m_realtime ? unscaledDt : scaledDt);
     }
     --r.depth;
-    Collect();
+    Collect(r);
 }
 
 int Tweens::Kill(const void* target, bool complete) {
@@ -116,8 +122,9 @@ int Tweens::Complete(const void* target) {
 }
 
 bool Tweens::IsTweening(const void* target) {
-    if (!target) return false;
-    Registry& r = R();
+    Registry* current = target ? Current() : nullptr;
+    if (!current) return false;
+    Registry& r = *current;
     for (const auto* list : {&r.active, &r.pending}) {
         for (const auto& node : *list) {
             if (Managed(*node) && node->m_target == target) return true;
@@ -134,7 +141,9 @@ void Tweens::KillAll(bool complete) {
 }
 
 int Tweens::Count() {
-    Registry& r = R();
+    Registry* current = Current();
+    if (!current) return 0;
+    Registry& r = *current;
     int count = 0;
     for (const auto* list : {&r.active, &r.pending}) {
         for (const auto& node : *list) count += Managed(*node) ? 1 : 0;

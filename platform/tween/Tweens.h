@@ -1,9 +1,11 @@
-// Tweens: the tween manager. The engine calls Update once per frame in its tween phase (after routines,
-// before OnLateUpdate); everything else is for game code: kill or complete the tweens of one target, or all
-// of them. Tweens made at any point join on the next Update, which reads their start values and moves them;
-// tweens made by a callback during an Update therefore wait for the following frame. Adding, killing and
-// completing tweens from inside callbacks is safe: a killed tween is only marked, and marked tweens are
-// dropped once no Update or kill loop is running. A steady frame allocates nothing.
+// Tweens: the tween manager of the current engine. Each engine has its own tweens, which go with it; making a
+// tween needs a running engine, and with none there is nothing to update, kill or count. The engine calls
+// Update once per frame in its tween phase (after routines, before OnLateUpdate); everything else is for game
+// code: kill or complete the tweens of one target, or all of them. Tweens made at any point join on the next
+// Update, which reads their start values and moves them; tweens made by a callback during an Update therefore
+// wait for the following frame. Adding, killing and completing tweens from inside callbacks is safe: a killed
+// tween is only marked, and marked tweens are dropped once no Update or kill loop is running. A steady frame
+// allocates nothing.
 #pragma once
 
 #include <memory>

@@ -27,7 +27,6 @@ class DemoSceneTest : public ::testing::Test {
                        [] { Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
         DemoScene::Build(engine.ActiveScene());
     }
-    void TearDown() override { Tweens::KillAll(); }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Step(Time::kFixedFrameTime);
     }

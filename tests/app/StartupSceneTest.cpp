@@ -61,7 +61,6 @@ class StartupSceneTest : public test::EngineFixture {
     }
     void TearDown() override {
         EngineFixture::TearDown();
-        Tweens::KillAll();
         AudioSystem::Shutdown();
         Vibration::Shutdown();
         Services::WaitForChecks();

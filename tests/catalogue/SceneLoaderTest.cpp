@@ -39,7 +39,6 @@ class SceneLoaderTest : public test::CatalogueFixture {
         songs.songs = {Song{"Warm-up", "builtin", "Beatfall"}};
     }
     void TearDown() override {
-        Tweens::KillAll();
         RemoteData::SetCatalogueServer("");
         CatalogueFixture::TearDown();
     }

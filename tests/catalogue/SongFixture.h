@@ -44,7 +44,6 @@ class SongFixture : public EngineFixture {
     void TearDown() override {
         server.Release();
         EngineFixture::TearDown();
-        Tweens::KillAll();
         AudioSystem::Shutdown();
         Log::SetObserver(std::move(m_previousObserver));
         Log::SetQuiet(false);

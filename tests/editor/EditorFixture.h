@@ -104,7 +104,6 @@ class EditorFixture : public ::testing::Test {
     }
     void TearDown() override {
         engine.reset();
-        Tweens::KillAll();
         AudioSystem::Shutdown();
         Files::SetDataDir("");
         std::filesystem::remove_all(dir);

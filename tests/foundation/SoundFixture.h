@@ -67,7 +67,6 @@ class SoundFixture : public EngineFixture {
     }
     void TearDown() override {
         EngineFixture::TearDown();
-        Tweens::KillAll();
         AudioSystem::Shutdown();
         m_data.reset();
     }

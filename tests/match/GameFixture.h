@@ -100,7 +100,6 @@ class GameFixture : public EngineFixture {
         m_subscriptions.clear();
         EngineFixture::TearDown();
         AdsService::Reset();
-        Tweens::KillAll();
         AudioSystem::Shutdown();
         Vibration::Shutdown();
         m_data.reset();

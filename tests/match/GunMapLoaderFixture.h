@@ -134,7 +134,6 @@ class FieldFixture : public EngineFixture {
 
     void TearDown() override {
         EngineFixture::TearDown();
-        Tweens::KillAll();
         AudioSystem::Shutdown();
         m_data.reset();
         EXPECT_FALSE(GunBeat::onBeatEnter.HasSubscribers()) << "a test left a beat listener behind";

@@ -36,7 +36,6 @@ class MenusFixture : public AdsFixture {
     }
     void TearDown() override {
         AdsFixture::TearDown();
-        Tweens::KillAll();
         AudioSystem::Shutdown();
         Log::SetObserver(std::move(m_previous));
         Log::SetQuiet(false);

@@ -56,7 +56,6 @@ class GameHudTest : public EngineFixture {
     }
     void TearDown() override {
         EngineFixture::TearDown();
-        Tweens::KillAll();
         m_data.reset();
     }
 

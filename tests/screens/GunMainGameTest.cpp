@@ -72,7 +72,6 @@ class GunMainGameTest : public EngineFixture {
         Step();
         EXPECT_EQ(Time::TimeScale(), 1.0f) << "the HUD left the clock frozen";
         EngineFixture::TearDown();
-        Tweens::KillAll();
         AudioSystem::Shutdown();
         m_data.reset();
     }

@@ -31,10 +31,7 @@ class UINotifyTest : public EngineFixture {
         notify->m_message = &RectTransform::Create("Message", rect).GetGameObject().AddComponent<Text>();
         Step();
     }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        Tweens::KillAll();
-    }
+    void TearDown() override { EngineFixture::TearDown(); }
 
     float Alpha() const { return notify->m_canvasGroup->Alpha(); }
     float Y() const { return notify->m_rect->AnchoredPosition().y; }

@@ -1,8 +1,12 @@
-// Shared fixture of the tween tests: a clean manager per test and fixed 1/60 s frames.
+// Shared fixture of the tween tests: an engine of their own per test (so a clean manager) and fixed 1/60 s
+// frames.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "platform/core/Engine.h"
 #include "platform/tween/Tweens.h"
 
 namespace bf::testing {
@@ -11,8 +15,8 @@ class TweenFixture : public ::testing::Test {
   protected:
     static constexpr float kFrame = 1.0f / 60;
 
-    void SetUp() override { Tweens::KillAll(); }
-    void TearDown() override { Tweens::KillAll(); }
+    void SetUp() override { m_engine = std::make_unique<Engine>(); }
+    void TearDown() override { m_engine.reset(); }
 
     // Frames of game time; realtime frames advance only real-time tweens when the game is paused.
     static void Step(int frames = 1) {
@@ -21,6 +25,9 @@ class TweenFixture : public ::testing::Test {
     static void StepPausedGame(int frames) {
         for (int i = 0; i < frames; ++i) Tweens::Update(0, kFrame);
     }
+
+  private:
+    std::unique_ptr<Engine> m_engine;
 };
 
 }  // namespace bf::testing

@@ -36,10 +36,7 @@ class UiFixture : public ::testing::Test {
                         [] { Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
         canvas = &Canvas::Create(engine->ActiveScene());
     }
-    void TearDown() override {
-        engine.reset();
-        Tweens::KillAll();
-    }
+    void TearDown() override { engine.reset(); }
 
     static void SetScreen(int w, int h) {
         Screen::SetSize(w, h);
