@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TweenFixture.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/tween/Tweens.h"
 
@@ -60,6 +61,24 @@ TEST_F(TweenTiming, EndsExactlyOnItsEndValueOnTheLastFrame) {
     EXPECT_TRUE(done);
     EXPECT_FALSE(t.IsActive()) << "discarded when done";
     EXPECT_EQ(Tweens::Count(), 0);
+}
+
+TEST_F(TweenTiming, ASecondEngineHasNoneOfTheFirstOnesTweensAndMovesNoneOfThem) {
+    Probe p;
+    Tween::To(p.Get(), p.Set(), 1.0f, 0.5f).SetEase(Ease::Linear);
+    {
+        Engine other;
+        EXPECT_EQ(Tweens::Count(), 0);
+        Tweens::Update(1, 1);
+        Tweens::KillAll();
+        float q = 0;
+        Tween::Float([&] { return q; }, [&](float x) { q = x; }, 1.0f, 0.5f);
+        EXPECT_EQ(Tweens::Count(), 1);
+    }
+    EXPECT_EQ(p.writes, 0);
+    ASSERT_EQ(Tweens::Count(), 1) << "the first engine's tween, and only it, is back";
+    Step(15);
+    EXPECT_NEAR(p.value, 0.5f, 1e-4f);
 }
 
 TEST_F(TweenTiming, DelayHappensOnceAndStartValueIsReadWhenItEnds) {
