@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
@@ -190,12 +191,13 @@ ListSongLoader& MenuScreens::BuildSongList(RectTransform& root) {
     all.SetIsOnWithoutNotify(true);
 
     // The list fills the middle of the screen between the tabs and the shop doors, taller on taller screens:
-    // 450 above the bottom edge, 530 under the top edge.
+    // 450 above the bottom edge, 530 under the top edge; as wide as the reference screen less a margin,
+    // centred.
     RectTransform& view = RectTransform::Create("SongScrollView", content);
-    view.SetAnchors({0, 0}, {1, 1});
+    view.SetAnchors({0.5f, 0}, {0.5f, 1});
     view.SetPivot({0.5f, 0});
     view.SetAnchoredPosition({0, 450});
-    view.SetSizeDelta({-60, -(450 + 530)});
+    view.SetSizeDelta({Canvas::kReferenceResolution.x - 60, -(450 + 530)});
     view.GetGameObject().AddComponent<Image>().SetColor(kNight.WithAlpha(0));  // takes drags between rows
     view.GetGameObject().AddComponent<RectMask>();
     auto& scroll = view.GetGameObject().AddComponent<ScrollList>();
