@@ -168,18 +168,20 @@ GunMainGame& GameScreens::BuildHud(RectTransform& root, DragMovement& dragArea) 
     RectTransform& content = Fill("Content", screen);
     hud.m_content = &content.GetGameObject();
 
-    // Background lines, evenly spaced from above the top edge down to the marker below the bottom edge, so
-    // a line that wraps lands where the one before it came from.
+    // Background lines, evenly spaced from above the top edge of the tallest phones (2760 canvas units is a
+    // 2.5 : 1 screen) down to the marker below the bottom edge, so a line that wraps lands where the one
+    // before it came from.
     RectTransform& lines = Fill("MovingLines", content);
     hud.m_lines = &screen.GetGameObject().AddComponent<ScrollingLines>();
     hud.m_lines->m_holder = &lines;
-    constexpr int kLines = 9;
+    constexpr int kLines = 12;
     constexpr float kLineGap = 240;
+    constexpr float kTopLine = 2760;
     for (int i = 0; i <= kLines; ++i) {
         RectTransform& line = RectTransform::Create("Line", lines);
         line.SetAnchors({0, 0}, {1, 0});
         line.SetSizeDelta({0, 10});
-        line.SetAnchoredPosition({0, 2040 - kLineGap * static_cast<float>(i)});
+        line.SetAnchoredPosition({0, kTopLine - kLineGap * static_cast<float>(i)});
         Picture(line, GameArt::HudLine(), (i % 2 == 0 ? kCyan : kPink).WithAlpha(0.14f));
         hud.m_lines->m_lines.push_back(&line);
     }

@@ -27,6 +27,7 @@
 #include "screens/GameHud.h"
 #include "screens/GunMainGame.h"
 #include "screens/ResizeCamera.h"
+#include "screens/ScrollingLines.h"
 #include "tests/platform/core/EngineFixture.h"
 #include "tests/platform/store/TempDataDir.h"
 
@@ -113,6 +114,8 @@ TEST_F(ScreenFittingTest, EveryShapeIsFilledWithTheFieldAndTheHudKeepsToItsEdges
         EXPECT_NEAR(gunY, 0.4f * static_cast<float>(size.h), 1.0f);
         GunMainGame& hud = *UI::I().mainGame;
         EXPECT_NEAR(hud.m_gunBorder->GetRectTransform()->ScreenCenter().y, gunY, 1.0f);
+        // The match's scrolling lines start above the top edge, so none of the screen is left without them.
+        EXPECT_GE(hud.m_lines->m_lines.front()->ScreenRect().y, static_cast<float>(size.h));
 
         // The menu's top bar hangs from the top edge, the shop doors stand on the bottom edge, centred
         // across as on the reference screen; nothing leaves the screen.
