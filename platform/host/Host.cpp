@@ -109,23 +109,30 @@ void Host::RequestQuit(int exitCode) {
 }
 
 // Letter-boxed, the screen keeps the aspect of the requested size, as large as the window allows, centred;
-// the bars around it stay black. Otherwise it is the whole window. Either way it is drawn at the window's own
-// pixel size so text stays sharp.
-void Host::UpdateLayout() {
-    auto& impl = *m_impl;
-    int outW = 0, outH = 0, winW = 0, winH = 0;
-    SDL_GetRendererOutputSize(impl.renderer, &outW, &outH);
-    SDL_GetWindowSize(impl.window, &winW, &winH);
-    if (outW <= 0 || outH <= 0) return;
-    const double aspect = static_cast<double>(m_options.width) / m_options.height;
-    int w = outW, h = m_options.letterbox ? static_cast<int>(std::lround(outW / aspect)) : outH;
+// the bars around it stay black. Otherwise it is the whole window.
+Rect Host::ScreenArea(int outW, int outH, const HostOptions& options) {
+    const double aspect = static_cast<double>(options.width) / options.height;
+    int w = outW, h = options.letterbox ? static_cast<int>(std::lround(outW / aspect)) : outH;
     if (h > outH) {
         h = outH;
         w = static_cast<int>(std::lround(outH * aspect));
     }
     w = std::max(w, 1);
     h = std::max(h, 1);
-    GraphicsBackend::SetViewport(*impl.graphics, (outW - w) / 2, (outH - h) / 2, w, h);
+    return {static_cast<float>((outW - w) / 2), static_cast<float>((outH - h) / 2), static_cast<float>(w),
+            static_cast<float>(h)};
+}
+
+// The screen is drawn at the window's own pixel size so text stays sharp.
+void Host::UpdateLayout() {
+    auto& impl = *m_impl;
+    int outW = 0, outH = 0, winW = 0, winH = 0;
+    SDL_GetRendererOutputSize(impl.renderer, &outW, &outH);
+    SDL_GetWindowSize(impl.window, &winW, &winH);
+    if (outW <= 0 || outH <= 0) return;
+    const Rect area = ScreenArea(outW, outH, m_options);
+    const int w = static_cast<int>(area.w), h = static_cast<int>(area.h);
+    GraphicsBackend::SetViewport(*impl.graphics, static_cast<int>(area.x), static_cast<int>(area.y), w, h);
     Screen::SetSize(w, h);
     const Vec2 window{static_cast<float>(winW), static_cast<float>(winH)};
     Screen::SetWindowSize(window);

@@ -52,7 +52,11 @@ class Host {
     // Asked when the window's close button is pressed; false keeps the window open (a program that must ask
     // first, such as one with unsaved work, then calls RequestQuit itself). Unset: the window closes.
     static inline std::function<bool()> allowClose;
-    // The window (event space) or the letter-boxed screen inside it changed size.
+    // Where the screen lies in a window's drawing surface of the given pixel size (x, y from its top-left):
+    // letter-boxed to the options' aspect, or all of it.
+    static Rect ScreenArea(int outputWidth, int outputHeight, const HostOptions& options);
+
+    // The window (event space) or the screen inside it changed size.
     static inline Event<Vec2, Vec2> onLayoutChanged;
 
   private:

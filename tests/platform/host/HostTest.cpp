@@ -68,6 +68,29 @@ TEST(HostOptions, RejectsMalformedValues) {
     }
 }
 
+TEST(Host, TheScreenIsLetterBoxedToTheAskedAspectOrIsTheWholeWindow) {
+    struct Case {
+        int outW, outH;
+        bool letterbox;
+        Rect area;
+    };
+    const Case cases[] = {
+        {540, 960, true, {0, 0, 540, 960}},       // the asked shape
+        {1000, 960, true, {230, 0, 540, 960}},    // bars left and right
+        {540, 1200, true, {0, 120, 540, 960}},    // bars above and below
+        {1000, 960, false, {0, 0, 1000, 960}},    // a wide window, all screen
+        {1080, 2340, false, {0, 0, 1080, 2340}},  // a tall one
+    };
+    for (const Case& c : cases) {
+        HostOptions options{.width = 540, .height = 960, .letterbox = c.letterbox};
+        const Rect got = Host::ScreenArea(c.outW, c.outH, options);
+        EXPECT_EQ(got.x, c.area.x) << c.outW << "x" << c.outH << " letterbox " << c.letterbox;
+        EXPECT_EQ(got.y, c.area.y) << c.outW << "x" << c.outH << " letterbox " << c.letterbox;
+        EXPECT_EQ(got.w, c.area.w) << c.outW << "x" << c.outH << " letterbox " << c.letterbox;
+        EXPECT_EQ(got.h, c.area.h) << c.outW << "x" << c.outH << " letterbox " << c.letterbox;
+    }
+}
+
 TEST(Host, HeadlessRunsExactlyTheFramesAskedWithFixedTime) {
     Engine engine;
     auto& recorder = engine.ActiveScene().CreateObject("rec").AddComponent<FrameRecorder>();
