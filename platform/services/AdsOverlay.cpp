@@ -21,6 +21,11 @@ namespace bf {
 
 namespace {
 
+// The overlay up in one engine; another engine has its own, or none.
+struct Showing : EngineState {
+    Ref<AdsOverlay> overlay;
+};
+
 // Timers compare sums of frame times with constants; a hair of slack keeps rounding from costing a frame.
 constexpr float kSlack = 1e-4f;
 
@@ -60,12 +65,13 @@ AdsOverlay& AdsOverlay::Open(AdsOverlayKind kind, AdsMode mode, std::string deta
     canvas.SetSortingOrder(AdsService::kOverlaySortingOrder);
     AdsOverlay& overlay =
         canvas.GetGameObject().AddComponent<AdsOverlay>(kind, mode, std::move(detail), std::move(onClosed));
-    s_current = &overlay;
+    engine.State<Showing>().overlay = &overlay;
     return overlay;
 }
 
 AdsOverlay* AdsOverlay::Current() {
-    AdsOverlay* overlay = s_current.Get();
+    const Showing* showing = Engine::CurrentState<Showing>();
+    AdsOverlay* overlay = showing ? showing->overlay.Get() : nullptr;
     return overlay && !overlay->m_closed ? overlay : nullptr;
 }
 
@@ -185,7 +191,8 @@ void AdsOverlay::OnControlPressed() {
 void AdsOverlay::Close(std::optional<ShowResult> result) {
     if (m_closed) return;
     m_closed = true;
-    if (s_current.Get() == this) s_current.Reset();
+    if (Showing* showing = Engine::CurrentState<Showing>(); showing && showing->overlay.Get() == this)
+        showing->overlay.Reset();
     // Off the screen and out of the pointer's way at once; the object itself goes at the end of the frame.
     GetGameObject().SetActive(false);
     Engine::Current().Destroy(GetGameObject());

@@ -57,8 +57,6 @@ class AdsOverlay : public Component {
     void OnControlPressed();
     void Close(std::optional<ShowResult> result);
 
-    static inline Ref<AdsOverlay> s_current;
-
     AdsOverlayKind m_kind;
     AdsMode m_mode;
     std::string m_detail;

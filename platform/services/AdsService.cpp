@@ -12,7 +12,9 @@ namespace bf {
 
 namespace {
 
-struct State {
+// The network as one engine sees it: a new engine starts with a fresh one, in mode Ready with nothing
+// initialised, and deliveries posted in one engine never reach another.
+struct State : EngineState {
     AdsMode mode = AdsMode::Ready;
     bool rewardedInitialized = false;
     std::string gameId;
@@ -24,9 +26,16 @@ struct State {
     std::uint64_t epoch = 0;
 };
 
+const State kFresh;
+
+// Reads see a fresh service when no engine runs; changes need one.
+const State& Read() {
+    const State* state = Engine::CurrentState<State>();
+    return state ? *state : kFresh;
+}
+
 State& S() {
-    static State state;
-    return state;
+    return Engine::Current().State<State>();
 }
 
 }  // namespace
@@ -38,7 +47,7 @@ void AdsService::SetMode(AdsMode mode) {
 }
 
 AdsMode AdsService::Mode() {
-    return S().mode;
+    return Read().mode;
 }
 
 std::optional<AdsMode> AdsService::ParseMode(std::string_view text) {
@@ -73,19 +82,19 @@ void AdsService::Initialize(std::string gameId, bool testMode) {
 }
 
 bool AdsService::IsRewardedInitialized() {
-    return S().rewardedInitialized;
+    return Read().rewardedInitialized;
 }
 
 const std::string& AdsService::GameId() {
-    return S().gameId;
+    return Read().gameId;
 }
 
 bool AdsService::TestMode() {
-    return S().testMode;
+    return Read().testMode;
 }
 
 bool AdsService::IsReady(std::string_view placement) {
-    const auto& s = S();
+    const auto& s = Read();
     return s.rewardedInitialized && placement == kRewardedPlacement && s.mode != AdsMode::NotReady &&
            !IsShowing();
 }
@@ -112,11 +121,11 @@ void AdsService::Initialize(std::string appId) {
 }
 
 bool AdsService::IsDisplayInitialized() {
-    return S().displayInitialized;
+    return Read().displayInitialized;
 }
 
 const std::string& AdsService::AppId() {
-    return S().appId;
+    return Read().appId;
 }
 
 void AdsService::SetPauseAppWhileCovered(bool pause) {
@@ -124,7 +133,7 @@ void AdsService::SetPauseAppWhileCovered(bool pause) {
 }
 
 bool AdsService::PauseAppWhileCovered() {
-    return S().pauseAppWhileCovered;
+    return Read().pauseAppWhileCovered;
 }
 
 // ---- Overlay
@@ -146,24 +155,26 @@ std::optional<Rect> AdsService::ControlRect() {
 // ---- Delivery
 
 void AdsService::Post(std::function<void()> fn) {
-    const std::uint64_t epoch = S().epoch;
+    const std::uint64_t epoch = Read().epoch;
     std::uint64_t engine = 0;
     if (Engine::HasCurrent()) {
         engine = Engine::Current().Serial();
         MainThread::Install(Engine::Current());  // drained every frame from now on
     }
     MainThread::Post([epoch, engine, fn = std::move(fn)] {
-        if (S().epoch != epoch) return;
         if (engine != 0 && (!Engine::HasCurrent() || Engine::Current().Serial() != engine)) return;
+        if (Read().epoch != epoch) return;
         fn();
     });
 }
 
 void AdsService::Reset() {
+    if (!Engine::HasCurrent()) return;
     if (AdsOverlay* overlay = AdsOverlay::Current()) overlay->Dismiss();
-    const std::uint64_t epoch = S().epoch + 1;
-    S() = State{};
-    S().epoch = epoch;
+    State& s = S();
+    const std::uint64_t epoch = s.epoch + 1;
+    s = State{};
+    s.epoch = epoch;
 }
 
 }  // namespace bf

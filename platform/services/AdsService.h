@@ -2,7 +2,9 @@
 // interstitial is a full-screen "Advertisement" overlay on a top-most canvas (AdsOverlay) that takes every
 // pointer press while it is up, counts down on real time and offers a skip or close control after a delay;
 // banners are strips drawn above the game UI (AdsBannerView); interstitials are AdsInterstitial objects.
-// The mode (SetMode, from --ads) decides how the network answers for the whole run.
+// The mode (SetMode, from --ads) decides how the network answers for the whole run. The service's state
+// (mode, what was initialised, the overlay up) belongs to the running engine: a new engine starts with a
+// fresh service, and with no engine the service reads as fresh and changes need one.
 //
 // Everything is main-thread only, and every outcome is delivered on the main thread, never from inside the
 // call that asked for it: a rewarded result or an interstitial's closed handler when its overlay has closed,
@@ -79,8 +81,8 @@ class AdsService {
     // from has gone or the service was reset meanwhile.
     static void Post(std::function<void()> fn);
 
-    // Back to a fresh service (tests): mode Ready, nothing initialised, pending deliveries dropped. An
-    // overlay still up closes without reporting.
+    // Back to a fresh service within the running engine: mode Ready, nothing initialised, pending deliveries
+    // dropped. An overlay still up closes without reporting.
     static void Reset();
 };
 

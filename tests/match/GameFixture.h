@@ -88,7 +88,6 @@ class GameFixture : public EngineFixture {
         GetEngine().AddHook(FramePhase::Audio, [] { AudioSystem::Update(Time::UnscaledDeltaTime()); });
         Random::Seed(7);
         Vibration::ClearCalls();
-        AdsService::Reset();
         // Interstitial chances under the cadence never come due here (the results screen's own tests cover
         // them), so an interstitial on screen is one the controller forced.
         GetEngine().AddHook(FramePhase::Input, [] {
@@ -99,7 +98,6 @@ class GameFixture : public EngineFixture {
     void TearDown() override {
         m_subscriptions.clear();
         EngineFixture::TearDown();
-        AdsService::Reset();
         AudioSystem::Shutdown();
         Vibration::Shutdown();
         m_data.reset();

@@ -22,17 +22,13 @@ namespace bf::test {
 class AdsFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        AdsService::Reset();
         Screen::SetSize(1080, 1920);
         Screen::SetWindowSize({1080, 1920});
         engine = std::make_unique<Engine>();
         UiSystem::Install(*engine);
         Input::SetWindowLayout(Screen::WindowSize(), Screen::Size());
     }
-    void TearDown() override {
-        engine.reset();
-        AdsService::Reset();
-    }
+    void TearDown() override { engine.reset(); }
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine->Step(Time::kFixedFrameTime);

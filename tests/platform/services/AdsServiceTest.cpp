@@ -166,8 +166,10 @@ TEST_F(Rewarded, ResultsNeverReachALaterEngine) {
     engine = std::make_unique<Engine>();
     Step(3);
     EXPECT_FALSE(called);
+    EXPECT_FALSE(AdsService::IsRewardedInitialized()) << "a new engine starts with a fresh service";
+    EXPECT_EQ(AdsService::Mode(), AdsMode::Ready);
 
-    AdsService::SetMode(AdsMode::Ready);
+    AdsService::Initialize("1234567", false);
     AdsService::Show("video", [&called](ShowResult) { called = true; });
     Step();
     ASSERT_TRUE(AdsService::IsShowing());
