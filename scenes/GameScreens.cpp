@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -76,10 +77,17 @@ Template ScoreTextTemplate(const char* name, Color color) {
                 rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
                 rect.SetPivot({0.5f, 0.5f});
                 rect.SetAnchoredPosition({0, 150});
-                rect.SetSizeDelta({800, 140});
-                Picture(CenterBox("Glow", rect, {0, 0}, {640, 170}), GameArt::Spark(), color.WithAlpha(0.3f));
+                // At the punch's peak the text is 1 + kPunch times this wide, and must still fit the screen:
+                // longer words ("Perfect x128") are drawn smaller to stay inside it.
+                constexpr float kWidth = (Canvas::kReferenceResolution.x - 80) / (1 + PopUpTexts::kPunch);
+                rect.SetSizeDelta({kWidth, 140});
+                go.AddComponent<CanvasGroup>();
+                Picture(CenterBox("Glow", rect, {0, 0}, {kWidth, 150}), GameArt::Spark(),
+                        color.WithAlpha(0.3f))
+                    .SetRaycastTarget(false);
                 auto& score = go.AddComponent<ScoreText>();
                 score.m_text = &Label(Fill("Text", rect), "", 92, true, color);
+                score.m_text->SetShrinkToFit(true);
             }};
 }
 

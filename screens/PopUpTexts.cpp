@@ -7,6 +7,8 @@
 #include "platform/core/Wiring.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTweens.h"
 #include "screens/ScoreText.h"
@@ -105,10 +107,22 @@ RectTransform* PopUpTexts::SpawnMiss() {
 
 void PopUpTexts::Play(RectTransform* rect) {
     if (!rect) return;
+    // One text readable at a time: the ones still flying fade out under the new one, keeping their timing.
+    for (const Kind kind : {Kind::Perfect, Kind::Great, Kind::Miss}) {
+        for (RectTransform* other : Copies(kind)) {
+            if (other == rect || !other->GetGameObject().ActiveInHierarchy()) continue;
+            if (auto* group = other->GetComponent<CanvasGroup>())
+                FadeTo(*group, 0, kFadeUnder).SetLink(*other, TweenKey(*group));
+        }
+    }
+    if (auto* group = rect->GetComponent<CanvasGroup>()) {
+        Tweens::Kill(TweenKey(*group));
+        group->SetAlpha(1);
+    }
     const float x = rect->AnchoredPosition().x;
     const float homeY = m_restY;
     Sequence::Create()
-        .Append(PunchScale(rect->GetTransform(), {1.7f, 1.7f, 1.7f}, 0.3f, 1, 0.05f))
+        .Append(PunchScale(rect->GetTransform(), {kPunch, kPunch, kPunch}, 0.3f, 1, 0.05f))
         .Append(AnchorPosTo(*rect, {x, kTopY}, 0.2f).SetEase(Ease::Linear))
         .SetLink(*rect, TweenKey(*rect))
         .OnComplete([rect, x, homeY] {

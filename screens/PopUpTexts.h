@@ -2,6 +2,7 @@
 // from the match's object pool like every other short-lived object, but are held under this object so they
 // draw on the HUD's canvas. A pop-up punches, flies up, hides and goes back to where it started. It sits on
 // the HUD's own object, which stays on while the content hides, so its copies are made when the HUD starts.
+// A recipe with a CanvasGroup fades under the next text, so two never overlap unreadably.
 #pragma once
 
 #include <string>
@@ -20,6 +21,9 @@ class PopUpTexts : public Component {
     enum class Kind { Perfect, Great, Miss };
 
     static constexpr float kTopY = 550;  // where a pop-up flies to
+    // The punch grows a text to 1 + kPunch times its size: a text wider than the screen over that is cut off.
+    static constexpr float kPunch = 1.7f;
+    static constexpr float kFadeUnder = 0.08f;  // how fast a text still flying fades under a new one
 
     // ---- scene
     ObjectPooler* m_pool = nullptr;
