@@ -112,11 +112,11 @@ void PopUpTexts::Play(RectTransform* rect) {
         for (RectTransform* other : Copies(kind)) {
             if (other == rect || !other->GetGameObject().ActiveInHierarchy()) continue;
             if (auto* group = other->GetComponent<CanvasGroup>())
-                FadeTo(*group, 0, kFadeUnder).SetLink(*other, TweenKey(*group));
+                FadeTo(*group, 0, kFadeUnder).SetLink(*other, group);
         }
     }
     if (auto* group = rect->GetComponent<CanvasGroup>()) {
-        Tweens::Kill(TweenKey(*group));
+        Tweens::Kill(group);
         group->SetAlpha(1);
     }
     const float x = rect->AnchoredPosition().x;
