@@ -7,57 +7,17 @@
 
 #include "platform/render/Bitmap.h"
 #include "platform/render/Texture.h"
+#include "scenes/ArtDraw.h"
 
 namespace bf {
 
 namespace {
-Sprite Make(Bitmap bitmap, const char* name, float pixelsPerUnit) {
-    return Sprite::FromTexture(Texture::FromBitmap(std::move(bitmap)), name, pixelsPerUnit);
-}
-
-// A ring of the given thickness, anti-aliased through two coverage masks.
-void Ring(Bitmap& b, Vec2 c, float radius, float thickness, Color color) {
-    Bitmap outer(b.Width(), b.Height()), inner(b.Width(), b.Height());
-    outer.FillCircle(c, radius, Color::White());
-    inner.FillCircle(c, radius - thickness, Color::White());
-    for (int y = 0; y < b.Height(); ++y) {
-        for (int x = 0; x < b.Width(); ++x) {
-            const float cover = std::max(0.0f, (outer.At(x, y).a - inner.At(x, y).a) / 255.0f);
-            if (cover > 0) b.Blend(x, y, color.WithAlpha(color.a * cover));
-        }
-    }
-}
-
-// A filled polygon, anti-aliased by 4 x 4 samples per pixel (even-odd rule).
-void FillPolygon(Bitmap& b, const std::vector<Vec2>& points, Color color) {
-    const auto inside = [&points](float x, float y) {
-        bool in = false;
-        for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            const Vec2 a = points[i], c = points[j];
-            if ((a.y > y) != (c.y > y) && x < (c.x - a.x) * (y - a.y) / (c.y - a.y) + a.x) in = !in;
-        }
-        return in;
-    };
-    for (int y = 0; y < b.Height(); ++y) {
-        for (int x = 0; x < b.Width(); ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx)
-                    hits += inside(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4,
-                                   static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4);
-            if (hits > 0) b.Blend(x, y, color.WithAlpha(color.a * static_cast<float>(hits) / 16));
-        }
-    }
-}
+using art::FillPolygon;
+using art::Make;
+using art::Ring;
 
 std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner) {
-    std::vector<Vec2> points;
-    for (int i = 0; i < 10; ++i) {
-        const float r = (i % 2 == 0) ? outer : inner;
-        const float a = std::numbers::pi_v<float> / 2 + static_cast<float>(i) * std::numbers::pi_v<float> / 5;
-        points.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
-    }
-    return points;
+    return art::Star(c, outer, inner);
 }
 
 Bitmap Field(Color bottom, Color top, Color grid) {

@@ -11,45 +11,17 @@
 #include "platform/audio/Synth.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/Texture.h"
+#include "scenes/ArtDraw.h"
 
 namespace bf {
 
 namespace {
-Sprite Make(Bitmap bitmap, const char* name, float pixelsPerUnit = 100) {
-    return Sprite::FromTexture(Texture::FromBitmap(std::move(bitmap)), name, pixelsPerUnit);
-}
-
-// Even-odd test of a point against a closed polygon.
-bool Inside(const std::vector<Vec2>& polygon, Vec2 p) {
-    bool in = false;
-    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const Vec2 a = polygon[i], b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
-    }
-    return in;
-}
-
-// Fills a polygon with 4 x 4 supersampling, so its edges are smooth.
-void FillPolygon(Bitmap& b, const std::vector<Vec2>& polygon, Color color) {
-    for (int y = 0; y < b.Height(); ++y) {
-        for (int x = 0; x < b.Width(); ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx)
-                    hits += Inside(polygon, {x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4}) ? 1 : 0;
-            if (hits > 0) b.Blend(x, y, color.WithAlpha(color.a * static_cast<float>(hits) / 16));
-        }
-    }
-}
+using art::FillPolygon;
+using art::Make;
+using art::Ring;
 
 std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner) {
-    std::vector<Vec2> points;
-    for (int i = 0; i < 10; ++i) {
-        const float r = i % 2 == 0 ? outer : inner;
-        const float a = std::numbers::pi_v<float> / 2 + static_cast<float>(i) * std::numbers::pi_v<float> / 5;
-        points.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
-    }
-    return points;
+    return art::Star(c, outer, inner);
 }
 
 std::vector<Vec2> HeartPoints(Vec2 c, float size) {
@@ -61,19 +33,6 @@ std::vector<Vec2> HeartPoints(Vec2 c, float size) {
         points.push_back({c.x + x * size / 34, c.y + y * size / 34});
     }
     return points;
-}
-
-// The ring of `thickness` between two coverage masks, as GameArt draws its rings.
-void Ring(Bitmap& b, Vec2 c, float radius, float thickness, Color color) {
-    Bitmap outer(b.Width(), b.Height()), inner(b.Width(), b.Height());
-    outer.FillCircle(c, radius, Color::White());
-    inner.FillCircle(c, radius - thickness, Color::White());
-    for (int y = 0; y < b.Height(); ++y) {
-        for (int x = 0; x < b.Width(); ++x) {
-            const float cover = std::max(0.0f, (outer.At(x, y).a - inner.At(x, y).a) / 255.0f);
-            if (cover > 0) b.Blend(x, y, color.WithAlpha(color.a * cover));
-        }
-    }
 }
 
 ClipPtr Finish(const std::string& name, PcmData pcm, float peak) {

@@ -9,6 +9,7 @@
 #include "platform/render/Bitmap.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Texture.h"
+#include "scenes/ArtDraw.h"
 #include "scenes/GameArt.h"
 #include "scenes/GameTemplates.h"
 
@@ -16,64 +17,16 @@ namespace bf {
 
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
-
-Sprite Make(Bitmap bitmap, std::string name, float pixelsPerUnit) {
-    return Sprite::FromTexture(Texture::FromBitmap(std::move(bitmap)), std::move(name), pixelsPerUnit);
-}
+using art::FillPolygon;
+using art::Make;
+using art::Polygon;
+using art::Star;
+using art::StrokePolygon;
 
 // The same picture at another size: cells show the gun bigger than the match does.
 Sprite Scaled(Sprite sprite, float pixelsPerUnit) {
     sprite.pixelsPerUnit = pixelsPerUnit;
     return sprite;
-}
-
-std::vector<Vec2> Polygon(Vec2 c, float radius, int sides, float turn) {
-    std::vector<Vec2> points;
-    for (int i = 0; i < sides; ++i) {
-        const float a = turn + 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
-        points.push_back({c.x + std::cos(a) * radius, c.y + std::sin(a) * radius});
-    }
-    return points;
-}
-
-void StrokePolygon(Bitmap& b, const std::vector<Vec2>& points, float thickness, Color color) {
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Vec2 a = points[i], c = points[(i + 1) % points.size()];
-        b.DrawLine(a, c, thickness, color);
-        b.FillCircle(a, thickness / 2, color);
-    }
-}
-
-// Filled by 4 x 4 samples a pixel (even-odd rule).
-void FillPolygon(Bitmap& b, const std::vector<Vec2>& points, Color color) {
-    const auto inside = [&points](float x, float y) {
-        bool in = false;
-        for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            const Vec2 a = points[i], c = points[j];
-            if ((a.y > y) != (c.y > y) && x < (c.x - a.x) * (y - a.y) / (c.y - a.y) + a.x) in = !in;
-        }
-        return in;
-    };
-    for (int y = 0; y < b.Height(); ++y) {
-        for (int x = 0; x < b.Width(); ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx)
-                    hits += inside(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4,
-                                   static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4);
-            if (hits > 0) b.Blend(x, y, color.WithAlpha(color.a * static_cast<float>(hits) / 16));
-        }
-    }
-}
-
-std::vector<Vec2> Star(Vec2 c, float outer, float inner, int points, float turn) {
-    std::vector<Vec2> out;
-    for (int i = 0; i < points * 2; ++i) {
-        const float r = (i % 2 == 0) ? outer : inner;
-        const float a = turn + static_cast<float>(i) * kPi / static_cast<float>(points);
-        out.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
-    }
-    return out;
 }
 
 // ---- guns
