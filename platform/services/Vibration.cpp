@@ -5,16 +5,22 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace bf {
 namespace {
 
-struct Device {
+struct Device;
+void Close(Device& d);
+
+// One engine's vibration: its record, its device and its pattern player go with the engine.
+struct Device : EngineState {
     std::mutex mutex;
     std::condition_variable wake;
     // The record: a ring of kRecordedCalls slots made at the first call, `count` of them in use, the next
@@ -29,19 +35,24 @@ struct Device {
     std::uint64_t generation = 0;
     std::thread player;
 
-    ~Device() {
+    ~Device() override {
         {
             std::lock_guard lock(mutex);
             ++generation;
             wake.notify_all();
         }
         if (player.joinable()) player.join();
+        Close(*this);
     }
 };
 
 Device& State() {
-    static Device device;
-    return device;
+    return Engine::Current().State<Device>();
+}
+
+// Reads see an empty record when no engine runs.
+Device* Existing() {
+    return Engine::CurrentState<Device>();
 }
 
 // Opens the first haptic device with a rumble effect, once. Headless machines usually have none, or no
@@ -88,8 +99,16 @@ void StopAndJoin(std::unique_lock<std::mutex>& lock, Device& d) {
     }
 }
 
-void PlayPattern(std::vector<std::int64_t> pattern, int repeat, std::uint64_t generation) {
-    Device& d = State();
+void Close(Device& d) {
+    if (d.haptic) SDL_HapticClose(d.haptic);
+    d.haptic = nullptr;
+    if (d.subsystem) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    d.subsystem = false;
+    d.probed = false;
+}
+
+// The device outlives its player: its destructor joins the thread first.
+void PlayPattern(Device& d, std::vector<std::int64_t> pattern, int repeat, std::uint64_t generation) {
     std::unique_lock lock(d.mutex);
     std::int64_t loopLength = 0;
     for (std::size_t i = repeat < 0 ? pattern.size() : static_cast<std::size_t>(repeat); i < pattern.size();
@@ -147,8 +166,8 @@ void Vibration::Vibrate(std::span<const std::int64_t> pattern, int repeat) {
     Probe(d);
     StopAndJoin(lock, d);
     if (!d.haptic || pattern.empty()) return;
-    d.player = std::thread(PlayPattern, std::vector<std::int64_t>(pattern.begin(), pattern.end()), repeat,
-                           d.generation);
+    d.player = std::thread(PlayPattern, std::ref(d),
+                           std::vector<std::int64_t>(pattern.begin(), pattern.end()), repeat, d.generation);
 }
 
 void Vibration::VibrateDefault() {
@@ -175,9 +194,11 @@ bool Vibration::HasDevice() {
 }
 
 std::vector<Vibration::Call> Vibration::Calls() {
-    Device& d = State();
-    std::lock_guard lock(d.mutex);
     std::vector<Call> out;
+    Device* existing = Existing();
+    if (!existing) return out;
+    Device& d = *existing;
+    std::lock_guard lock(d.mutex);
     out.reserve(d.count);
     const std::size_t oldest = d.count < d.calls.size() ? 0 : d.next;
     for (std::size_t i = 0; i < d.count; ++i) out.push_back(d.calls[(oldest + i) % d.calls.size()]);
@@ -185,21 +206,21 @@ std::vector<Vibration::Call> Vibration::Calls() {
 }
 
 void Vibration::ClearCalls() {
-    Device& d = State();
+    Device* existing = Existing();
+    if (!existing) return;
+    Device& d = *existing;
     std::lock_guard lock(d.mutex);
     d.count = 0;
     d.next = 0;
 }
 
 void Vibration::Shutdown() {
-    Device& d = State();
+    Device* existing = Existing();
+    if (!existing) return;
+    Device& d = *existing;
     std::unique_lock lock(d.mutex);
     StopAndJoin(lock, d);
-    if (d.haptic) SDL_HapticClose(d.haptic);
-    d.haptic = nullptr;
-    if (d.subsystem) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
-    d.subsystem = false;
-    d.probed = false;
+    Close(d);
 }
 
 }  // namespace bf

@@ -6,6 +6,9 @@
 // A pattern alternates pause and pulse durations in milliseconds, starting with a pause. The repeat index is
 // where playback starts over after the last entry: -1 (or any index outside the pattern) plays it once.
 // Patterns play on a thread of their own; a new call or Cancel() stops the running one first.
+//
+// The record, the device and the player belong to the running engine and go with it; calls need an engine,
+// and with none the record reads empty. Main thread only, like the engine.
 #pragma once
 
 #include <cstddef>
@@ -47,7 +50,8 @@ class Vibration {
     // The recorded calls, oldest first.
     static std::vector<Call> Calls();
     static void ClearCalls();
-    // Stops playback and closes the device (shutdown).
+    // Stops playback and closes the device now, rather than when the engine goes (before the host shuts
+    // SDL down).
     static void Shutdown();
 };
 

@@ -62,7 +62,6 @@ class StartupSceneTest : public test::EngineFixture {
     void TearDown() override {
         EngineFixture::TearDown();
         AudioSystem::Shutdown();
-        Vibration::Shutdown();
         Services::WaitForChecks();
         RemoteConfigService::Default().Reset();
         RemoteConfigService::Default().SetUrl("");

@@ -87,7 +87,6 @@ class GameFixture : public EngineFixture {
                             [] { Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
         GetEngine().AddHook(FramePhase::Audio, [] { AudioSystem::Update(Time::UnscaledDeltaTime()); });
         Random::Seed(7);
-        Vibration::ClearCalls();
         // Interstitial chances under the cadence never come due here (the results screen's own tests cover
         // them), so an interstitial on screen is one the controller forced.
         GetEngine().AddHook(FramePhase::Input, [] {
@@ -99,7 +98,6 @@ class GameFixture : public EngineFixture {
         m_subscriptions.clear();
         EngineFixture::TearDown();
         AudioSystem::Shutdown();
-        Vibration::Shutdown();
         m_data.reset();
         EXPECT_FALSE(GunBeat::onBeatEnter.HasSubscribers()) << "a listener outlived the scene";
         EXPECT_FALSE(GunMainGame::onTouchFromBegining.HasSubscribers());

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/services/Browser.h"
 #include "platform/services/Services.h"
 #include "platform/services/Vibration.h"
@@ -18,7 +19,7 @@ namespace {
 
 TEST(VibrationTest, EveryOperationIsRecordedAsAsked) {
     test::LogCapture quiet;
-    Vibration::ClearCalls();
+    Engine engine;  // the record is the engine's: a new one starts empty
     Vibration::Vibrate(10);
     Vibration::Vibrate({0, 2, 2, 2, 2}, 0);
     Vibration::Vibrate({0, 5, 5, 5, 5}, -1);
@@ -33,23 +34,27 @@ TEST(VibrationTest, EveryOperationIsRecordedAsAsked) {
         {.kind = K::Cancel},
     };
     EXPECT_EQ(Vibration::Calls(), expected);
-    Vibration::Shutdown();
+    {
+        Engine other;
+        EXPECT_TRUE(Vibration::Calls().empty()) << "another engine has a record of its own";
+        Vibration::Vibrate(3);
+    }
+    EXPECT_EQ(Vibration::Calls(), expected);
 }
 
 TEST(VibrationTest, ALoopOfZerosOrAnIndexOutsideThePatternNeverHangs) {
     test::LogCapture quiet;
-    Vibration::ClearCalls();
+    Engine engine;
     Vibration::Vibrate({0, 0, 0}, 0);
     Vibration::Vibrate({0, 5}, 7);
     Vibration::Vibrate({}, 0);
     Vibration::Cancel();
     EXPECT_EQ(Vibration::Calls().size(), 4u);
-    Vibration::Shutdown();
 }
 
 TEST(VibrationTest, TheRecordKeepsTheLatestCallsOldestFirst) {
     test::LogCapture quiet;
-    Vibration::ClearCalls();
+    Engine engine;
     using K = Vibration::Kind;
     constexpr auto kKept = static_cast<std::int64_t>(Vibration::kRecordedCalls);
     Vibration::Vibrate({0, 7, 7}, 1);  // overwritten below by a pulse, which must not inherit its pattern
@@ -62,7 +67,6 @@ TEST(VibrationTest, TheRecordKeepsTheLatestCallsOldestFirst) {
         ASSERT_EQ(calls[i], pulse) << i;
     }
     EXPECT_EQ(calls.back(), (Vibration::Call{.kind = K::Cancel}));
-    Vibration::Shutdown();
 }
 
 TEST(BrowserTest, OnlyHttpHttpsAndStoreLinksAreOpenedAndEveryRequestIsRecorded) {
