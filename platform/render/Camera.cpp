@@ -10,11 +10,14 @@ namespace bf {
 
 namespace {
 
-// Every camera made, so Main() looks at a few cameras instead of walking (and gathering) whole scenes each
-// time it is asked, several times a frame. Entries of destroyed cameras are dropped when read.
+// Every camera made in one engine, so Main() looks at a few cameras instead of walking (and gathering) whole
+// scenes each time it is asked, several times a frame. Entries of destroyed cameras are dropped when read.
+struct Cameras : EngineState {
+    std::vector<Ref<Camera>> cameras;
+};
+
 std::vector<Ref<Camera>>& Registry() {
-    static std::vector<Ref<Camera>> cameras;
-    return cameras;
+    return Engine::Current().State<Cameras>().cameras;
 }
 
 int Depth(const Transform* t) {
@@ -49,7 +52,8 @@ bool Precedes(const Camera& a, const Camera& b) {
 }  // namespace
 
 Camera::Camera() {
-    Registry().emplace_back(this);
+    // Cameras are made on objects of the running engine; one made with none running is never Main().
+    if (Cameras* cameras = Engine::CurrentState<Cameras>()) cameras->cameras.emplace_back(this);
 }
 
 Camera* Camera::Main() {

@@ -1,7 +1,8 @@
 // Camera: the orthographic view of the 2D world. It looks along -z from its transform's position; its height
 // in world units is twice the orthographic half-height, its width follows the screen's aspect. Screen points
 // are pixels with the origin at the bottom-left. The camera's rotation is not applied (the game never turns
-// it). Main() is the first enabled camera in the loaded scenes.
+// it). Main() is the first enabled camera in the loaded scenes of the running engine, which keeps a list of
+// its cameras.
 #pragma once
 
 #include "platform/core/Component.h"
