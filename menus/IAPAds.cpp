@@ -87,12 +87,12 @@ void IAPAds::ViewAds() {
 
 void IAPAds::OnAdsCompleted() {
     if (m_effectGetCoin) {
-        Ref<GameObject> effect(Instantiate(m_effectGetCoin));
-        effect->GetTransform().SetPosition({0, 0, 0});
-        Tween::DelayedCall(kCoinEffectSeconds, [effect] {
-            if (GameObject* object = effect.Get()) Destroy(*object);
-        });
+        GameObject& effect = Instantiate(m_effectGetCoin);
+        effect.GetTransform().SetPosition({0, 0, 0});
+        Tween::DelayedCall(kCoinEffectSeconds, [&effect] { Destroy(effect); }).SetLink(effect);
     }
+    // The coins are paid even when the panel has gone meanwhile, so the call keeps its own handle rather
+    // than being bound to the panel.
     Ref<IAPAds> self(this);
     const int coins = CoinsForVideo();
     Tween::DelayedCall(

@@ -54,10 +54,7 @@ void ItemRandom::Show() {
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
     if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0.9f, kFade));
-    Ref<ItemRandom> self(this);
-    sequence.OnComplete([self] {
-        if (ItemRandom* reveal = self.Get()) reveal->SetAcceptsInput(true);
-    });
+    sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
 
@@ -70,16 +67,10 @@ void ItemRandom::Hide() {
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
     if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0, kFade));
-    Ref<ItemRandom> self(this);
-    sequence.OnComplete([self] {
-        ItemRandom* reveal = self.Get();
-        if (!reveal) return;
-        if (reveal->m_blurBg) reveal->m_blurBg->GetGameObject().SetActive(false);
-        if (auto closed = std::move(reveal->onClosed)) closed();
-        Ref<GameObject> object(reveal->GetGameObject());
-        Tween::DelayedCall(kDestroyDelay, [object] {
-            if (GameObject* o = object.Get()) Destroy(*o);
-        });
+    sequence.SetLink(*this).OnComplete([this] {
+        if (m_blurBg) m_blurBg->GetGameObject().SetActive(false);
+        if (auto closed = std::move(onClosed)) closed();
+        Tween::DelayedCall(kDestroyDelay, [this] { Destroy(GetGameObject()); }).SetLink(*this);
     });
     m_sequence = sequence;
 }
@@ -109,13 +100,9 @@ void ItemRandom::Random(std::vector<Sprite> listRamdom, Sprite resultRandom) {
     m_turning = false;
     ShowResult();
     SpawnEffect();
-    Ref<ItemRandom> self(this);
     Tween::DelayedCall(
-        kSingleSoundDelay,
-        [self] {
-            if (ItemRandom* reveal = self.Get()) reveal->Play(reveal->m_resultRandomsfx);
-        },
-        true);
+        kSingleSoundDelay, [this] { Play(m_resultRandomsfx); }, true)
+        .SetLink(*this);
 }
 
 void ItemRandom::OnUpdate() {

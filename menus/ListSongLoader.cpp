@@ -300,10 +300,7 @@ void ListSongLoader::Show() {
     if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
-    Ref<ListSongLoader> self(this);
-    sequence.OnComplete([self] {
-        if (ListSongLoader* list = self.Get()) list->SetAcceptsInput(true);
-    });
+    sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
     if (scrollView) scrollView->RefreshInfo();
 }
@@ -322,11 +319,9 @@ void ListSongLoader::Hide() {
     Sequence sequence = Sequence::Create();
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
-    Ref<ListSongLoader> self(this);
-    sequence.OnComplete([self] {
+    sequence.SetLink(*this).OnComplete([this] {
         // Hidden rows cost nothing to draw.
-        if (ListSongLoader* list = self.Get(); list && list->m_content)
-            list->m_content->GetGameObject().SetActive(false);
+        if (m_content) m_content->GetGameObject().SetActive(false);
     });
     m_sequence = sequence;
 }

@@ -128,10 +128,7 @@ void Sensitive::Show() {
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
     if (m_bg) sequence.Join(FadeTo(*m_bg, 0.8f, kFade));
-    Ref<Sensitive> self(this);
-    sequence.OnComplete([self] {
-        if (Sensitive* screen = self.Get()) screen->SetAcceptsInput(true);
-    });
+    sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
 
@@ -143,13 +140,10 @@ void Sensitive::Hide() {
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
     if (m_bg) sequence.Join(FadeTo(*m_bg, 0, kFade));
-    Ref<Sensitive> self(this);
-    sequence.OnComplete([self] {
-        Sensitive* screen = self.Get();
-        if (!screen) return;
-        screen->SetAcceptsInput(false);
-        if (screen->m_bg) screen->m_bg->GetGameObject().SetActive(false);
-        if (screen->m_content) screen->m_content->SetActive(false);
+    sequence.SetLink(*this).OnComplete([this] {
+        SetAcceptsInput(false);
+        if (m_bg) m_bg->GetGameObject().SetActive(false);
+        if (m_content) m_content->SetActive(false);
     });
     m_sequence = sequence;
     if (auto closed = onClosed) closed();

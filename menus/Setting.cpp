@@ -123,10 +123,7 @@ void Setting::Show() {
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
     if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0.9f, kFade));
-    Ref<Setting> self(this);
-    sequence.OnComplete([self] {
-        if (Setting* screen = self.Get()) screen->SetAcceptsInput(true);
-    });
+    sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
 
@@ -137,13 +134,10 @@ void Setting::Hide() {
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
     if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0, kFade));
-    Ref<Setting> self(this);
-    sequence.OnComplete([self] {
-        Setting* screen = self.Get();
-        if (!screen) return;
-        screen->SetAcceptsInput(false);
-        if (screen->m_blurBg) screen->m_blurBg->GetGameObject().SetActive(false);
-        if (auto closed = screen->onClosed) closed();
+    sequence.SetLink(*this).OnComplete([this] {
+        SetAcceptsInput(false);
+        if (m_blurBg) m_blurBg->GetGameObject().SetActive(false);
+        if (auto closed = onClosed) closed();
     });
     m_sequence = sequence;
 }

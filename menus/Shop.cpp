@@ -124,10 +124,7 @@ void Shop::Show() {
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
     if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0.8f, kFade));
-    Ref<Shop> self(this);
-    sequence.OnComplete([self] {
-        if (Shop* shop = self.Get()) shop->SetAcceptsInput(true);
-    });
+    sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
 
@@ -138,13 +135,10 @@ void Shop::Hide() {
     if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
     if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
     if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0, kFade));
-    Ref<Shop> self(this);
-    sequence.OnComplete([self] {
-        Shop* shop = self.Get();
-        if (!shop) return;
-        shop->SetAcceptsInput(false);
-        SetShown(shop->m_blurBg, false);
-        SetShown(shop->m_content, false);
+    sequence.SetLink(*this).OnComplete([this] {
+        SetAcceptsInput(false);
+        SetShown(m_blurBg, false);
+        SetShown(m_content, false);
     });
     m_sequence = sequence;
     // Told at once, so the opener comes back while the shop fades.
@@ -265,10 +259,7 @@ void Shop::SelectTileCell(int index) {
             world.z = 0;
             effect.GetTransform().SetPosition(world);
         }
-        Ref<GameObject> ref(effect);
-        Tween::DelayedCall(kPreviewEffectSeconds, [ref] {
-            if (GameObject* e = ref.Get()) Destroy(*e);
-        });
+        Tween::DelayedCall(kPreviewEffectSeconds, [&effect] { Destroy(effect); }).SetLink(effect);
     }
     if (ObjectPooler* pool = ObjectPooler::GetInstance())
         pool->ReplacePoolObjectByName(Profile::m_poolEffect, item->effect);

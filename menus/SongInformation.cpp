@@ -67,10 +67,10 @@ void SongInformation::Show() {
 void SongInformation::Hide() {
     m_shown = false;
     m_sequence.Kill();
-    Ref<SongInformation> self(this);
-    m_sequence = PopupHide({m_content, m_canvasGroup, m_blurBg}, [self] {
-        if (SongInformation* info = self.Get(); info && info->onClosed) info->onClosed();
+    m_sequence = PopupHide({m_content, m_canvasGroup, m_blurBg}, [this] {
+        if (onClosed) onClosed();
     });
+    m_sequence.SetLink(*this);
 }
 
 void SongInformation::Open(const Text* link) {

@@ -14,10 +14,7 @@ void ButtonAnimation::PlayAnim() {
     Sequence sequence = Sequence::Create();
     sequence.Append(ScaleXTo(t, kPopScale, kPopSeconds).From());
     sequence.Join(ScaleYTo(t, kPopScale, kPopSeconds).From());
-    Ref<ButtonAnimation> self(this);
-    sequence.OnComplete([self] {
-        if (ButtonAnimation* button = self.Get()) button->m_finishedAnim = true;
-    });
+    sequence.SetLink(*this).OnComplete([this] { m_finishedAnim = true; });
 }
 
 void ButtonAnimation::OnPointerDown(const PointerEventData&) {

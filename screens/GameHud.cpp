@@ -134,11 +134,10 @@ void GameHud::ShowAds() {
 void GameHud::OnAdsSuccess() {
     if (m_effectCoin) {
         GameObject& effect = Instantiate(m_effectCoin, &GetTransform());
-        Ref<GameObject> ref(effect);
-        Tween::DelayedCall(kCoinEffectSeconds, [ref] {
-            if (GameObject* e = ref.Get()) Destroy(*e);
-        });
+        Tween::DelayedCall(kCoinEffectSeconds, [&effect] { Destroy(effect); }).SetLink(effect);
     }
+    // The coins are paid even when the bar has gone meanwhile, so the call keeps its own handle rather than
+    // being bound to the bar.
     Ref<GameHud> self(this);
     Tween::DelayedCall(kPayDelaySeconds, [self] {
         // Everything in the box is paid, though the message names the configured size.

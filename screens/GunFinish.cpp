@@ -279,11 +279,9 @@ void GunFinish::MakeAnimationStar(float delayTime) {
     if (m_finalStar == 0) return;
     if (m_winningSound) m_source.PlayOneShot(m_winningSound);
     if (m_fxFirework) {
-        Ref<GameObject> firework(Instantiate(m_fxFirework));
-        firework->GetTransform().SetPosition({0, 0, 0});
-        Tween::DelayedCall(kFireworkSeconds, [firework] {
-            if (GameObject* object = firework.Get()) Destroy(*object);
-        });
+        GameObject& firework = Instantiate(m_fxFirework);
+        firework.GetTransform().SetPosition({0, 0, 0});
+        Tween::DelayedCall(kFireworkSeconds, [&firework] { Destroy(firework); }).SetLink(firework);
     }
     After(delayTime, [](GunFinish& screen) {
         const int count = std::min(screen.m_finalStar, static_cast<int>(screen.m_listStars.size()));

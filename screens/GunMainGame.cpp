@@ -306,12 +306,11 @@ void GunMainGame::EnableLogo() {
 
 void GunMainGame::DisableLogo() {
     if (!m_logo) return;
-    Ref<RectTransform> ref(*m_logo);
-    AnchorPosTo(*m_logo, {m_logo->AnchoredPosition().x, m_maxY + 100}, 0.2f)
+    RectTransform* logo = m_logo;
+    AnchorPosTo(*logo, {logo->AnchoredPosition().x, m_maxY + 100}, 0.2f)
         .SetEase(Ease::Linear)
-        .OnComplete([ref] {
-            if (RectTransform* r = ref.Get()) r->GetGameObject().SetActive(false);
-        });
+        .SetLink(*logo, TweenKey(*logo))
+        .OnComplete([logo] { logo->GetGameObject().SetActive(false); });
 }
 
 void GunMainGame::EnableGameOverSound() {
