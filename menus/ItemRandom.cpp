@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
+#include "platform/core/Wiring.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
@@ -19,17 +20,26 @@ constexpr float kPopFrom = 2;
 constexpr float kPopSeconds = 0.3f;
 }  // namespace
 
+void ItemRandom::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("m_iconRandom", m_iconRandom)
+        .Require("m_content", m_content)
+        .Require("m_canvasGroup", m_canvasGroup)
+        .Require("m_blurBg", m_blurBg)
+        .Require("m_btnOk", m_btnOk)
+        .Require("m_buttonOk", m_buttonOk);
+}
+
 void ItemRandom::OnCreate() {
+    RequireWiring();
     SetAcceptsInput(false);
-    if (m_canvasGroup) m_canvasGroup->SetAlpha(0);
+    m_canvasGroup->SetAlpha(0);
 }
 
 void ItemRandom::OnStart() {
-    if (m_buttonOk) m_ok = m_buttonOk->onClick.Subscribe([this] { Hide(); });
+    m_ok = m_buttonOk->onClick.Subscribe([this] { Hide(); });
 }
 
 void ItemRandom::SetAcceptsInput(bool accepts) {
-    if (!m_canvasGroup) return;
     m_canvasGroup->SetInteractable(accepts);
     m_canvasGroup->SetBlocksRaycasts(accepts);
 }
@@ -39,21 +49,20 @@ void ItemRandom::Play(const ClipPtr& clip) {
 }
 
 const Sprite& ItemRandom::Shown() const {
-    static const Sprite none;
-    return m_iconRandom ? m_iconRandom->GetSprite() : none;
+    return m_iconRandom->GetSprite();
 }
 
 // ---- screen
 
 void ItemRandom::Show() {
     GetTransform().SetAsLastSibling();
-    if (m_blurBg) m_blurBg->GetGameObject().SetActive(true);
+    m_blurBg->GetGameObject().SetActive(true);
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
-    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0.9f, kFade));
+    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
+    sequence.Join(FadeTo(*m_blurBg, 0.9f, kFade));
     sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
@@ -64,11 +73,11 @@ void ItemRandom::Hide() {
     m_sequence.Kill();
     SetAcceptsInput(false);
     Sequence sequence = Sequence::Create();
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
-    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0, kFade));
+    sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
+    sequence.Join(FadeTo(*m_blurBg, 0, kFade));
     sequence.SetLink(*this).OnComplete([this] {
-        if (m_blurBg) m_blurBg->GetGameObject().SetActive(false);
+        m_blurBg->GetGameObject().SetActive(false);
         if (auto closed = std::move(onClosed)) closed();
         Tween::DelayedCall(kDestroyDelay, [this] { Destroy(GetGameObject()); }).SetLink(*this);
     });
@@ -78,13 +87,12 @@ void ItemRandom::Hide() {
 // ---- reveal
 
 void ItemRandom::ShowPicture(const Sprite& sprite) {
-    if (!m_iconRandom) return;
     m_iconRandom->SetSprite(sprite);
     m_iconRandom->SetNativeSize();
 }
 
 void ItemRandom::Random(std::vector<Sprite> listRamdom, Sprite resultRandom) {
-    if (m_btnOk) m_btnOk->SetActive(false);
+    m_btnOk->SetActive(false);
     m_listRamdom = std::move(listRamdom);
     m_resultRandom = std::move(resultRandom);
     m_elapsed = 0;
@@ -129,23 +137,18 @@ void ItemRandom::OnUpdate() {
 void ItemRandom::ShowResult() {
     ShowPicture(m_resultRandom);
     m_resultShown = true;
-    if (m_iconRandom) {
-        Transform& t = m_iconRandom->GetTransform();
-        ScaleTo(t, kPopFrom, kPopSeconds).From();
-    }
-    if (m_btnOk) m_btnOk->SetActive(true);
+    Transform& t = m_iconRandom->GetTransform();
+    ScaleTo(t, kPopFrom, kPopSeconds).From();
+    m_btnOk->SetActive(true);
 }
 
 void ItemRandom::SpawnEffect() {
     m_effectSpawned = true;
-    if (!m_unlockfxPrefab || !m_iconRandom) return;
-    Ref<GameObject> effect(Instantiate(m_unlockfxPrefab, &m_iconRandom->GetTransform()));
+    if (!m_unlockfxPrefab) return;
+    GameObject& effect = Instantiate(m_unlockfxPrefab, &m_iconRandom->GetTransform());
     Tween::DelayedCall(
-        kEffectSeconds,
-        [effect] {
-            if (GameObject* e = effect.Get()) Destroy(*e);
-        },
-        true);
+        kEffectSeconds, [&effect] { Destroy(effect); }, true)
+        .SetLink(effect);
 }
 
 }  // namespace bf

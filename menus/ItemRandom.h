@@ -39,7 +39,7 @@ class ItemRandom : public UIBase {
     Button* m_buttonOk = nullptr;  // bound to Hide when the reveal starts
     ClipPtr m_drawsfx;
     ClipPtr m_resultRandomsfx;
-    Template m_unlockfxPrefab;
+    Template m_unlockfxPrefab;  // optional
 
     // Invoked once the reveal has finished hiding.
     std::function<void()> onClosed;
@@ -56,6 +56,7 @@ class ItemRandom : public UIBase {
     const Sprite& Shown() const;
 
   protected:
+    void DeclareWiring(Wiring& wiring) const override;
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;

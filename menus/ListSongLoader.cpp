@@ -14,6 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/Wiring.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/CanvasGroup.h"
@@ -25,40 +26,42 @@ namespace bf {
 
 // ---- lifecycle
 
+void ListSongLoader::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("m_content", m_content)
+        .Require("m_canvasGroup", m_canvasGroup)
+        .Require("scrollView", scrollView)
+        .Require("m_allSongsToggle", m_allSongsToggle)
+        .Require("m_favoriteToggle", m_favoriteToggle);
+}
+
 void ListSongLoader::OnStart() {
     for (AudioImporter* importer : {&m_audioImporter, &m_mobileImporter}) {
         m_subscriptions.push_back(
             importer->onLoaded.Subscribe([this](const AudioImporter::Result& r) { OnImported(r); }));
     }
-    if (scrollView) {
-        scrollView->OnCellClicked([this](int i) { SelectCell(i); });
-        scrollView->OnPlayClicked([this](int i) { PlayClicked(i); });
-        scrollView->OnInfoClicked([this](int i) { InfoClicked(i); });
-        scrollView->OnPlayMusicClicked([this](int i) { OnPlayMusicClicked(CataloguePosition(i)); });
-        scrollView->OnPauseMusicClicked([this](int i) { OnPauseMusicClicked(CataloguePosition(i)); });
-        scrollView->OnFavoriteChanged([this](int i, bool on) { FavoriteSelected(i, on); });
-    }
-    if (m_favoriteToggle) {
-        m_subscriptions.push_back(m_favoriteToggle->onValueChanged.Subscribe([this](bool on) {
-            // The two filters work as tabs: one of them is always on.
-            if (m_allSongsToggle) m_allSongsToggle->SetIsOnWithoutNotify(!on);
-            OnFavoriteSelected(on);
-            if (!on && m_allSongsToggle) m_allSongsToggle->SetIsOn(true);
-        }));
-    }
-    if (m_allSongsToggle) {
-        m_subscriptions.push_back(m_allSongsToggle->onValueChanged.Subscribe([this](bool on) {
-            if (m_favoriteToggle) m_favoriteToggle->SetIsOnWithoutNotify(!on);
-            OnAllSongSelected(on);
-            if (!on && m_favoriteToggle) m_favoriteToggle->SetIsOn(true);
-        }));
-    }
+    scrollView->OnCellClicked([this](int i) { SelectCell(i); });
+    scrollView->OnPlayClicked([this](int i) { PlayClicked(i); });
+    scrollView->OnInfoClicked([this](int i) { InfoClicked(i); });
+    scrollView->OnPlayMusicClicked([this](int i) { OnPlayMusicClicked(CataloguePosition(i)); });
+    scrollView->OnPauseMusicClicked([this](int i) { OnPauseMusicClicked(CataloguePosition(i)); });
+    scrollView->OnFavoriteChanged([this](int i, bool on) { FavoriteSelected(i, on); });
+    m_subscriptions.push_back(m_favoriteToggle->onValueChanged.Subscribe([this](bool on) {
+        // The two filters work as tabs: one of them is always on.
+        m_allSongsToggle->SetIsOnWithoutNotify(!on);
+        OnFavoriteSelected(on);
+        if (!on) m_allSongsToggle->SetIsOn(true);
+    }));
+    m_subscriptions.push_back(m_allSongsToggle->onValueChanged.Subscribe([this](bool on) {
+        m_favoriteToggle->SetIsOnWithoutNotify(!on);
+        OnAllSongSelected(on);
+        if (!on) m_favoriteToggle->SetIsOn(true);
+    }));
     GenerateCells();
     Show();
     int remembered = Profile::CurrentIndexSong();
     if (!ItemAt(remembered)) remembered = 0;
     SelectCell(remembered);
-    if (scrollView && scrollView->DataCount() > 0) scrollView->JumpTo(remembered, Alignment::Middle);
+    if (scrollView->DataCount() > 0) scrollView->JumpTo(remembered, Alignment::Middle);
     OnPlayMusicClicked(remembered);
     if (listSongData)
         listSongData->StartDownLoadIcon(*this, [this](const Sprite& icon) { OnLoadIconOK(icon); });
@@ -82,14 +85,14 @@ void ListSongLoader::GenerateCells() {
     }
     std::vector<ItemData*> all;
     for (auto& item : m_data) all.push_back(item.get());
-    if (scrollView) scrollView->UpdateData(all);
+    scrollView->UpdateData(all);
     SelectCell(0);
 }
 
 // ---- indexes
 
 int ListSongLoader::CataloguePosition(int index) const {
-    const ItemData* item = scrollView ? scrollView->Item(index) : nullptr;
+    const ItemData* item = scrollView->Item(index);
     if (!item) return -1;
     for (std::size_t i = 0; i < m_data.size(); ++i) {
         if (m_data[i].get() == item) return static_cast<int>(i);
@@ -111,12 +114,12 @@ ItemData* ListSongLoader::ItemAt(int position) const {
 // ---- rows and filters
 
 void ListSongLoader::SelectCell(int index) {
-    if (!scrollView || scrollView->DataCount() == 0) return;
+    if (scrollView->DataCount() == 0) return;
     scrollView->UpdateSelection(index);
 }
 
 void ListSongLoader::PlayClicked(int index) {
-    if (!scrollView || scrollView->DataCount() == 0) return;
+    if (scrollView->DataCount() == 0) return;
     const ItemData* item = scrollView->Item(index);
     if (!item) return;
     Game& game = Game::I();
@@ -128,12 +131,12 @@ void ListSongLoader::PlayClicked(int index) {
 }
 
 void ListSongLoader::InfoClicked(int index) {
-    if (!scrollView || scrollView->DataCount() == 0) return;
+    if (scrollView->DataCount() == 0) return;
     scrollView->UpdateSelection(index);
 }
 
 void ListSongLoader::FavoriteSelected(int index, bool isOn) {
-    if (!scrollView || scrollView->DataCount() == 0) return;
+    if (scrollView->DataCount() == 0) return;
     if (const ItemData* item = scrollView->Item(index)) item->SetIsFavorite(isOn);
     scrollView->UpdateSelection(index);
 }
@@ -144,7 +147,7 @@ void ListSongLoader::OnFavoriteSelected(bool isOn) {
     for (auto& item : m_data) {
         if (item->IsFavorite()) m_favorite.push_back(item.get());
     }
-    if (scrollView) scrollView->UpdateData(m_favorite);
+    scrollView->UpdateData(m_favorite);
     SelectCell(0);
 }
 
@@ -152,12 +155,12 @@ void ListSongLoader::OnAllSongSelected(bool isOn) {
     if (!isOn) return;
     std::vector<ItemData*> all;
     for (auto& item : m_data) all.push_back(item.get());
-    if (scrollView) scrollView->UpdateData(all);
+    scrollView->UpdateData(all);
     SelectCell(0);
 }
 
 void ListSongLoader::OnLoadIconOK(const Sprite&) {
-    if (scrollView) scrollView->RefreshInfo();
+    scrollView->RefreshInfo();
 }
 
 // ---- previews
@@ -176,7 +179,7 @@ void ListSongLoader::OnPlayMusicClicked(int index) {
     item.IsPlay = false;
     m_importPath.clear();
     m_previewRoutine = StartRoutine(PreviewLoad(item.Song));
-    if (scrollView) scrollView->RefreshInfo();
+    scrollView->RefreshInfo();
 }
 
 Routine ListSongLoader::PreviewLoad(Song song) {
@@ -233,7 +236,7 @@ void ListSongLoader::AudioLoader(const ClipPtr& clip) {
             item->IsPlay = false;
             item->IsLoading = false;
         }
-        if (scrollView) scrollView->RefreshInfo();
+        scrollView->RefreshInfo();
         return;
     }
     if (m_cacheIndexSong != Profile::CurrentIndexSong()) {
@@ -262,7 +265,7 @@ void ListSongLoader::AudioLoader(const ClipPtr& clip) {
         item->IsPlay = true;
         item->IsLoading = false;
     }
-    if (scrollView) scrollView->RefreshInfo();
+    scrollView->RefreshInfo();
 }
 
 void ListSongLoader::OnPauseMusicClicked(int index) {
@@ -270,7 +273,7 @@ void ListSongLoader::OnPauseMusicClicked(int index) {
         item->IsLoading = false;
         item->IsPlay = false;
     }
-    if (scrollView) scrollView->RefreshInfo();
+    scrollView->RefreshInfo();
     if (SoundMusic* music = SoundMusic::GetInstance()) music->SetPause(true);
 }
 
@@ -281,28 +284,27 @@ void ListSongLoader::SongLoadSucess(const ClipPtr& clip, const std::vector<Note>
         previous->IsLoading = false;
     }
     Profile::SetCurrentIndexSong(m_cacheIndexSong);
-    if (scrollView) scrollView->RefreshInfo();
+    scrollView->RefreshInfo();
 }
 
 // ---- show and hide
 
 void ListSongLoader::SetAcceptsInput(bool accepts) {
-    if (!m_canvasGroup) return;
     m_canvasGroup->SetInteractable(accepts);
     m_canvasGroup->SetBlocksRaycasts(accepts);
 }
 
 void ListSongLoader::Show() {
     m_shown = true;
-    if (m_content) m_content->GetGameObject().SetActive(true);
+    m_content->GetGameObject().SetActive(true);
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
+    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
     sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
-    if (scrollView) scrollView->RefreshInfo();
+    scrollView->RefreshInfo();
 }
 
 void ListSongLoader::Hide() {
@@ -317,11 +319,11 @@ void ListSongLoader::Hide() {
     // No presses while it fades out: the match or the next screen is taking over.
     SetAcceptsInput(false);
     Sequence sequence = Sequence::Create();
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
+    sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
     sequence.SetLink(*this).OnComplete([this] {
         // Hidden rows cost nothing to draw.
-        if (m_content) m_content->GetGameObject().SetActive(false);
+        m_content->GetGameObject().SetActive(false);
     });
     m_sequence = sequence;
 }

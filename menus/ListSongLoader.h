@@ -78,6 +78,7 @@ class ListSongLoader : public UIBase {
     ItemData* ItemAt(int cataloguePosition) const;
 
   protected:
+    void DeclareWiring(Wiring& wiring) const override;
     void OnStart() override;
     void OnDestroy() override;
 

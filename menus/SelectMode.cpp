@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/Wiring.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -22,12 +23,22 @@
 
 namespace bf {
 
+void SelectMode::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("m_content", m_content)
+        .Require("m_blurBg", m_blurBg)
+        .Require("m_normalMode", m_normalMode)
+        .Require("m_mediumMode", m_mediumMode)
+        .Require("m_hardMode", m_hardMode)
+        .Require("m_endlessMode", m_endlessMode)
+        .Require("m_canvasGroup", m_canvasGroup)
+        .Require("m_notify", m_notify)
+        .Require("m_closeButton", m_closeButton)
+        .Require("m_infoButton", m_infoButton)
+        .Require("m_songTitle", m_songTitle);
+}
+
 std::vector<ModeUI*> SelectMode::Cards() const {
-    std::vector<ModeUI*> cards;
-    for (ModeUI* card : {m_normalMode, m_mediumMode, m_hardMode, m_endlessMode}) {
-        if (card) cards.push_back(card);
-    }
-    return cards;
+    return {m_normalMode, m_mediumMode, m_hardMode, m_endlessMode};
 }
 
 ModeUI* SelectMode::CardFor(Mode mode) const {
@@ -46,6 +57,7 @@ ModeUI* SelectMode::CardFor(Mode mode) const {
 }
 
 void SelectMode::OnCreate() {
+    RequireWiring();
     for (ModeUI* card : Cards()) {
         m_subscriptions.push_back(card->onPlayClicked.Subscribe([this](Mode mode) { PlayClicked(mode); }));
         m_subscriptions.push_back(
@@ -53,9 +65,8 @@ void SelectMode::OnCreate() {
         m_subscriptions.push_back(card->onBuyCoinClicked.Subscribe(
             [this](Mode mode, int price, const Song& song) { BuyCoinClicked(mode, price, song); }));
     }
-    if (m_closeButton) m_subscriptions.push_back(m_closeButton->onClick.Subscribe([this] { Hide(); }));
-    if (m_infoButton)
-        m_subscriptions.push_back(m_infoButton->onClick.Subscribe([this] { SongInformationClicked(); }));
+    m_subscriptions.push_back(m_closeButton->onClick.Subscribe([this] { Hide(); }));
+    m_subscriptions.push_back(m_infoButton->onClick.Subscribe([this] { SongInformationClicked(); }));
     if (AdsComponent* ads = GetComponent<AdsComponent>()) {
         m_subscriptions.push_back(ads->onCompleted.Subscribe([this] { OnAdsCompleted(); }));
         m_subscriptions.push_back(ads->onFailed.Subscribe([this] { OnAdsFailed(); }));
@@ -80,17 +91,16 @@ void SelectMode::OnDestroy() {
 void SelectMode::Show(const Song& song) {
     m_priceBuyClicked = 0;
     m_isBuyClicked = false;
-    if (m_songTitle) m_songTitle->SetText(song.name.empty() ? song.key : song.name);
+    m_songTitle->SetText(song.name.empty() ? song.key : song.name);
     for (ModeUI* card : Cards()) card->Hide();
-    if (m_normalMode) m_normalMode->UpdateUI(song, Mode::Normal);
-    if (m_mediumMode) m_mediumMode->UpdateUI(song, Mode::Medium);
-    if (m_hardMode) m_hardMode->UpdateUI(song, Mode::Hard);
-    if (m_endlessMode) m_endlessMode->UpdateUI(song, Mode::Endless);
+    m_normalMode->UpdateUI(song, Mode::Normal);
+    m_mediumMode->UpdateUI(song, Mode::Medium);
+    m_hardMode->UpdateUI(song, Mode::Hard);
+    m_endlessMode->UpdateUI(song, Mode::Endless);
     Show();
 }
 
 void SelectMode::SetAcceptsInput(bool accepts) {
-    if (!m_canvasGroup) return;
     m_canvasGroup->SetInteractable(accepts);
     m_canvasGroup->SetBlocksRaycasts(accepts);
 }
@@ -99,13 +109,13 @@ void SelectMode::Show() {
     m_shown = true;
     GetTransform().SetAsLastSibling();
     SetAcceptsInput(true);
-    if (m_blurBg) m_blurBg->GetGameObject().SetActive(true);
+    m_blurBg->GetGameObject().SetActive(true);
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
-    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0.9f, 0.2f));
+    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
+    sequence.Join(FadeTo(*m_blurBg, 0.9f, 0.2f));
     m_sequence = sequence;
     for (ModeUI* card : Cards()) card->Show();
 }
@@ -113,13 +123,13 @@ void SelectMode::Show() {
 void SelectMode::Hide() {
     m_shown = false;
     SetAcceptsInput(false);
-    if (m_blurBg) m_blurBg->GetGameObject().SetActive(false);
+    m_blurBg->GetGameObject().SetActive(false);
     Log::Info("Da goi hide o day");
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
-    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0, 0.2f));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
+    sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
+    sequence.Join(FadeTo(*m_blurBg, 0, 0.2f));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
     m_sequence = sequence;
 }
 
@@ -178,15 +188,15 @@ void SelectMode::OnAdsCompleted() {
 }
 
 void SelectMode::OnAdsFailed() {
-    if (m_notify) m_notify->Show("Ads has failed. Please try again", 1);
+    m_notify->Show("Ads has failed. Please try again", 1);
 }
 
 void SelectMode::OnAdsSkipped() {
-    if (m_notify) m_notify->Show("Don't skip ads. Please try again", 1);
+    m_notify->Show("Don't skip ads. Please try again", 1);
 }
 
 void SelectMode::OnAdsNotReady() {
-    if (m_notify) m_notify->Show("Ads is not available", 1);
+    m_notify->Show("Ads is not available", 1);
 }
 
 }  // namespace bf

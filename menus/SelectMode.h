@@ -65,6 +65,7 @@ class SelectMode : public UIBase {
     bool IsLoadPending() const { return m_loadPending; }
 
   protected:
+    void DeclareWiring(Wiring& wiring) const override;
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;

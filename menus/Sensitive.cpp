@@ -7,6 +7,7 @@
 #include "foundation/Profile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/Wiring.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/TransformTweens.h"
@@ -26,6 +27,17 @@ namespace {
 constexpr float kFade = 0.2f;
 }
 
+void Sensitive::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("m_bg", m_bg)
+        .Require("m_content", m_content)
+        .Require("m_canvasGroup", m_canvasGroup)
+        .Require("m_slider", m_slider)
+        .Require("m_sliderValueTMP", m_sliderValueTMP)
+        .Require("m_target", m_target)
+        .Require("m_area", m_area)
+        .Require("m_buttonClose", m_buttonClose);
+}
+
 std::string Sensitive::FormatValue(float value) {
     const double rounded = std::round(static_cast<double>(value) * 100) / 100;
     char text[32];
@@ -38,15 +50,11 @@ void Sensitive::OnStart() {
     for (Transform* t = GetTransform().Parent(); t && !m_mainCanvas; t = t->Parent())
         m_mainCanvas = t->GetGameObject().GetComponent<Canvas>();
     ComputeLimits();
-    if (m_slider) {
-        m_slider->SetValueWithoutNotify(Profile::Sensitive());
-        m_subscriptions.push_back(
-            m_slider->onValueChanged.Subscribe([this](float) { SliderOnValueChange(); }));
-    }
-    if (m_sliderValueTMP)
-        m_sliderValueTMP->SetText(FormatValue(m_slider ? m_slider->Value() : Profile::Sensitive()));
-    if (m_buttonClose) m_subscriptions.push_back(m_buttonClose->onClick.Subscribe([this] { Hide(); }));
-    if (auto* relay = m_area ? m_area->GetGameObject().GetComponent<PointerRelay>() : nullptr) {
+    m_slider->SetValueWithoutNotify(Profile::Sensitive());
+    m_subscriptions.push_back(m_slider->onValueChanged.Subscribe([this](float) { SliderOnValueChange(); }));
+    m_sliderValueTMP->SetText(FormatValue(m_slider->Value()));
+    m_subscriptions.push_back(m_buttonClose->onClick.Subscribe([this] { Hide(); }));
+    if (auto* relay = m_area->GetGameObject().GetComponent<PointerRelay>()) {
         m_subscriptions.push_back(
             relay->onPointerDown.Subscribe([this](const PointerEventData&) { OnAreaPointerDown(); }));
         m_subscriptions.push_back(
@@ -58,16 +66,14 @@ void Sensitive::OnStart() {
 
 // The target stays inside the test area: its centre keeps half its own width from either edge.
 void Sensitive::ComputeLimits() {
-    if (!m_area || !m_target) return;
     const float half = std::max(0.0f, (m_area->Size().x - m_target->Size().x) / 2);
     m_minX = -half;
     m_maxX = half;
 }
 
 void Sensitive::SliderOnValueChange() {
-    if (!m_slider) return;
     Profile::SetSensitive(m_slider->Value());
-    if (m_sliderValueTMP) m_sliderValueTMP->SetText(FormatValue(m_slider->Value()));
+    m_sliderValueTMP->SetText(FormatValue(m_slider->Value()));
 }
 
 // ---- drag test
@@ -93,7 +99,7 @@ void Sensitive::OnAreaPointerUp() {
 }
 
 void Sensitive::OnUpdate() {
-    if (!m_drag || !m_target) return;
+    if (!m_drag) return;
     const Vec2 p = PointerWorld();
     // The pointer's world movement times the factor, carried into the target's canvas units the way the
     // camera and the canvas show them, so the target moves on screen as far as the gun would.
@@ -109,25 +115,24 @@ void Sensitive::OnUpdate() {
 // ---- screen
 
 void Sensitive::SetAcceptsInput(bool accepts) {
-    if (!m_canvasGroup) return;
     m_canvasGroup->SetInteractable(accepts);
     m_canvasGroup->SetBlocksRaycasts(accepts);
 }
 
 bool Sensitive::IsShown() const {
-    return m_canvasGroup && m_canvasGroup->Interactable();
+    return m_canvasGroup->Interactable();
 }
 
 void Sensitive::Show() {
-    if (m_bg) m_bg->GetGameObject().SetActive(true);
-    if (m_content) m_content->SetActive(true);
+    m_bg->GetGameObject().SetActive(true);
+    m_content->SetActive(true);
     ComputeLimits();
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
-    if (m_bg) sequence.Join(FadeTo(*m_bg, 0.8f, kFade));
+    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
+    sequence.Join(FadeTo(*m_bg, 0.8f, kFade));
     sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
@@ -137,13 +142,13 @@ void Sensitive::Hide() {
     m_sequence.Kill();
     SetAcceptsInput(false);  // a screen on its way out takes no more presses
     Sequence sequence = Sequence::Create();
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
-    if (m_bg) sequence.Join(FadeTo(*m_bg, 0, kFade));
+    sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
+    sequence.Join(FadeTo(*m_bg, 0, kFade));
     sequence.SetLink(*this).OnComplete([this] {
         SetAcceptsInput(false);
-        if (m_bg) m_bg->GetGameObject().SetActive(false);
-        if (m_content) m_content->SetActive(false);
+        m_bg->GetGameObject().SetActive(false);
+        m_content->SetActive(false);
     });
     m_sequence = sequence;
     if (auto closed = onClosed) closed();

@@ -57,6 +57,7 @@ class Sensitive : public UIBase {
     float MaxX() const { return m_maxX; }
 
   protected:
+    void DeclareWiring(Wiring& wiring) const override;
     void OnStart() override;
     void OnUpdate() override;
 

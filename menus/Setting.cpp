@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/Wiring.h"
 #include "platform/services/Browser.h"
 #include "platform/store/Files.h"
 #include "platform/tween/TransformTweens.h"
@@ -29,6 +30,21 @@ namespace {
 constexpr float kFade = 0.2f;
 }
 
+void Setting::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("m_content", m_content)
+        .Require("m_canvasGroup", m_canvasGroup)
+        .Require("m_blurBg", m_blurBg)
+        .Require("m_sound", m_sound)
+        .Require("m_vibrationSlider", m_vibrationSlider)
+        .Require("m_latencySlider", m_latencySlider)
+        .Require("m_valueLatencyText", m_valueLatencyText)
+        .Require("m_latencyObj", m_latencyObj)
+        .Require("m_buttonClose", m_buttonClose)
+        .Require("m_buttonRate", m_buttonRate)
+        .Require("m_buttonPrivacy", m_buttonPrivacy)
+        .Require("m_buttonSensitivity", m_buttonSensitivity);
+}
+
 std::string Setting::FormatLatency(float seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(seconds));
@@ -36,39 +52,33 @@ std::string Setting::FormatLatency(float seconds) {
 }
 
 void Setting::OnCreate() {
+    RequireWiring();
     SetAcceptsInput(false);
-    if (m_canvasGroup) m_canvasGroup->SetAlpha(0);
-    if (m_blurBg) m_blurBg->GetGameObject().SetActive(false);
-    if (m_sound) m_sound->SetIsOnWithoutNotify(Profile::IsSound());
-    if (m_vibrationSlider) {
-        m_vibrationSlider->SetMinValue(0);
-        m_vibrationSlider->SetMaxValue(100);
-        m_vibrationSlider->SetWholeNumbers(true);
-        m_vibrationSlider->SetValueWithoutNotify(Profile::Vibration());
-        m_subscriptions.push_back(
-            m_vibrationSlider->onValueChanged.Subscribe([this](float v) { OnVibrationChanged(v); }));
-        m_subscriptions.push_back(
-            m_vibrationSlider->onEndDrag.Subscribe([this] { OnEndDragValueVibration(); }));
-    }
-    if (m_latencySlider) {
-        m_latencySlider->SetValueWithoutNotify(Profile::Latency());
-        m_subscriptions.push_back(
-            m_latencySlider->onValueChanged.Subscribe([this](float v) { OnLatencyChanged(v); }));
-    }
-    if (m_valueLatencyText) m_valueLatencyText->SetText(FormatLatency(Profile::Latency()));
+    m_canvasGroup->SetAlpha(0);
+    m_blurBg->GetGameObject().SetActive(false);
+    m_sound->SetIsOnWithoutNotify(Profile::IsSound());
+    m_vibrationSlider->SetMinValue(0);
+    m_vibrationSlider->SetMaxValue(100);
+    m_vibrationSlider->SetWholeNumbers(true);
+    m_vibrationSlider->SetValueWithoutNotify(Profile::Vibration());
+    m_subscriptions.push_back(
+        m_vibrationSlider->onValueChanged.Subscribe([this](float v) { OnVibrationChanged(v); }));
+    m_subscriptions.push_back(m_vibrationSlider->onEndDrag.Subscribe([this] { OnEndDragValueVibration(); }));
+    m_latencySlider->SetValueWithoutNotify(Profile::Latency());
+    m_subscriptions.push_back(
+        m_latencySlider->onValueChanged.Subscribe([this](float v) { OnLatencyChanged(v); }));
+    m_valueLatencyText->SetText(FormatLatency(Profile::Latency()));
 }
 
 void Setting::OnStart() {
     const auto bind = [this](Button* button, void (Setting::*handler)()) {
-        if (button)
-            m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
+        m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
     };
     bind(m_buttonClose, &Setting::Hide);
     bind(m_buttonRate, &Setting::RateUs);
     bind(m_buttonPrivacy, &Setting::PrivacyPolicy);
     bind(m_buttonSensitivity, &Setting::ShowSensitivity);
-    if (m_sound)
-        m_subscriptions.push_back(m_sound->onValueChanged.Subscribe([this](bool) { OnSoundChanged(); }));
+    m_subscriptions.push_back(m_sound->onValueChanged.Subscribe([this](bool) { OnSoundChanged(); }));
 }
 
 // ---- controls
@@ -79,11 +89,11 @@ void Setting::OnVibrationChanged(float value) {
 
 void Setting::OnLatencyChanged(float value) {
     Profile::SetLatency(value);
-    if (m_valueLatencyText) m_valueLatencyText->SetText(FormatLatency(Profile::Latency()));
+    m_valueLatencyText->SetText(FormatLatency(Profile::Latency()));
 }
 
 void Setting::OnSoundChanged() {
-    const bool on = m_sound && m_sound->IsOn();
+    const bool on = m_sound->IsOn();
     Profile::SetIsSound(on);
     AudioListener::SetVolume(on ? 1.0f : 0.0f);
     Log::Info(std::string("Sound:") + (on ? "True" : "False"));
@@ -104,25 +114,24 @@ void Setting::RateUs() {
 // ---- screen
 
 void Setting::SetAcceptsInput(bool accepts) {
-    if (!m_canvasGroup) return;
     m_canvasGroup->SetInteractable(accepts);
     m_canvasGroup->SetBlocksRaycasts(accepts);
 }
 
 bool Setting::IsShown() const {
-    return m_canvasGroup && m_canvasGroup->Interactable();
+    return m_canvasGroup->Interactable();
 }
 
 void Setting::Show() {
-    if (m_blurBg) m_blurBg->GetGameObject().SetActive(true);
+    m_blurBg->GetGameObject().SetActive(true);
     const Game* game = Game::GetInstance();
-    if (m_latencyObj) m_latencyObj->SetActive(!(game && game->m_isInGame));
+    m_latencyObj->SetActive(!(game && game->m_isInGame));
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
-    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0.9f, kFade));
+    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
+    sequence.Join(FadeTo(*m_blurBg, 0.9f, kFade));
     sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
@@ -131,12 +140,12 @@ void Setting::Hide() {
     m_sequence.Kill();
     SetAcceptsInput(false);  // a screen on its way out takes no more presses
     Sequence sequence = Sequence::Create();
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
-    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0, kFade));
+    sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
+    sequence.Join(FadeTo(*m_blurBg, 0, kFade));
     sequence.SetLink(*this).OnComplete([this] {
         SetAcceptsInput(false);
-        if (m_blurBg) m_blurBg->GetGameObject().SetActive(false);
+        m_blurBg->GetGameObject().SetActive(false);
         if (auto closed = onClosed) closed();
     });
     m_sequence = sequence;

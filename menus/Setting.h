@@ -61,6 +61,7 @@ class Setting : public UIBase {
     static std::string FormatLatency(float seconds);
 
   protected:
+    void DeclareWiring(Wiring& wiring) const override;
     void OnCreate() override;
     void OnStart() override;
 
