@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/core/Wiring.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tween.h"
@@ -44,13 +45,12 @@ bool UnlockAll() {
     return game && game->isunlockAll;
 }
 void SetShown(GameObject* object, bool shown) {
-    if (object) object->SetActive(shown);
+    object->SetActive(shown);
 }
 void SetShown(Component* component, bool shown) {
-    if (component) component->GetGameObject().SetActive(shown);
+    component->GetGameObject().SetActive(shown);
 }
 void ShowPicture(Image* image, const Sprite& sprite) {
-    if (!image) return;
     image->SetSprite(sprite);
     image->SetNativeSize();
 }
@@ -64,9 +64,30 @@ T* Selected(std::vector<T>& items, int index) {
 
 // ---- start
 
+void Shop::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("m_content", m_content)
+        .Require("m_blurBg", m_blurBg)
+        .Require("m_canvasGroup", m_canvasGroup)
+        .Require("gunGridView", gunGridView)
+        .Require("tileGridView", tileGridView)
+        .Require("m_toggleGun", m_toggleGun)
+        .Require("m_toggleTile", m_toggleTile)
+        .Require("m_notify", m_notify)
+        .Require("m_btnRandom", m_btnRandom)
+        .Require("m_btnViewAds", m_btnViewAds)
+        .Require("m_iconGunSelected", m_iconGunSelected)
+        .Require("m_iconGunCenter", m_iconGunCenter)
+        .Require("m_iconTileSelected", m_iconTileSelected)
+        .Require("m_textCoinUnlock", m_textCoinUnlock)
+        .Require("m_buttonRandom", m_buttonRandom)
+        .Require("m_buttonViewAds", m_buttonViewAds)
+        .Require("m_buttonClose", m_buttonClose);
+}
+
 void Shop::OnCreate() {
+    RequireWiring();
     SetAcceptsInput(false);
-    if (m_canvasGroup) m_canvasGroup->SetAlpha(0);
+    m_canvasGroup->SetAlpha(0);
     SetShown(m_blurBg, false);
     SetShown(m_content, false);
 }
@@ -74,26 +95,19 @@ void Shop::OnCreate() {
 void Shop::OnStart() {
     m_gunShop = gunShopData.items;
     m_tileShop = tileShopData.items;
-    if (tileGridView) {
-        tileGridView->OnCellClicked([this](int i) { SelectTileCell(i); });
-        tileGridView->UpdateContents(m_tileShop);
-    }
-    if (gunGridView) {
-        gunGridView->OnCellClicked([this](int i) { SelectGunCell(i); });
-        gunGridView->UpdateContents(m_gunShop);
-    }
+    tileGridView->OnCellClicked([this](int i) { SelectTileCell(i); });
+    tileGridView->UpdateContents(m_tileShop);
+    gunGridView->OnCellClicked([this](int i) { SelectGunCell(i); });
+    gunGridView->UpdateContents(m_gunShop);
     const auto bind = [this](Button* button, void (Shop::*handler)()) {
-        if (button)
-            m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
+        m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
     };
     bind(m_buttonRandom, &Shop::RandomUnlock);
     bind(m_buttonViewAds, &Shop::ViewAds);
     bind(m_buttonClose, &Shop::Hide);
     // A press on a tab flips its toggle; the tab handler puts both toggles right again.
-    if (m_toggleGun)
-        m_subscriptions.push_back(m_toggleGun->onValueChanged.Subscribe([this](bool) { OnGunClicked(); }));
-    if (m_toggleTile)
-        m_subscriptions.push_back(m_toggleTile->onValueChanged.Subscribe([this](bool) { OnTileClicked(); }));
+    m_subscriptions.push_back(m_toggleGun->onValueChanged.Subscribe([this](bool) { OnGunClicked(); }));
+    m_subscriptions.push_back(m_toggleTile->onValueChanged.Subscribe([this](bool) { OnTileClicked(); }));
     if (auto* ads = GetComponent<AdsComponent>()) {
         m_subscriptions.push_back(ads->onCompleted.Subscribe([this] { OnAdsCompleted(); }));
         m_subscriptions.push_back(ads->onFailed.Subscribe([this] { OnAdsFailed(); }));
@@ -109,21 +123,20 @@ void Shop::OnStart() {
 // ---- screen
 
 void Shop::SetAcceptsInput(bool accepts) {
-    if (!m_canvasGroup) return;
     m_canvasGroup->SetInteractable(accepts);
     m_canvasGroup->SetBlocksRaycasts(accepts);
 }
 
 void Shop::Show() {
-    if (m_textCoinUnlock) m_textCoinUnlock->SetText(std::to_string(CoinRandomUnlock()));
+    m_textCoinUnlock->SetText(std::to_string(CoinRandomUnlock()));
     SetShown(m_blurBg, true);
     SetShown(m_content, true);
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
-    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0.8f, kFade));
+    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
+    sequence.Join(FadeTo(*m_blurBg, 0.8f, kFade));
     sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
@@ -132,9 +145,9 @@ void Shop::Hide() {
     m_sequence.Kill();
     SetAcceptsInput(false);  // a screen on its way out takes no more presses
     Sequence sequence = Sequence::Create();
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
-    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0, kFade));
+    sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
+    sequence.Join(FadeTo(*m_blurBg, 0, kFade));
     sequence.SetLink(*this).OnComplete([this] {
         SetAcceptsInput(false);
         SetShown(m_blurBg, false);
@@ -146,7 +159,7 @@ void Shop::Hide() {
 }
 
 bool Shop::IsShown() const {
-    return m_content && m_content->ActiveInHierarchy() && m_canvasGroup && m_canvasGroup->Interactable();
+    return m_content->ActiveInHierarchy() && m_canvasGroup->Interactable();
 }
 
 void Shop::OpenGunShop() {
@@ -160,18 +173,18 @@ void Shop::OpenTileShop() {
 }
 
 bool Shop::IsGunTab() const {
-    return m_toggleGun ? m_toggleGun->IsOn() : true;
+    return m_toggleGun->IsOn();
 }
 
 // ---- tabs
 
 void Shop::OnGunClicked() {
     SetShown(gunGridView, true);
-    if (m_toggleGun) m_toggleGun->SetIsOnWithoutNotify(true);
-    if (m_toggleTile) m_toggleTile->SetIsOnWithoutNotify(false);
+    m_toggleGun->SetIsOnWithoutNotify(true);
+    m_toggleTile->SetIsOnWithoutNotify(false);
     const int i = Profile::GetCurrentGunSelected();
     SelectGunCell(i);
-    if (gunGridView) gunGridView->ScrollTo(i, kScrollSeconds, Ease::Linear, GridAlignment::Middle);
+    gunGridView->ScrollTo(i, kScrollSeconds, Ease::Linear, GridAlignment::Middle);
     SetShown(tileGridView, false);
     ShowRandomButtons(!gunShopData.GetNotUnlockItems().empty());
     PreviewGun(i);
@@ -180,11 +193,11 @@ void Shop::OnGunClicked() {
 void Shop::OnTileClicked() {
     SetShown(tileGridView, true);
     SetShown(gunGridView, false);
-    if (m_toggleTile) m_toggleTile->SetIsOnWithoutNotify(true);
-    if (m_toggleGun) m_toggleGun->SetIsOnWithoutNotify(false);
+    m_toggleTile->SetIsOnWithoutNotify(true);
+    m_toggleGun->SetIsOnWithoutNotify(false);
     const int i = Profile::GetCurrentTileSelected();
     SelectTileCell(i);
-    if (tileGridView) tileGridView->ScrollTo(i, kScrollSeconds, Ease::Linear, GridAlignment::Middle);
+    tileGridView->ScrollTo(i, kScrollSeconds, Ease::Linear, GridAlignment::Middle);
     ShowRandomButtons(!tileShopData.GetNotUnlockItems().empty());
     PreviewTile(i);
 }
@@ -208,10 +221,8 @@ void Shop::PreviewGun(int index) {
     const ShopGunItem& item = gunShopData.items[static_cast<std::size_t>(index)];
     ShowPicture(m_iconGunCenter, item.target_center);
     ShowPicture(m_iconGunSelected, item.player);
-    if (m_iconGunSelected) {
-        SetShown(m_iconGunSelected, true);
-        Pop(*m_iconGunSelected);
-    }
+    SetShown(m_iconGunSelected, true);
+    Pop(*m_iconGunSelected);
     SetShown(m_iconTileSelected, false);
 }
 
@@ -219,14 +230,12 @@ void Shop::PreviewTile(int index) {
     if (index < 0 || index >= static_cast<int>(tileShopData.items.size())) return;
     ShowPicture(m_iconTileSelected, tileShopData.items[static_cast<std::size_t>(index)].icon);
     SetShown(m_iconGunSelected, false);
-    if (m_iconTileSelected) {
-        SetShown(m_iconTileSelected, true);
-        Pop(*m_iconTileSelected);
-    }
+    SetShown(m_iconTileSelected, true);
+    Pop(*m_iconTileSelected);
 }
 
 void Shop::SelectGunCell(int index) {
-    if (!gunGridView || gunGridView->Items().empty()) return;
+    if (gunGridView->Items().empty()) return;
     if (index < 0 || index >= static_cast<int>(gunShopData.items.size())) return;
     if (!Profile::GetGunUnlocked(index) && !UnlockAll()) return Notify("Not unlocked yet");
     gunGridView->UpdateSelection(index);
@@ -242,7 +251,7 @@ void Shop::SelectGunCell(int index) {
 }
 
 void Shop::SelectTileCell(int index) {
-    if (!tileGridView || tileGridView->Items().empty()) return;
+    if (tileGridView->Items().empty()) return;
     if (index < 0 || index >= static_cast<int>(tileShopData.items.size())) return;
     if (!Profile::GetTileUnlocked(index) && !UnlockAll()) return Notify("Not unlocked yet");
     tileGridView->UpdateSelection(index);
@@ -250,7 +259,7 @@ void Shop::SelectTileCell(int index) {
     ShopTileItem* item = &tileShopData.items[static_cast<std::size_t>(index)];
     if (Game* game = Game::GetInstance()) game->tile = item;
     PreviewTile(index);
-    if (item->effect && m_iconTileSelected) {
+    if (item->effect) {
         // The hit effect is drawn in the world, so it goes where the preview is on screen.
         GameObject& effect = Instantiate(item->effect, &m_iconTileSelected->GetTransform());
         if (const Camera* camera = Camera::Main(); camera && m_iconTileSelected->GetRectTransform()) {
@@ -306,7 +315,7 @@ void Shop::OnAdsNotReady() {
 }
 
 void Shop::Notify(const char* text) {
-    if (m_notify) m_notify->Show(text, kNotifySeconds);
+    m_notify->Show(text, kNotifySeconds);
 }
 
 void Shop::UnlockItem() {
@@ -361,10 +370,10 @@ void Shop::OnRevealClosed(bool gun, int index) {
     m_reveal.Reset();
     if (gun) {
         SelectGunCell(index);
-        if (gunGridView) gunGridView->ScrollTo(index, kScrollSeconds, Ease::Linear, GridAlignment::Middle);
+        gunGridView->ScrollTo(index, kScrollSeconds, Ease::Linear, GridAlignment::Middle);
     } else {
         SelectTileCell(index);
-        if (tileGridView) tileGridView->ScrollTo(index, kScrollSeconds, Ease::Linear, GridAlignment::Middle);
+        tileGridView->ScrollTo(index, kScrollSeconds, Ease::Linear, GridAlignment::Middle);
     }
     if (SoundFx* fx = SoundFx::GetInstance()) fx->PlayOneShot(m_unlockFinishedItemsfx, 0, false);
 }

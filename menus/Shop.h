@@ -50,7 +50,7 @@ class Shop : public UIBase {
     UINotify* m_notify = nullptr;
     GameObject* m_btnRandom = nullptr;
     GameObject* m_btnViewAds = nullptr;
-    Template m_itemRandomPrefab;
+    Template m_itemRandomPrefab;  // optional: without it an unlock shows no reveal
     Image* m_iconGunSelected = nullptr;
     Image* m_iconGunCenter = nullptr;
     Image* m_iconTileSelected = nullptr;
@@ -95,6 +95,7 @@ class Shop : public UIBase {
     bool IsGunTab() const;
 
   protected:
+    void DeclareWiring(Wiring& wiring) const override;
     void OnCreate() override;
     void OnStart() override;
 

@@ -249,7 +249,10 @@ TEST_F(GunMapLoaderTest, EveryBuildLaysOutTheMarkerAndFortyRewardPointsAboveTheV
 }
 
 TEST_F(GunMapLoaderTest, MissingTileIsTakenFromTheShopAndBecomesTheEffectEntry) {
-    Shop& shop = Main().CreateObject("Shop").AddComponent<Shop>();
+    // Only the shop's catalogue is used: it never starts, so it needs none of its screen.
+    GameObject& shopObject = Main().CreateObject("Shop");
+    shopObject.SetActive(false);
+    Shop& shop = shopObject.AddComponent<Shop>();
     shop.tileShopData.items.push_back({NamedSprite("shopTile"), Template{"ShopEffect", [](GameObject&) {}}});
     UI::I().shop = &shop;
     std::vector<std::string> lines;
