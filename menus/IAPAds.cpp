@@ -7,6 +7,7 @@
 #include "menus/AdsComponent.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/Wiring.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
@@ -25,16 +26,27 @@ int CoinsForVideo() {
 }
 }  // namespace
 
+void IAPAds::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("m_content", m_content)
+        .Require("m_canvasGroup", m_canvasGroup)
+        .Require("m_blurBg", m_blurBg)
+        .Require("m_notify", m_notify)
+        .Require("m_textCoin", m_textCoin)
+        .Require("m_buttonViewAds", m_buttonViewAds)
+        .Require("m_buttonClose", m_buttonClose);
+}
+
 void IAPAds::OnCreate() {
+    RequireWiring();
     m_sibling = GetTransform().GetSiblingIndex();
     SetAcceptsInput(false);
-    if (m_canvasGroup) m_canvasGroup->SetAlpha(0);
+    m_canvasGroup->SetAlpha(0);
     SetBackdropShown(false);
 }
 
 void IAPAds::OnStart() {
-    if (m_buttonViewAds) m_subscriptions.push_back(m_buttonViewAds->onClick.Subscribe([this] { ViewAds(); }));
-    if (m_buttonClose) m_subscriptions.push_back(m_buttonClose->onClick.Subscribe([this] { Hide(); }));
+    m_subscriptions.push_back(m_buttonViewAds->onClick.Subscribe([this] { ViewAds(); }));
+    m_subscriptions.push_back(m_buttonClose->onClick.Subscribe([this] { Hide(); }));
     AdsComponent* ads = GetComponent<AdsComponent>();
     if (!ads) return;
     m_subscriptions.push_back(ads->onCompleted.Subscribe([this] { OnAdsCompleted(); }));
@@ -44,25 +56,24 @@ void IAPAds::OnStart() {
 }
 
 void IAPAds::SetBackdropShown(bool shown) {
-    if (m_blurBg) m_blurBg->GetGameObject().SetActive(shown);
+    m_blurBg->GetGameObject().SetActive(shown);
 }
 
 void IAPAds::SetAcceptsInput(bool accepts) {
-    if (!m_canvasGroup) return;
     m_canvasGroup->SetInteractable(accepts);
     m_canvasGroup->SetBlocksRaycasts(accepts);
 }
 
 void IAPAds::Show() {
-    if (m_textCoin) m_textCoin->SetText(std::to_string(CoinsForVideo()));
+    m_textCoin->SetText(std::to_string(CoinsForVideo()));
     GetTransform().SetAsLastSibling();
     SetBackdropShown(true);
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
-    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0.9f, 0.2f));
+    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
+    sequence.Join(FadeTo(*m_blurBg, 0.9f, 0.2f));
     sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
@@ -70,9 +81,9 @@ void IAPAds::Show() {
 void IAPAds::Hide() {
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
-    if (m_blurBg) sequence.Join(FadeTo(*m_blurBg, 0, 0.2f));
+    sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
+    sequence.Join(FadeTo(*m_blurBg, 0, 0.2f));
     sequence.SetLink(*this).OnComplete([this] {
         SetAcceptsInput(false);
         SetBackdropShown(false);
@@ -107,15 +118,15 @@ void IAPAds::OnAdsCompleted() {
 }
 
 void IAPAds::OnAdsFailed() {
-    if (m_notify) m_notify->Show("Ads has failed. Please try again", 1);
+    m_notify->Show("Ads has failed. Please try again", 1);
 }
 
 void IAPAds::OnAdsNotReady() {
-    if (m_notify) m_notify->Show("Ads is not available", 1);
+    m_notify->Show("Ads is not available", 1);
 }
 
 void IAPAds::OnAdsSkipped() {
-    if (m_notify) m_notify->Show("Don't skip ads. Please try again", 1);
+    m_notify->Show("Don't skip ads. Please try again", 1);
 }
 
 }  // namespace bf

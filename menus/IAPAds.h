@@ -49,6 +49,7 @@ class IAPAds : public UIBase {
     static constexpr float kPayDelaySeconds = 1.0f;
 
   protected:
+    void DeclareWiring(Wiring& wiring) const override;
     void OnCreate() override;
     void OnStart() override;
 

@@ -5,6 +5,7 @@
 
 #include "foundation/Profile.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Wiring.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -20,12 +21,20 @@ void SetShown(Component* component, bool shown) {
 }
 }  // namespace
 
+void ModeUI::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("m_textPrice", m_textPrice)
+        .Require("m_btnPlay", m_btnPlay)
+        .Require("m_viewAds", m_viewAds)
+        .Require("m_unlockBuyCoin", m_unlockBuyCoin)
+        .Require("m_canvasGroup", m_canvasGroup);
+}
+
 void ModeUI::OnCreate() {
-    if (m_btnPlay) m_buttons.push_back(m_btnPlay->onClick.Subscribe([this] { OnPlayClicked(); }));
-    if (m_viewAds) m_buttons.push_back(m_viewAds->onClick.Subscribe([this] { OnViewAdsClicked(); }));
-    if (m_unlockBuyCoin)
-        m_buttons.push_back(m_unlockBuyCoin->onClick.Subscribe([this] { OnBuyCoinClicked(); }));
-    if (m_canvasGroup) m_canvasGroup->SetAlpha(0);
+    RequireWiring();
+    m_buttons.push_back(m_btnPlay->onClick.Subscribe([this] { OnPlayClicked(); }));
+    m_buttons.push_back(m_viewAds->onClick.Subscribe([this] { OnViewAdsClicked(); }));
+    m_buttons.push_back(m_unlockBuyCoin->onClick.Subscribe([this] { OnBuyCoinClicked(); }));
+    m_canvasGroup->SetAlpha(0);
 }
 
 void ModeUI::UpdateUI(const Song& song, Mode mode) {
@@ -69,26 +78,26 @@ void ModeUI::ShowHideActionButton(bool isViewAds, int price, bool unlocked) {
     // A negative price from a catalogue would pay the player for unlocking: it counts as free.
     price = std::max(0, price);
     m_price = price;
-    if (m_textPrice) m_textPrice->SetText(std::to_string(price));
+    m_textPrice->SetText(std::to_string(price));
     SetShown(m_btnPlay, price < 1 && !isViewAds);
     SetShown(m_viewAds, isViewAds);
     SetShown(m_unlockBuyCoin, price != 0);
 }
 
 void ModeUI::Show() {
-    if (m_canvasGroup) m_canvasGroup->SetAlpha(0);
+    m_canvasGroup->SetAlpha(0);
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
     sequence.Append(ScaleTo(GetTransform(), 1.3f, 0));
     sequence.Append(ScaleTo(GetTransform(), 1, 0.1f));
-    if (m_canvasGroup) sequence.Join(FadeTo(*m_canvasGroup, 1, 0.1f));
+    sequence.Join(FadeTo(*m_canvasGroup, 1, 0.1f));
     sequence.SetDelay(m_delay);
     m_sequence = sequence;
 }
 
 void ModeUI::Hide() {
     m_sequence.Kill();
-    if (m_canvasGroup) m_canvasGroup->SetAlpha(0);
+    m_canvasGroup->SetAlpha(0);
 }
 
 }  // namespace bf

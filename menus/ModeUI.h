@@ -20,7 +20,7 @@ class Text;
 class ModeUI : public Component {
   public:
     // ---- scene
-    Image* m_icon = nullptr;
+    Image* m_icon = nullptr;  // optional
     Text* m_modeName = nullptr;
     Text* m_textPrice = nullptr;
     std::vector<Image*> m_stars;  // the first three are used
@@ -48,6 +48,7 @@ class ModeUI : public Component {
     void OnBuyCoinClicked() { onBuyCoinClicked.Invoke(m_mode, m_price, m_song); }
 
   protected:
+    void DeclareWiring(Wiring& wiring) const override;
     void OnCreate() override;
 
   private:

@@ -4,6 +4,7 @@
 #include "menus/PopupTweens.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/Wiring.h"
 #include "platform/services/Browser.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -25,7 +26,21 @@ void SetEntryShown(Text* link, bool shown) {
 }
 }  // namespace
 
+void SongInformation::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("m_content", m_content)
+        .Require("m_canvasGroup", m_canvasGroup)
+        .Require("m_blurBg", m_blurBg)
+        .Require("m_songName", m_songName)
+        .Require("m_author", m_author)
+        .Require("m_youtube", m_youtube)
+        .Require("m_facebook", m_facebook)
+        .Require("m_soundcloud", m_soundcloud)
+        .Require("m_twitter", m_twitter)
+        .Require("m_closeButton", m_closeButton);
+}
+
 void SongInformation::OnCreate() {
+    RequireWiring();
     PopupHideNow({m_content, m_canvasGroup, m_blurBg});
 }
 
@@ -38,13 +53,13 @@ void SongInformation::OnStart() {
     bind(m_facebook, &SongInformation::FacebookClicked);
     bind(m_soundcloud, &SongInformation::SoundCloudClicked);
     bind(m_twitter, &SongInformation::TwitterClicked);
-    if (m_closeButton) m_subscriptions.push_back(m_closeButton->onClick.Subscribe([this] { Hide(); }));
+    m_subscriptions.push_back(m_closeButton->onClick.Subscribe([this] { Hide(); }));
 }
 
 void SongInformation::SetInfo() {
     const Song& song = Game::I().m_currentSong;
-    if (m_songName) m_songName->SetText(song.name);
-    if (m_author) m_author->SetText(song.author);
+    m_songName->SetText(song.name);
+    m_author->SetText(song.author);
     const std::pair<Text*, const std::string*> links[] = {{m_youtube, &song.youtube},
                                                           {m_soundcloud, &song.soundCloud},
                                                           {m_twitter, &song.twitter},

@@ -46,6 +46,7 @@ class SongInformation : public UIBase {
     void TwitterClicked();
 
   protected:
+    void DeclareWiring(Wiring& wiring) const override;
     void OnCreate() override;
     void OnStart() override;
 
