@@ -33,13 +33,13 @@ namespace bf {
 
 namespace {
 void SetShown(GameObject* object, bool shown) {
-    if (object) object->SetActive(shown);
+    object->SetActive(shown);
 }
 void SetShown(const Component* component, bool shown) {
-    if (component) component->GetGameObject().SetActive(shown);
+    component->GetGameObject().SetActive(shown);
 }
 bool Shown(const GameObject* object) {
-    return object && object->ActiveSelf();
+    return object->ActiveSelf();
 }
 
 // The visible canvas in canvas units: the layout's frame for "off the left edge" and "off the top".
@@ -55,18 +55,43 @@ Vec2 CanvasUnits(const Component& component) {
 // ---- start
 
 void GunMainGame::DeclareWiring(Wiring& wiring) const {
-    wiring.Require("m_pause", m_pause).Require("m_lines", m_lines).Require("m_popUps", m_popUps);
+    wiring.Require("m_pause", m_pause)
+        .Require("m_lines", m_lines)
+        .Require("m_popUps", m_popUps)
+        .Require("m_content", m_content)
+        .Require("m_slider", m_slider)
+        .Require("m_starArea", m_starArea)
+        .Require("m_bestScoreArea", m_bestScoreArea)
+        .Require("m_totalPointContent", m_totalPointContent)
+        .Require("m_bgBeatMiss", m_bgBeatMiss)
+        .Require("m_speedUp", m_speedUp)
+        .Require("m_logo", m_logo)
+        .Require("m_timeline", m_timeline)
+        .Require("m_pointTotalText", m_pointTotalText)
+        .Require("m_pointInMatchText", m_pointInMatchText)
+        .Require("m_bestScoreText", m_bestScoreText)
+        .Require("m_pauseButton", m_pauseButton)
+        .Require("m_continueButton", m_continueButton)
+        .Require("m_endButton", m_endButton)
+        .Require("m_settingButton", m_settingButton)
+        .Require("m_gunShopButton", m_gunShopButton)
+        .Require("m_tileShopButton", m_tileShopButton)
+        .Require("m_contentTouchToStart", m_contentTouchToStart)
+        .Require("m_touchButton", m_touchButton)
+        .Require("m_gunIcon", m_gunIcon)
+        .Require("m_gunBorder", m_gunBorder)
+        .Require("m_gunLine", m_gunLine)
+        .Require("m_handIcon", m_handIcon)
+        .RequireEach("m_listStar", m_listStar)
+        .RequireEach("m_listHealth", m_listHealth);
 }
 
 void GunMainGame::OnStart() {
-    if (m_slider) {
-        m_slider->SetMinValue(0);
-        m_slider->SetMaxValue(100);
-    }
+    m_slider->SetMinValue(0);
+    m_slider->SetMaxValue(100);
 
     const auto bind = [this](Button* button, void (GunMainGame::*handler)()) {
-        if (button)
-            m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
+        m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
     };
     bind(m_touchButton, &GunMainGame::Touch);
     bind(m_pauseButton, &GunMainGame::ShowPauseMenu);
@@ -86,12 +111,10 @@ void GunMainGame::OnStart() {
     const Vec2 canvas = CanvasUnits(*this);
     m_minX = -canvas.x / 2;
     m_maxY = canvas.y / 2;
-    if (m_speedUp) {
-        m_speedUpWidth = m_speedUp->Size().x;
-        m_speedUpHeight = m_speedUp->Size().y;
-        m_defaultY = m_speedUp->GetTransform().LocalPosition().y;
-    }
-    if (m_logo) m_logoHome = m_logo->AnchoredPosition();
+    m_speedUpWidth = m_speedUp->Size().x;
+    m_speedUpHeight = m_speedUp->Size().y;
+    m_defaultY = m_speedUp->GetTransform().LocalPosition().y;
+    m_logoHome = m_logo->AnchoredPosition();
     SetShown(m_timeline, false);
 }
 
@@ -144,12 +167,11 @@ void GunMainGame::Hide() {
 }
 
 GameObject* GunMainGame::GunIcon() const {
-    return m_gunIcon ? &m_gunIcon->GetGameObject() : nullptr;
+    return &m_gunIcon->GetGameObject();
 }
 
 void GunMainGame::SetTimeLine(float songTime) {
     m_timeLineValue = songTime;
-    if (!m_timeline) return;
     // The shortest form that reads back the same ("12.5"), without a stream, as this runs every frame.
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, songTime).ptr;
@@ -187,12 +209,12 @@ void GunMainGame::Punch(Text* counter) {
 }
 
 void GunMainGame::OnUpdatePoint(int point) {
-    if (m_pointInMatchText) m_pointInMatchText->SetText(std::to_string(point));
+    m_pointInMatchText->SetText(std::to_string(point));
     Punch(m_pointInMatchText);
 }
 
 void GunMainGame::OnUpdateTotalPoint() {
-    if (m_pointTotalText) m_pointTotalText->SetText(std::to_string(Profile::TotalPoint()));
+    m_pointTotalText->SetText(std::to_string(Profile::TotalPoint()));
     Punch(m_pointTotalText);
 }
 
@@ -222,26 +244,24 @@ void GunMainGame::ResetStar() {
 }
 
 void GunMainGame::RunSlider(float currentPoint, float totalPoint) {
-    if (m_slider && totalPoint != 0) m_slider->SetValue(currentPoint * 100 / totalPoint);
+    if (totalPoint != 0) m_slider->SetValue(currentPoint * 100 / totalPoint);
 }
 
 void GunMainGame::ResetSlider() {
-    if (m_slider) m_slider->SetValue(0);
+    m_slider->SetValue(0);
 }
 
 bool GunMainGame::IsEnding() const {
-    return m_slider && m_slider->Value() == m_slider->MaxValue();
+    return m_slider->Value() == m_slider->MaxValue();
 }
 
 void GunMainGame::SetUpEndlessModeUI(bool isEndless) {
     SetShown(m_slider, !isEndless);
     SetShown(m_starArea, !isEndless);
     SetShown(m_bestScoreArea, isEndless);
-    if (m_bestScoreText) {
-        const Game* game = Game::GetInstance();
-        const int best = game ? Profile::GetBestEndlessScore(game->m_currentSong.key, game->mode) : 0;
-        m_bestScoreText->SetText(std::to_string(best));
-    }
+    const Game* game = Game::GetInstance();
+    const int best = game ? Profile::GetBestEndlessScore(game->m_currentSong.key, game->mode) : 0;
+    m_bestScoreText->SetText(std::to_string(best));
 }
 
 // ---- pop-ups
@@ -277,13 +297,11 @@ void GunMainGame::MovingLineShake() {
 }
 
 void GunMainGame::ChangeColorBGBeatMiss() {
-    if (!m_bgBeatMiss) return;
     Sequence::Create().Append(FadeTo(*m_bgBeatMiss, 1, 0.15f)).Append(FadeTo(*m_bgBeatMiss, 0, 0.1f));
 }
 
 void GunMainGame::EnableSpeedUp() {
     ++m_speedUpBanners;
-    if (!m_speedUp) return;
     Transform& t = m_speedUp->GetTransform();
     t.SetLocalPosition({m_minX - m_speedUpWidth / 2, m_defaultY, t.LocalPosition().z});
     m_speedUp->GetGameObject().SetActive(true);
@@ -297,7 +315,6 @@ void GunMainGame::EnableSpeedUp() {
 }
 
 void GunMainGame::EnableLogo() {
-    if (!m_logo) return;
     // Back from wherever the last fly-off left it, so a second tutorial run shows it too.
     Tweens::Kill(TweenKey(*m_logo));
     m_logo->SetAnchoredPosition(m_logoHome);
@@ -305,7 +322,6 @@ void GunMainGame::EnableLogo() {
 }
 
 void GunMainGame::DisableLogo() {
-    if (!m_logo) return;
     RectTransform* logo = m_logo;
     AnchorPosTo(*logo, {logo->AnchoredPosition().x, m_maxY + 100}, 0.2f)
         .SetEase(Ease::Linear)
@@ -348,31 +364,25 @@ void GunMainGame::EnableTouchToStart(bool isOn, bool isWithGunIcon) {
 
 void GunMainGame::SetSprite(const ShopGunItem* gun) {
     if (gun) {
-        if (m_gunIcon) {
-            m_gunIcon->SetSprite(gun->target_center);
-            m_gunIcon->SetNativeSize();
-        }
-        if (m_gunBorder) {
-            m_gunBorder->SetSprite(gun->player);
-            m_gunBorder->SetNativeSize();
-        }
+        m_gunIcon->SetSprite(gun->target_center);
+        m_gunIcon->SetNativeSize();
+        m_gunBorder->SetSprite(gun->player);
+        m_gunBorder->SetNativeSize();
     }
     m_gunTween.Kill();
-    if (RectTransform* border = m_gunBorder ? m_gunBorder->GetRectTransform() : nullptr) {
+    if (RectTransform* border = m_gunBorder->GetRectTransform()) {
         border->SetAnchoredPosition({-kHintSweepX, border->AnchoredPosition().y});
         m_gunTween = AnchorPosXTo(*border, kHintSweepX, kHintSweepSeconds)
                          .SetEase(Ease::Linear)
                          .SetLoops(-1, LoopType::Yoyo);
-        if (auto* line = m_gunLine ? m_gunLine->GetComponent<RectTransform>() : nullptr)
+        if (auto* line = m_gunLine->GetComponent<RectTransform>())
             line->SetAnchoredPosition({line->AnchoredPosition().x, border->AnchoredPosition().y});
     }
     m_handTween.Kill();
-    if (m_handIcon) {
-        m_handIcon->SetAnchoredPosition({-kHintSweepX, m_handIcon->AnchoredPosition().y});
-        m_handTween = AnchorPosXTo(*m_handIcon, kHintSweepX, kHintSweepSeconds)
-                          .SetEase(Ease::Linear)
-                          .SetLoops(-1, LoopType::Yoyo);
-    }
+    m_handIcon->SetAnchoredPosition({-kHintSweepX, m_handIcon->AnchoredPosition().y});
+    m_handTween = AnchorPosXTo(*m_handIcon, kHintSweepX, kHintSweepSeconds)
+                      .SetEase(Ease::Linear)
+                      .SetLoops(-1, LoopType::Yoyo);
 }
 
 // ---- player's presses
@@ -493,7 +503,7 @@ int GunMainGame::Stars() const {
 }
 
 float GunMainGame::SliderValue() const {
-    return m_slider ? m_slider->Value() : 0.0f;
+    return m_slider->Value();
 }
 
 bool GunMainGame::IsEndlessUI() const {

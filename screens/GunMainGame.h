@@ -59,14 +59,14 @@ class GunMainGame : public UIBase {
     GameObject* m_totalPointContent = nullptr;
     std::vector<GameObject*> m_listStar;      // in the order they are earned
     std::vector<GameObject*> m_listHealth;    // index 0 first
-    std::vector<GameObject*> m_listHealthBG;  // the empty frames behind the hearts
+    std::vector<GameObject*> m_listHealthBG;  // the empty frames behind the hearts; may be empty
     CanvasGroup* m_bgBeatMiss = nullptr;
     RectTransform* m_speedUp = nullptr;
     RectTransform* m_logo = nullptr;
     AudioSource m_source;
-    ClipPtr m_gameOverClip;
+    ClipPtr m_gameOverClip;  // optional
     Text* m_timeline = nullptr;
-    DragMovement* dragMovement = nullptr;
+    DragMovement* dragMovement = nullptr;  // optional: without it no reminder comes
     Text* m_pointTotalText = nullptr;
     Text* m_pointInMatchText = nullptr;
     Text* m_bestScoreText = nullptr;

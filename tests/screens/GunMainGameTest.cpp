@@ -17,6 +17,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
+#include "platform/core/Wiring.h"
 #include "platform/render/Screen.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
@@ -109,6 +110,7 @@ class GunMainGameTest : public EngineFixture {
         hud->m_pointTotalText = &Object("Total", content).AddComponent<Text>();
         hud->m_pointInMatchText = &Object("Points", content).AddComponent<Text>();
         hud->m_bestScoreText = &Object("BestText", content).AddComponent<Text>();
+        hud->m_timeline = &Object("Timeline", content).AddComponent<Text>();
         hud->m_pauseButton = MakeButton("PauseButton", content);
         hud->m_settingButton = MakeButton("Settings", content);
         hud->m_gunShopButton = MakeButton("GunShop", content);
@@ -423,6 +425,18 @@ TEST_F(GunMainGameTest, TheBannerCrossesFromTheLeftAndLeavesOffTheTopAndTheLogoC
         EXPECT_FALSE(Shown(&logo));
         EXPECT_NEAR(logo.AnchoredPosition().y, 960 + 100, 0.01f);
     }
+}
+
+TEST_F(GunMainGameTest, AHudBuiltWithoutItsPartsRefusesToStartAndSaysWhatIsMissing) {
+    GunMainGame& bare = RectTransform::Create(Main(), "Bare").GetGameObject().AddComponent<GunMainGame>();
+    bare.m_pause = hud->m_pause;
+    EXPECT_THROW(Step(), WiringError);
+    const std::vector<std::string> missing = bare.MissingWiring();
+    ASSERT_FALSE(missing.empty());
+    EXPECT_EQ(missing.front(), "m_lines");
+    EXPECT_EQ(missing.back(), "m_listHealth");
+    Destroy(bare.GetGameObject());
+    Step();
 }
 
 }  // namespace
