@@ -379,6 +379,8 @@ void GunFinish::SetGiftPointSlider() {
 
 // ---- icon flights
 
+// The end of a flight pays (onComplete) even when the screen has gone meanwhile, so these keep a handle on
+// the screen rather than binding the flight to it.
 void GunFinish::AnimationPointForPlayer(std::function<void()> onComplete) {
     Ref<GunFinish> self(this);
     PointMovingAnimation(m_listPointForPlayer, m_finishPointForPlayer, m_timeDelayPlayer,
