@@ -13,6 +13,7 @@
 #include "menus/Shop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/Wiring.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -26,19 +27,31 @@ namespace bf {
 
 namespace {
 void SetShown(GameObject* object, bool shown) {
-    if (object) object->SetActive(shown);
+    object->SetActive(shown);
 }
 int GiftBoxSize() {
     return RemoteConfig::I().remoteData.maxPointInGifxbox;
 }
 }  // namespace
 
+void GameHud::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("m_content", m_content)
+        .Require("m_buttonGiftbox", m_buttonGiftbox)
+        .Require("m_totalPointTMP", m_totalPointTMP)
+        .Require("m_gunBorder", m_gunBorder)
+        .Require("m_gunCenter", m_gunCenter)
+        .Require("m_notify", m_notify)
+        .Require("m_settingButton", m_settingButton)
+        .Require("m_gunShopButton", m_gunShopButton)
+        .Require("m_tileShopButton", m_tileShopButton)
+        .Require("m_iapAdsButton", m_iapAdsButton);
+}
+
 void GameHud::OnStart() {
     m_subscriptions.push_back(Profile::onUpdateGiftPoint.Subscribe([this] { OnUpdateGiftPoint(); }));
     m_subscriptions.push_back(Profile::onUpdatePoint.Subscribe([this] { OnUpdatePoint(); }));
     const auto bind = [this](Button* button, void (GameHud::*handler)()) {
-        if (button)
-            m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
+        m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
     };
     bind(m_settingButton, &GameHud::ShowSetting);
     bind(m_gunShopButton, &GameHud::ShowGunShop);
@@ -54,7 +67,7 @@ void GameHud::OnStart() {
 
     OnUpdatePoint();
     OnUpdateGiftPoint();
-    if (RectTransform* gun = m_gunBorder ? m_gunBorder->GetRectTransform() : nullptr) {
+    if (RectTransform* gun = m_gunBorder->GetRectTransform()) {
         gun->SetAnchoredPosition({-kGunSwayX, gun->AnchoredPosition().y});
         m_gunSway =
             AnchorPosXTo(*gun, kGunSwayX, kGunSwaySeconds).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
@@ -73,19 +86,15 @@ void GameHud::Hide() {
 }
 
 bool GameHud::IsShown() const {
-    return m_content && m_content->ActiveSelf();
+    return m_content->ActiveSelf();
 }
 
 void GameHud::SetSprite(const ShopGunItem* gun) {
     if (!gun) return;
-    if (m_gunBorder) {
-        m_gunBorder->SetSprite(gun->player);
-        m_gunBorder->SetNativeSize();
-    }
-    if (m_gunCenter) {
-        m_gunCenter->SetSprite(gun->target_center);
-        m_gunCenter->SetNativeSize();
-    }
+    m_gunBorder->SetSprite(gun->player);
+    m_gunBorder->SetNativeSize();
+    m_gunCenter->SetSprite(gun->target_center);
+    m_gunCenter->SetNativeSize();
 }
 
 // ---- buttons
@@ -149,7 +158,7 @@ void GameHud::OnAdsSuccess() {
 }
 
 void GameHud::Notify(const char* text) {
-    if (m_notify) m_notify->Show(text, 1);
+    m_notify->Show(text, 1);
 }
 
 void GameHud::OnAdsFailed() {
@@ -171,15 +180,15 @@ void GameHud::OnAdsSkipped() {
 // ---- profile
 
 void GameHud::OnUpdatePoint() {
-    if (m_totalPointTMP) m_totalPointTMP->SetText(std::to_string(Profile::TotalPoint()));
+    m_totalPointTMP->SetText(std::to_string(Profile::TotalPoint()));
 }
 
 void GameHud::OnUpdateGiftPoint() {
-    if (m_buttonGiftbox) m_buttonGiftbox->GetGameObject().SetActive(Profile::GiftPoint() >= GiftBoxSize());
+    m_buttonGiftbox->GetGameObject().SetActive(Profile::GiftPoint() >= GiftBoxSize());
 }
 
 bool GameHud::IsGiftBoxShown() const {
-    return m_buttonGiftbox && m_buttonGiftbox->GetGameObject().ActiveSelf();
+    return m_buttonGiftbox->GetGameObject().ActiveSelf();
 }
 
 }  // namespace bf

@@ -33,7 +33,7 @@ class GameHud : public UIBase {
     Text* m_totalPointTMP = nullptr;
     Image* m_gunBorder = nullptr;
     Image* m_gunCenter = nullptr;
-    Template m_effectCoin;
+    Template m_effectCoin;  // optional
     UINotify* m_notify = nullptr;
     Button* m_settingButton = nullptr;
     Button* m_gunShopButton = nullptr;
@@ -70,6 +70,7 @@ class GameHud : public UIBase {
     bool IsGiftBoxShown() const;
 
   protected:
+    void DeclareWiring(Wiring& wiring) const override;
     void OnStart() override;
 
   private:

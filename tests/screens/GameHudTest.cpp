@@ -46,6 +46,10 @@ class GameHudTest : public EngineFixture {
             &RectTransform::Create("GiftBox", content).GetGameObject().AddComponent<Button>();
         hud->m_totalPointTMP = &RectTransform::Create("Total", content).GetGameObject().AddComponent<Text>();
         hud->m_gunBorder = &RectTransform::Create("Gun", content).GetGameObject().AddComponent<Image>();
+        hud->m_gunCenter = &RectTransform::Create("GunCenter", content).GetGameObject().AddComponent<Image>();
+        for (Button** button :
+             {&hud->m_settingButton, &hud->m_gunShopButton, &hud->m_tileShopButton, &hud->m_iapAdsButton})
+            *button = &RectTransform::Create("Button", content).GetGameObject().AddComponent<Button>();
         hud->m_effectCoin = {"CoinBurst", [](GameObject& go) { go.AddComponent<RectTransform>(); }};
         RectTransform& line = RectTransform::Create("Notify", content);
         hud->m_notify = &line.GetGameObject().AddComponent<UINotify>();
