@@ -11,7 +11,13 @@ namespace bf {
 
 void GunBG::OnCreate() {
     m_listHueValue = {0, 185, 30, 120, 60};
-    if (m_colorChangeEffect) m_indexBrightness = m_colorChangeEffect->Brightness();
+    if (m_colorChangeEffect) {
+        m_indexBrightness = m_colorChangeEffect->Brightness();
+        // Each colour of the in-game cycle is made ahead, so a change of colour costs the match no frame.
+        std::vector<SpriteEffect> colours;
+        for (int hue : m_listHueValue) colours.push_back({.hueShift = static_cast<float>(hue)});
+        m_colorChangeEffect->PrepareEffects(m_ingameSprite, std::move(colours));
+    }
 }
 
 void GunBG::SetBgMenu() {

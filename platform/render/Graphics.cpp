@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/GraphicsBackend.h"
 #include "platform/render/NineSlice.h"
+#include "platform/render/Resample.h"
 
 namespace bf {
 
@@ -62,6 +63,16 @@ Graphics* g_current = nullptr;
 constexpr std::uint64_t kTextKeepFrames = 120;    // two seconds unused and a text texture goes
 constexpr std::uint64_t kUploadKeepFrames = 600;  // textures are larger and more likely to come back
 constexpr int kPrescaleArea = 128 * 128;          // destination pixels from which a stretched copy is cached
+// Backend bytes of the stretched and sliced copies the software backend keeps (a full 540 x 960 screen is
+// 2 MiB): enough for the screens of a match and the colours of its background.
+constexpr std::size_t kPrescaledBudget = 20u << 20;
+
+std::uint64_t MixKey(std::uint64_t h, std::uint64_t v) {
+    return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
+std::uint64_t Quarters(float v) {
+    return static_cast<std::uint64_t>(std::llround(v * 4));
+}
 
 Uint8 Byte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
@@ -96,6 +107,21 @@ struct Graphics::Impl {
         std::uint64_t lastUsed = 0;
     };
     std::unordered_map<std::uint64_t, Upload> uploads;
+    // Software backend: a large sprite is blitted 1:1 from a copy made at its drawn size (stretched, or
+    // nine-sliced) with its effect applied. Only the backend holds the copy: the pixels are resampled into a
+    // reused buffer and uploaded. Keyed by the source texture, its version, the effect and the geometry, so
+    // a sprite whose colour cycles finds each colour's copy again without its effect variant.
+    struct Prescaled {
+        SDL_Texture* texture = nullptr;
+        std::weak_ptr<const Texture> source;
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+        int w = 0, h = 0;
+        bool opaque = false;
+    };
+    std::unordered_map<std::uint64_t, Prescaled> prescaled;
+    std::size_t prescaledBytes = 0;
+    std::vector<std::uint8_t> prescaleRgba;
     struct TextEntry {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
@@ -116,6 +142,7 @@ struct Graphics::Impl {
 
     ~Impl() {
         for (auto& [id, u] : uploads) SDL_DestroyTexture(u.texture);
+        for (auto& [key, p] : prescaled) SDL_DestroyTexture(p.texture);
         for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
         if (ownsRenderer && renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
@@ -169,6 +196,88 @@ struct Graphics::Impl {
         int h = 0;
         SDL_QueryTexture(t, nullptr, nullptr, nullptr, &h);
         return h;
+    }
+
+    // The key of a copy of `sprite`'s region at w x h; slice borders and scale when sliced.
+    static std::uint64_t PrescaleKey(const Sprite& sprite, const SpriteEffect& effect, int w, int h,
+                                     const float* slice) {
+        const Rect r = sprite.PixelRect();
+        std::uint64_t key = sprite.texture->Id();
+        for (std::uint64_t v : {sprite.texture->Version(), effect.Key(), Quarters(r.x), Quarters(r.y),
+                                Quarters(r.w), Quarters(r.h), std::uint64_t(w), std::uint64_t(h)})
+            key = MixKey(key, v);
+        if (slice) {
+            for (int i = 0; i < 5; ++i) key = MixKey(key, Quarters(slice[i]) + 1);
+        }
+        return key;
+    }
+
+    Prescaled* FindPrescaled(std::uint64_t key) {
+        const auto it = prescaled.find(key);
+        if (it == prescaled.end()) return nullptr;
+        if (it->second.source.expired()) {
+            DropPrescaled(it);
+            return nullptr;
+        }
+        it->second.lastUsed = frame;
+        return &it->second;
+    }
+
+    void DropPrescaled(std::unordered_map<std::uint64_t, Prescaled>::iterator it) {
+        prescaledBytes -= it->second.bytes;
+        SDL_DestroyTexture(it->second.texture);
+        prescaled.erase(it);
+    }
+
+    // Makes room for `bytes`, least recently used first, never a copy drawn in this frame. With
+    // `mayEvict` false nothing goes: false if there is no room as it is.
+    bool RoomForPrescaled(std::size_t bytes, bool mayEvict) {
+        while (prescaledBytes + bytes > kPrescaledBudget) {
+            if (!mayEvict || prescaled.empty()) return prescaled.empty();
+            auto oldest = prescaled.begin();
+            for (auto it = prescaled.begin(); it != prescaled.end(); ++it) {
+                if (it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+            }
+            if (oldest->second.lastUsed == frame) return false;
+            DropPrescaled(oldest);
+        }
+        return true;
+    }
+
+    // The copy of the sprite (with the effect) at w x h, nine-sliced when `slice` holds the left, bottom,
+    // right and top borders and the border scale. Made on a miss unless it would not fit without evicting
+    // and `mayEvict` is false; nullptr then.
+    Prescaled* GetPrescaled(const Sprite& sprite, const SpriteEffect& effect, int w, int h,
+                            const float* slice, bool mayEvict = true) {
+        const std::uint64_t key = PrescaleKey(sprite, effect, w, h, slice);
+        if (Prescaled* hit = FindPrescaled(key)) return hit;
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        if (!RoomForPrescaled(bytes, mayEvict) && !mayEvict) return nullptr;
+        const std::shared_ptr<const Texture> source = sprite.texture->Variant(effect);
+        const Rect region = sprite.PixelRect();
+        prescaleRgba.assign(bytes, 0);
+        const PixelTarget target{prescaleRgba.data(), w, h};
+        if (slice) {
+            ResampleSliced(source->Pixels(), region, slice[0], slice[1], slice[2], slice[3], slice[4],
+                           target);
+        } else {
+            ResampleRegion(source->Pixels(), region, target, 0, 0, w, h);
+        }
+        bool opaque = true;
+        for (std::size_t i = 3; i < bytes && opaque; i += 4) opaque = prescaleRgba[i] == 255;
+        SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!texture) return nullptr;
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        const int pitch = w * 4;
+        scratch.resize(bytes);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, prescaleRgba.data(), pitch, format, scratch.data(),
+                          pitch);
+        SDL_UpdateTexture(texture, nullptr, scratch.data(), pitch);
+        ++stats.textureUploads;
+        prescaledBytes += bytes;
+        Prescaled& entry = prescaled[key];
+        entry = {texture, sprite.texture, bytes, frame, w, h, opaque};
+        return &entry;
     }
 
     void SetColor(Color c, bool additive) {
@@ -429,6 +538,12 @@ void Graphics::EndFrame() {
         }
         it = next;
     }
+    for (auto it = impl.prescaled.begin(); it != impl.prescaled.end();) {
+        const auto next = std::next(it);
+        if (it->second.source.expired() || impl.frame - it->second.lastUsed > kUploadKeepFrames)
+            impl.DropPrescaled(it);
+        it = next;
+    }
     std::erase_if(impl.uploads, [&](auto& kv) {
         if (!kv.second.source.expired() && impl.frame - kv.second.lastUsed <= kUploadKeepFrames) return false;
         SDL_DestroyTexture(kv.second.texture);
@@ -472,7 +587,6 @@ void Graphics::DrawLine(Vec2 a, Vec2 b, Color color) {
 void Graphics::DrawSprite(const Sprite& sprite, Rect dest, const SpriteDraw& how) {
     if (!sprite) return;
     auto& impl = *m_impl;
-    auto texture = sprite.texture->Variant(how.effect);
     Rect region = sprite.PixelRect();
     if (impl.software && how.rotation == 0) {
         // Stretching a large sprite every frame dominates a software frame; a cached copy at the drawn size
@@ -482,16 +596,33 @@ void Graphics::DrawSprite(const Sprite& sprite, Rect dest, const SpriteDraw& how
         const bool stretched =
             w != static_cast<int>(std::lround(region.w)) || h != static_cast<int>(std::lround(region.h));
         if (stretched && w * h >= kPrescaleArea) {
-            texture = texture->Scaled(region, w, h);
-            region = {0, 0, static_cast<float>(w), static_cast<float>(h)};
-            dest = {std::round(dest.x), std::round(dest.y), static_cast<float>(w), static_cast<float>(h)};
+            if (const Impl::Prescaled* copy = impl.GetPrescaled(sprite, how.effect, w, h, nullptr)) {
+                impl.Copy(
+                    copy->texture, {0, 0, w, h},
+                    {std::round(dest.x), std::round(dest.y), static_cast<float>(w), static_cast<float>(h)}, 0,
+                    {}, how.flipX, how.flipY, how.tint, how.additive, copy->opaque);
+            }
+            return;
         }
     }
+    auto texture = sprite.texture->Variant(how.effect);
     SDL_Texture* t = impl.Get(texture);
     if (!t) return;
     impl.Copy(t, Impl::SourceRect(*texture, region), dest, how.rotation,
               {how.pivot.x * dest.w, how.pivot.y * dest.h}, how.flipX, how.flipY, how.tint, how.additive,
               texture->Opaque());
+}
+
+bool Graphics::Prepare(const Sprite& sprite, Rect dest, const SpriteDraw& how) {
+    if (!sprite) return false;
+    auto& impl = *m_impl;
+    const Rect region = sprite.PixelRect();
+    const int w = static_cast<int>(std::lround(dest.w)), h = static_cast<int>(std::lround(dest.h));
+    const bool stretched =
+        w != static_cast<int>(std::lround(region.w)) || h != static_cast<int>(std::lround(region.h));
+    if (impl.software && how.rotation == 0 && stretched && w * h >= kPrescaleArea)
+        return impl.GetPrescaled(sprite, how.effect, w, h, nullptr, false) != nullptr;
+    return impl.Get(sprite.texture->Variant(how.effect)) != nullptr;
 }
 
 void Graphics::DrawSpriteFilled(const Sprite& sprite, Rect dest, float amount, FillOrigin origin,
@@ -526,21 +657,21 @@ void Graphics::DrawSpriteSliced(const Sprite& sprite, Rect dest, const SpriteDra
         return;
     }
     auto& impl = *m_impl;
-    auto texture = sprite.texture->Variant(how.effect);
     const Rect r = sprite.PixelRect();
     if (impl.software) {
         // One cached composition at the drawn size instead of nine stretched, blended pieces per frame.
         const int w = static_cast<int>(std::lround(dest.w)), h = static_cast<int>(std::lround(dest.h));
         if (w <= 0 || h <= 0) return;
-        auto composed = texture->Sliced(r, sprite.borderLeft, sprite.borderBottom, sprite.borderRight,
-                                        sprite.borderTop, w, h, borderScale);
-        SDL_Texture* t = impl.Get(composed);
-        if (!t) return;
-        impl.Copy(t, {0, 0, w, h},
+        const float slice[5] = {sprite.borderLeft, sprite.borderBottom, sprite.borderRight, sprite.borderTop,
+                                borderScale};
+        const Impl::Prescaled* composed = impl.GetPrescaled(sprite, how.effect, w, h, slice);
+        if (!composed) return;
+        impl.Copy(composed->texture, {0, 0, w, h},
                   {std::round(dest.x), std::round(dest.y), static_cast<float>(w), static_cast<float>(h)}, 0,
-                  {}, false, false, how.tint, how.additive, composed->Opaque());
+                  {}, false, false, how.tint, how.additive, composed->opaque);
         return;
     }
+    auto texture = sprite.texture->Variant(how.effect);
     SDL_Texture* t = impl.Get(texture);
     if (!t) return;
     const NineSlice cells = NineSlice::Make(r, sprite.borderLeft, sprite.borderBottom, sprite.borderRight,

@@ -91,6 +91,10 @@ class Graphics {
     void DrawShine(const Sprite& sprite, Rect dest, float position, float width, Color color,
                    const SpriteDraw& how = {});
     void DrawText(std::string_view text, Rect box, const TextStyle& style);
+    // Makes what DrawSprite with these arguments would make on a cache miss (the effect's copy, at the drawn
+    // size on the software backend) without drawing, so a later change to that look costs no frame. Makes
+    // nothing that does not fit the caches as they are; true when it is ready.
+    bool Prepare(const Sprite& sprite, Rect dest, const SpriteDraw& how);
 
     // Clip rectangles nest: a pushed rectangle is cut to the one below it.
     void PushClip(Rect rect);

@@ -59,6 +59,12 @@ void SpriteRenderer::Draw(Graphics& graphics, const Camera& camera) {
         return;
     }
     graphics.DrawSprite(m_sprite, dest, how);
+    if (!m_prepare.empty() && m_sprite.texture == m_prepareFor.texture) {
+        // One look per frame, round and round: a lookup once all are made, and made again if dropped.
+        m_prepareNext = (m_prepareNext + 1) % m_prepare.size();
+        how.effect = m_prepare[m_prepareNext];
+        graphics.Prepare(m_sprite, dest, how);
+    }
 }
 
 }  // namespace bf

@@ -4,6 +4,8 @@
 // texture's cached variants; additive sprites add light instead of covering (glows, flashes).
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/render/Renderable.h"
 #include "platform/render/Sprite.h"
@@ -35,6 +37,13 @@ class SpriteRenderer : public Renderable {
     const SpriteEffect& Effect() const { return m_effect; }
     void SetEffect(SpriteEffect effect) { m_effect = effect; }
 
+    // Looks this renderer will switch to while it shows `sprite`: one is made ready per frame it draws, so
+    // the switch itself costs nothing.
+    void PrepareEffects(const Sprite& sprite, std::vector<SpriteEffect> effects) {
+        m_prepareFor = sprite;
+        m_prepare = std::move(effects);
+    }
+
     bool Additive() const { return m_additive; }
     void SetAdditive(bool additive) { m_additive = additive; }
 
@@ -52,6 +61,9 @@ class SpriteRenderer : public Renderable {
     bool m_flipY = false;
     SpriteEffect m_effect;
     bool m_additive = false;
+    Sprite m_prepareFor;
+    std::vector<SpriteEffect> m_prepare;
+    std::size_t m_prepareNext = 0;
 };
 
 }  // namespace bf

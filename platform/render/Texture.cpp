@@ -1,6 +1,6 @@
 #include "platform/render/Texture.h"
 
-#include "platform/render/NineSlice.h"
+#include "platform/render/Resample.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -114,55 +114,6 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h;
 }
-// Bilinear resampling of a region (texture pixels, origin bottom-left) into a rectangle of dst (pixels,
-// origin bottom-left). Premultiplied, so transparent neighbours do not darken the edges.
-void Resample(const Bitmap& source, Rect region, Bitmap& target, int dx, int dy, int dw, int dh) {
-    if (dw <= 0 || dh <= 0 || region.w <= 0 || region.h <= 0) return;
-    const auto& src = source.Data();
-    auto& dst = target.Data();
-    const int sw = source.Width(), sh = source.Height();
-    const int tw = target.Width(), th = target.Height();
-    // Sample rows counted from the top, as the data is stored. Samples stay inside the region, so neither an
-    // atlas neighbour nor the next nine-slice cell bleeds in.
-    const float top = static_cast<float>(sh) - (region.y + region.h);
-    const float minX = std::max(0.0f, std::floor(region.x)),
-                maxX = std::min(sw - 1.0f, std::ceil(region.x + region.w) - 1);
-    const float minY = std::max(0.0f, std::floor(top)),
-                maxY = std::min(sh - 1.0f, std::ceil(top + region.h) - 1);
-    for (int y = 0; y < dh; ++y) {
-        const int row = th - 1 - (dy + dh - 1 - y);  // target row from the top
-        if (row < 0 || row >= th) continue;
-        const float fy = std::clamp(top + (y + 0.5f) * region.h / dh - 0.5f, minY, std::max(minY, maxY));
-        const int y0 = static_cast<int>(fy),
-                  y1 = std::min<int>(y0 + 1, static_cast<int>(std::max(minY, maxY)));
-        const float ty = fy - y0;
-        for (int x = 0; x < dw; ++x) {
-            const int col = dx + x;
-            if (col < 0 || col >= tw) continue;
-            const float fx =
-                std::clamp(region.x + (x + 0.5f) * region.w / dw - 0.5f, minX, std::max(minX, maxX));
-            const int x0 = static_cast<int>(fx),
-                      x1 = std::min<int>(x0 + 1, static_cast<int>(std::max(minX, maxX)));
-            const float tx = fx - x0;
-            const auto at = [sw](int px, int py) { return (static_cast<std::size_t>(py) * sw + px) * 4; };
-            const std::size_t a = at(x0, y0), b = at(x1, y0), c = at(x0, y1), d = at(x1, y1);
-            const std::size_t o = (static_cast<std::size_t>(row) * tw + col) * 4;
-            const float wa = (1 - tx) * (1 - ty), wb = tx * (1 - ty), wc = (1 - tx) * ty, wd = tx * ty;
-            const float pa = src[a + 3] * wa, pb = src[b + 3] * wb, pc = src[c + 3] * wc,
-                        pd = src[d + 3] * wd;
-            const float alpha = pa + pb + pc + pd;
-            for (int k = 0; k < 3; ++k) {
-                const float v =
-                    alpha > 0
-                        ? (src[a + k] * pa + src[b + k] * pb + src[c + k] * pc + src[d + k] * pd) / alpha
-                        : 0.0f;
-                dst[o + k] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-            }
-            dst[o + 3] = static_cast<std::uint8_t>(std::clamp(std::lround(alpha), 0L, 255L));
-        }
-    }
-}
-
 std::uint64_t SizeKey(std::uint64_t tag, std::initializer_list<std::uint64_t> values) {
     std::uint64_t key = tag;
     for (std::uint64_t v : values) key = Mix(key, v);
@@ -341,7 +292,7 @@ std::shared_ptr<const Texture> Texture::Scaled(Rect region, int width, int heigh
                     std::uint64_t(region.h), std::uint64_t(width), std::uint64_t(height)});
     if (auto cached = FindVariant(key)) return cached;
     Bitmap out(width, height);
-    Resample(m_bitmap, region, out, 0, 0, width, height);
+    ResampleRegion(m_bitmap, region, {out.Data().data(), width, height}, 0, 0, width, height);
     return StoreVariant(key, std::move(out));
 }
 
@@ -358,18 +309,8 @@ std::shared_ptr<const Texture> Texture::Sliced(Rect region, float left, float bo
                     std::uint64_t(height), q(borderScale)});
     if (auto cached = FindVariant(key)) return cached;
     Bitmap out(width, height);
-    const NineSlice cells =
-        NineSlice::Make(region, left, bottom, right, top,
-                        {0, 0, static_cast<float>(width), static_cast<float>(height)}, borderScale);
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            const int x0 = static_cast<int>(std::lround(cells.dx[col])),
-                      x1 = static_cast<int>(std::lround(cells.dx[col + 1]));
-            const int y0 = static_cast<int>(std::lround(cells.dy[row])),
-                      y1 = static_cast<int>(std::lround(cells.dy[row + 1]));
-            Resample(m_bitmap, cells.Source(col, row), out, x0, y0, x1 - x0, y1 - y0);
-        }
-    }
+    ResampleSliced(m_bitmap, region, left, bottom, right, top, borderScale,
+                   {out.Data().data(), width, height});
     return StoreVariant(key, std::move(out));
 }
 

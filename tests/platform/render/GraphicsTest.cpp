@@ -238,6 +238,32 @@ TEST_F(GraphicsTest, SlicedKeepsBordersAndShineAddsLight) {
     EXPECT_EQ(Pixel(31, 1).r, 100);  // far corner untouched
 }
 
+TEST(GraphicsPrescale, LargeStretchedSpritesAreCopiedPerLookAndAPreparedLookCostsTheDrawNothing) {
+    auto graphics = Graphics::CreateOffscreen(256, 256);
+    ASSERT_NE(graphics, nullptr);
+    const auto texture = Texture::FromBitmap(Bitmap(4, 4, {255, 0, 0, 255}));
+    const Sprite sprite = Sprite::FromTexture(texture);
+    const Rect dest{0, 0, 200, 200};
+    const SpriteDraw shifted{.effect = {.hueShift = 120}};
+    const auto at = [&] { return graphics->ReadPixels().At(100, 100); };
+    graphics->BeginFrame(Color::Black());
+
+    EXPECT_TRUE(graphics->Prepare(sprite, dest, shifted));
+    const auto uploads = graphics->Stats().textureUploads;
+    graphics->DrawSprite(sprite, dest, shifted);
+    EXPECT_EQ(graphics->Stats().textureUploads, uploads);
+    EXPECT_EQ(at(), SpriteEffect{.hueShift = 120}.Apply(Rgba8{255, 0, 0, 255}));
+
+    // Another look of the same sprite is another copy, not the prepared one.
+    graphics->DrawSprite(sprite, dest);
+    EXPECT_EQ(graphics->Stats().textureUploads, uploads + 1);
+    EXPECT_EQ(at(), (Rgba8{255, 0, 0, 255}));
+    // New pixels are never drawn from the copy of the old ones.
+    texture->Update(Bitmap(4, 4, {0, 0, 255, 255}));
+    graphics->DrawSprite(sprite, dest);
+    EXPECT_EQ(at(), (Rgba8{0, 0, 255, 255}));
+}
+
 TEST(TextureLoading, RefusesWhatIsNotASaneImage) {
     std::string error;
     const std::vector<std::uint8_t> junk{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
