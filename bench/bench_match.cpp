@@ -1,7 +1,8 @@
 // Per-frame cost of a running match: the real game scene plays a dense three-minute chart (8 beats a second,
 // a held beat every two seconds, the hit, hold and miss effects, the hand gun) with the bot dragging the gun
 // through scripted input. Two cases: simulation only, and with the headless software drawing of every frame.
-// Each reports the median, 99th-percentile and worst frame, and counts heap allocations per frame once the
+// Each reports the median, 99th-percentile and worst frame (and the worst of those in which the background
+// changed colour), and counts heap allocations per frame once the
 // pool has warmed up: frames in which no beat event happens must not allocate at all.
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,7 @@
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
 #include "match/Game.h"
+#include "match/GunBG.h"
 #include "match/GunBeat.h"
 #include "match/GunMapLoader.h"
 #include "platform/audio/AudioListener.h"
@@ -36,6 +38,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldRenderer.h"
 #include "platform/store/Files.h"
 #include "platform/store/Prefs.h"
@@ -100,7 +103,8 @@ ClipPtr SilentSong() {
 struct Frames {
     std::vector<double> ms;
     std::vector<long> allocations;
-    std::vector<bool> quiet;  // no beat was caught, held, left or missed in the frame
+    std::vector<bool> quiet;      // no beat was caught, held, left or missed in the frame
+    std::vector<bool> hueChange;  // the background took its next colour in the frame
     Game::MatchStats stats;
 };
 
@@ -182,9 +186,12 @@ Frames PlayDenseMatch(bool draw, double seconds, BeatErrors* beatErrors = nullpt
         const auto songTime = [] { return SoundMusic::I().m_audioSource.Time(); };
         while (songTime() < kWarmUpSeconds && game.IsRunning()) step();
 
+        const SpriteRenderer* background = game.GunBG() ? game.GunBG()->m_colorChangeEffect : nullptr;
+        const auto hue = [background] { return background ? background->HueShift() : 0.0f; };
         const double end = kWarmUpSeconds + seconds;
         while (songTime() < end && game.IsRunning()) {
             const int before = events;
+            const float hueBefore = hue();
             const double seen = songTime();
             g_allocations = 0;
             t_counting = true;
@@ -196,6 +203,7 @@ Frames PlayDenseMatch(bool draw, double seconds, BeatErrors* beatErrors = nullpt
             frames.ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
             frames.allocations.push_back(g_allocations.load());
             frames.quiet.push_back(events == before);
+            frames.hueChange.push_back(hue() != hueBefore);
         }
         frames.stats = game.m_stats;
     }
@@ -218,9 +226,16 @@ void Report(benchmark::State& state, const Frames& f, const char* name) {
         return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))];
     };
     long quietFrames = 0, quietAllocating = 0, eventFrames = 0, eventAllocating = 0, maxAllocations = 0;
+    long hueFrames = 0, hueAllocating = 0;
+    double hueWorst = 0;
     std::vector<long> quietAllocations;
     for (std::size_t i = 0; i < f.ms.size(); ++i) {
         maxAllocations = std::max(maxAllocations, f.allocations[i]);
+        if (f.hueChange[i]) {
+            ++hueFrames;
+            hueAllocating += f.allocations[i] > 0;
+            hueWorst = std::max(hueWorst, f.ms[i]);
+        }
         if (f.quiet[i]) {
             ++quietFrames;
             quietAllocating += f.allocations[i] > 0;
@@ -241,6 +256,11 @@ void Report(benchmark::State& state, const Frames& f, const char* name) {
     state.counters["event_frames"] = static_cast<double>(eventFrames);
     state.counters["event_alloc_frames"] = static_cast<double>(eventAllocating);
     state.counters["max_allocs"] = static_cast<double>(maxAllocations);
+    // The frames in which the background changed colour: with drawing, the new colour's copy of the
+    // background at screen size is made or fetched in them.
+    state.counters["colour_change_frames"] = static_cast<double>(hueFrames);
+    state.counters["colour_change_worst_ms"] = hueWorst;
+    state.counters["colour_change_alloc_frames"] = static_cast<double>(hueAllocating);
     std::sort(quietAllocations.begin(), quietAllocations.end());
     state.counters["quiet_allocs_median"] =
         quietAllocations.empty() ? 0.0 : static_cast<double>(quietAllocations[quietAllocations.size() / 2]);
