@@ -1,5 +1,7 @@
 // beatfall: the game's program. It runs the game scene in a window or headless; --demo runs the platform
 // demo.
+#include <malloc.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,6 +18,13 @@ constexpr int kUsageError = 2;
 
 int main(int argc, char** argv) {
     using namespace bf;
+    // Large pixel buffers come and go as texture variants are made and dropped. With the default dynamic
+    // threshold they end up on the heap once one is freed, where they fragment it and are never given back;
+    // a fixed threshold keeps each in its own mapping, returned when it goes. Two arenas are plenty for the
+    // few workers, where one per thread would each keep their own high-water mark.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
     std::vector<std::string> args(argv + 1, argv + argc);
     HostOptions hostOptions;
     GameOptions options;
