@@ -62,7 +62,10 @@ Graphics* g_current = nullptr;
 
 constexpr std::uint64_t kTextKeepFrames = 120;    // two seconds unused and a text texture goes
 constexpr std::uint64_t kUploadKeepFrames = 600;  // textures are larger and more likely to come back
-constexpr int kPrescaleArea = 128 * 128;          // destination pixels from which a stretched copy is cached
+// Bytes of rendered text kept beyond those drawn in the last frame: a number counting up renders a text a
+// frame, and two seconds of those would hold tens of megabytes for nothing.
+constexpr std::size_t kTextBudget = 6u << 20;
+constexpr int kPrescaleArea = 128 * 128;  // destination pixels from which a stretched copy is cached
 // Backend bytes of the stretched and sliced copies the software backend keeps (a full 540 x 960 screen is
 // 2 MiB): enough for the screens of a match and the colours of its background.
 constexpr std::size_t kPrescaledBudget = 20u << 20;
@@ -129,6 +132,7 @@ struct Graphics::Impl {
     };
     using TextCache = std::unordered_map<std::string, TextEntry>;
     TextCache texts;
+    std::size_t textBytes = 0;
     // Storage reused from text to text: the key built for every text drawn, the lines and widths of a text
     // being rendered, and cache nodes of texts that went, so an animated text size does not allocate.
     std::string textKey;
@@ -346,6 +350,22 @@ struct Graphics::Impl {
         SDL_RenderSetClipRect(renderer, &sdl);
     }
 
+    static std::size_t TextBytes(int w, int h) { return static_cast<std::size_t>(w) * h * 4; }
+
+    // Destroys the entry's texture and keeps its node for the next text rendered, up to a few.
+    TextCache::iterator DropText(TextCache::iterator it) {
+        SDL_DestroyTexture(it->second.texture);
+        textBytes -= TextBytes(it->second.w, it->second.h);
+        const auto next = std::next(it);
+        if (spareTexts.size() < kSpareTexts) {
+            if (spareTexts.capacity() == 0) spareTexts.reserve(kSpareTexts);
+            spareTexts.push_back(texts.extract(it));
+        } else {
+            texts.erase(it);
+        }
+        return next;
+    }
+
     TextEntry* Text(std::string_view text, const TextStyle& style, float wrapWidth) {
         const int px = Font::PixelSize(style.size);
         const int wrap = wrapWidth > 0 ? static_cast<int>(std::lround(wrapWidth)) : 0;
@@ -398,6 +418,7 @@ struct Graphics::Impl {
         if (!texture) return nullptr;
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         ++stats.textRenders;
+        textBytes += TextBytes(w, h);
         TextEntry* entry;
         if (!spareTexts.empty()) {
             TextCache::node_type node = std::move(spareTexts.back());
@@ -522,21 +543,18 @@ Subscription Graphics::AddLayer(int order, DrawLayer draw) {
 void Graphics::EndFrame() {
     auto& impl = *m_impl;
     ++impl.frame;
-    for (auto it = impl.texts.begin(); it != impl.texts.end();) {
-        if (impl.frame - it->second.lastUsed <= kTextKeepFrames) {
-            ++it;
-            continue;
+    for (auto it = impl.texts.begin(); it != impl.texts.end();)
+        it = impl.frame - it->second.lastUsed <= kTextKeepFrames ? std::next(it) : impl.DropText(it);
+    // Over the budget, the least recently drawn go first; what the frame just drew stays.
+    while (impl.textBytes > kTextBudget) {
+        auto oldest = impl.texts.end();
+        for (auto it = impl.texts.begin(); it != impl.texts.end(); ++it) {
+            if (it->second.lastUsed + 1 < impl.frame &&
+                (oldest == impl.texts.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
         }
-        SDL_DestroyTexture(it->second.texture);
-        const auto next = std::next(it);
-        // The node is kept for the next text rendered, up to a few.
-        if (impl.spareTexts.size() < Impl::kSpareTexts) {
-            if (impl.spareTexts.capacity() == 0) impl.spareTexts.reserve(Impl::kSpareTexts);
-            impl.spareTexts.push_back(impl.texts.extract(it));
-        } else {
-            impl.texts.erase(it);
-        }
-        it = next;
+        if (oldest == impl.texts.end()) break;
+        impl.DropText(oldest);
     }
     for (auto it = impl.prescaled.begin(); it != impl.prescaled.end();) {
         const auto next = std::next(it);

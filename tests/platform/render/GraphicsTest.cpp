@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -144,6 +145,27 @@ TEST_F(GraphicsTest, TextIsCachedAcrossFramesColoursAndFades) {
     }
     graphics->DrawText("Go", {0, 0, 64, 32}, style);
     EXPECT_EQ(graphics->Stats().textRenders, 4u);
+}
+
+TEST_F(GraphicsTest, ACountingNumberKeepsOnlyABoundedTextCacheAndTheTextsInUse) {
+    // A big number counting up: a new text every frame, each a few hundred KB. The label drawn every frame
+    // stays however many numbers go by; the oldest numbers go well before their two seconds.
+    const TextStyle big{.weight = FontWeight::Bold, .size = 160};
+    const TextStyle label{.size = 20};
+    ASSERT_GT(Font::Measure("0", big).x, 0) << "font missing: " << Font::Path(FontWeight::Bold);
+    for (int n = 0; n < 100; ++n) {
+        graphics->BeginFrame();
+        graphics->DrawText("Score", {0, 0, 64, 32}, label);
+        graphics->DrawText(std::to_string(100000 + n), {0, 0, 64, 32}, big);
+        graphics->EndFrame();
+    }
+    const auto renders = graphics->Stats().textRenders;
+    EXPECT_EQ(renders, 101u);
+    graphics->DrawText("Score", {0, 0, 64, 32}, label);
+    graphics->DrawText("100099", {0, 0, 64, 32}, big);
+    EXPECT_EQ(graphics->Stats().textRenders, renders);
+    graphics->DrawText("100000", {0, 0, 64, 32}, big);
+    EXPECT_EQ(graphics->Stats().textRenders, renders + 1);
 }
 
 TEST_F(GraphicsTest, TextAlignsInItsBox) {
