@@ -2,8 +2,8 @@
 // a held beat every two seconds, the hit, hold and miss effects, the hand gun) with the bot dragging the gun
 // through scripted input. Two cases: simulation only, and with the headless software drawing of every frame.
 // Each reports the median, 99th-percentile and worst frame (and the worst of those in which the background
-// changed colour), and counts heap allocations per frame once the
-// pool has warmed up: frames in which no beat event happens must not allocate at all.
+// changed colour), and counts heap allocations per frame once the pool has warmed up: frames in which no
+// beat event happens must not allocate at all.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
