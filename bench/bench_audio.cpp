@@ -42,29 +42,39 @@ double MedianSeconds(int runs, F&& f) {
     return times[times.size() / 2];
 }
 
-// Decoding a whole song to 48 kHz against the mpg123 command decoding the same file to /dev/null, in the
-// same run. speed_vs_mpg123 is mpg123's time over ours: 1 means as fast, above 1 faster.
+// Against the mpg123 command decoding the same file to /dev/null, in the same run: the game's import of the
+// song (opened as a streamed clip, ready to play) and decoding the whole song to 48 kHz (what the editor's
+// analysis does). The speeds are mpg123's time over ours: 1 means as fast, above 1 faster.
 void BM_ImportVsMpg123(benchmark::State& state) {
     const bool haveMpg123 = std::system("command -v mpg123 >/dev/null 2>&1") == 0;
     double ours = 0.0;
     double theirs = 0.0;
+    double import = 0.0;
     for (auto _ : state) {
-        ours = MedianSeconds(5, [] {
-            bf::DecodeResult r = bf::Mp3Decoder::DecodeFile(kSong);
-            benchmark::DoNotOptimize(r.clip->Samples().data());
-        });
-        if (haveMpg123) {
-            const std::string command = "mpg123 -q -w /dev/null '" + kSong + "'";
-            theirs = MedianSeconds(5, [&] { benchmark::DoNotOptimize(std::system(command.c_str())); });
-        }
-    }
-    state.counters["ours_ms"] = ours * 1e3;
-    state.counters["realtime_factor"] = 180.0 / ours;
+        import = MedianSeconds(5, [] {
+            bf::DecodeResult r = bf::Mp3Decoder::StreamFile(kSong);
+        benchmark::DoNotOptimize(r.clip.get());
+    });
+    ours = MedianSeconds(5, [] {
+        bf::DecodeResult r = bf::Mp3Decoder::DecodeFile(kSong);
+        benchmark::DoNotOptimize(r.clip->Samples().data());
+    });
     if (haveMpg123) {
-        state.counters["mpg123_ms"] = theirs * 1e3;
-        state.counters["speed_vs_mpg123"] = theirs / ours;
+        const std::string command = "mpg123 -q -w /dev/null '" + kSong + "'";
+        theirs = MedianSeconds(5, [&] { benchmark::DoNotOptimize(std::system(command.c_str())); });
     }
 }
+state.counters["import_ms"] = import * 1e3;
+state.counters["ours_ms"] = ours * 1e3;
+state.counters["realtime_factor"] = 180.0 / ours;
+if (haveMpg123) {
+    state.counters["mpg123_ms"] = theirs * 1e3;
+    state.counters["import_speed_vs_mpg123"] = theirs / import;
+    state.counters["speed_vs_mpg123"] = theirs / ours;
+} else {
+    std::fprintf(stderr, "mpg123 is not installed: no comparison\n");
+}
+}  // namespace
 BENCHMARK(BM_ImportVsMpg123)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // A cached song from the start of opening to ready to play (length known, first blocks decoded), by its
