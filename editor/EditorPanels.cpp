@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "editor/BeatDetection.h"
@@ -101,7 +102,10 @@ void EditorPanels::DrawTop() {
                 timeline->PathSaveText());
         }
         Gui::SameLine();
-        Gui::Text(timeline->PathLoad().empty() ? "  no audio" : "  audio: " + timeline->PathLoad());
+        // The file's name only: the whole path of a deep folder ran past the panel's edge.
+        Gui::Text(timeline->PathLoad().empty()
+                      ? std::string("  no audio")
+                      : "  audio: " + std::filesystem::path(timeline->PathLoad()).filename().string());
         if (!timeline->Status().empty()) Gui::TextColored(Color::Hex(0xFF5D5D), timeline->Status());
     }
     Gui::End();
