@@ -14,6 +14,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/core/Wiring.h"
 #include "platform/services/AdsService.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TransformTweens.h"
@@ -36,20 +37,47 @@ constexpr float kFlightWaiting = 0.8f;  // every icon flight delays the end of a
 constexpr float kGiftBoxFlightDelay = 0.5f;
 
 void SetShown(GameObject* object, bool shown) {
-    if (object) object->SetActive(shown);
+    object->SetActive(shown);
 }
 void SetLabel(Text* text, std::string value) {
-    if (text) text->SetText(std::move(value));
+    text->SetText(std::move(value));
 }
 }  // namespace
 
 // ---- lifecycle
 
+void GunFinish::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("m_waitingContent", m_waitingContent)
+        .Require("m_timerIcon", m_timerIcon)
+        .Require("m_timeText", m_timeText)
+        .Require("m_buttonContinue", m_buttonContinue)
+        .Require("m_buttonNoThanks", m_buttonNoThanks)
+        .Require("m_doneContent", m_doneContent)
+        .Require("m_songNameText", m_songNameText)
+        .Require("m_songAuthorText", m_songAuthorText)
+        .Require("m_pointInGiftBoxText", m_pointInGiftBoxText)
+        .Require("m_pointForPlayerText", m_pointForPlayerText)
+        .Require("m_buttonAdsForMorePoint", m_buttonAdsForMorePoint)
+        .Require("m_buttonGetNowMini", m_buttonGetNowMini)
+        .Require("m_buttonGetNowLarge", m_buttonGetNowLarge)
+        .Require("m_buttonHome", m_buttonHome)
+        .Require("m_toggleFavorite", m_toggleFavorite)
+        .Require("m_buttonReplay", m_buttonReplay)
+        .Require("m_giftBoxSilder", m_giftBoxSilder)
+        .Require("m_giftBoxIcon", m_giftBoxIcon)
+        .Require("m_finishPointInGiftBox", m_finishPointInGiftBox)
+        .Require("m_finishPointForPlayer", m_finishPointForPlayer)
+        .Require("m_content", m_content)
+        .Require("m_canvasGroup", m_canvasGroup)
+        .Require("m_pointText", m_pointText)
+        .Require("m_notify", m_notify)
+        .RequireEach("m_listStars", m_listStars);
+}
+
 void GunFinish::OnStart() {
     Hide();
     auto bind = [this](Button* button, void (GunFinish::*handler)()) {
-        if (button)
-            m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
+        m_subscriptions.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
     };
     bind(m_buttonNoThanks, &GunFinish::NoThanksButton);
     bind(m_buttonContinue, &GunFinish::ContinueButton);
@@ -58,10 +86,8 @@ void GunFinish::OnStart() {
     bind(m_buttonGetNowLarge, &GunFinish::GetNowButton);
     bind(m_buttonHome, &GunFinish::HomeButton);
     bind(m_buttonReplay, &GunFinish::ReplayButton);
-    if (m_toggleFavorite) {
-        m_subscriptions.push_back(
-            m_toggleFavorite->onValueChanged.Subscribe([this](bool on) { FavoriteSongToggle(on); }));
-    }
+    m_subscriptions.push_back(
+        m_toggleFavorite->onValueChanged.Subscribe([this](bool on) { FavoriteSongToggle(on); }));
 
     m_subscriptions.push_back(Profile::onUpdatePoint.Subscribe([this] { OnUpdatePoint(); }));
     if (Game* game = Game::GetInstance(); game && game->VidoraAds()) {
@@ -71,10 +97,8 @@ void GunFinish::OnStart() {
         m_subscriptions.push_back(ads.onAdsForMoreMoneyFail.Subscribe([this] { OnAdsGameOverFail(); }));
     }
 
-    if (m_giftBoxIcon) {
-        Transform& icon = m_giftBoxIcon->GetTransform();
-        PunchScale(icon, icon.LocalScale() * 0.1f, 0.7f, 1, 0.05f).SetLoops(-1, LoopType::Restart);
-    }
+    Transform& icon = m_giftBoxIcon->GetTransform();
+    PunchScale(icon, icon.LocalScale() * 0.1f, 0.7f, 1, 0.05f).SetLoops(-1, LoopType::Restart);
 }
 
 void GunFinish::OnUpdate() {
@@ -99,13 +123,13 @@ void GunFinish::UpdateCountdown() {
         // A device pauses the game under a full-screen video; the desktop network does not, so the offer
         // holds its countdown while one covers the screen instead of running out under the revive video.
         if (!AdsService::IsShowing()) time -= Time::DeltaTime();
-        if (m_timerIcon) m_timerIcon->SetFillAmount(timeAmt > 0 ? time / timeAmt : 0);
+        m_timerIcon->SetFillAmount(timeAmt > 0 ? time / timeAmt : 0);
         SetLabel(m_timeText, std::to_string(std::lround(std::max(time, 0.0f))));
     } else {
         NoThanksButton();
         m_isRunTimer = false;
     }
-    if (m_timeText && m_timeText->GetText() == "3") ShowButton(m_buttonNoThanks, true);
+    if (m_timeText->GetText() == "3") ShowButton(m_buttonNoThanks, true);
 }
 
 // ---- screen
@@ -116,9 +140,9 @@ void GunFinish::Show() {
     SetShown(m_content, true);
     m_showHide.Kill();
     Sequence sequence = Sequence::Create();
-    if (m_content) sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
+    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
+    sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
     sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_showHide = sequence;
 }
@@ -127,10 +151,10 @@ void GunFinish::Hide() {
     m_isShown = false;
     m_showHide.Kill();
     Sequence sequence = Sequence::Create();
-    if (m_canvasGroup) sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
-    if (m_content) sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
+    sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
+    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
     sequence.SetLink(*this).OnComplete([this] {
-        if (m_giftBoxSilder) Tweens::Kill(m_giftBoxSilder);
+        Tweens::Kill(m_giftBoxSilder);
         SetAcceptsInput(false);
         SetShown(m_content, false);
         SetDefaultData();
@@ -139,17 +163,16 @@ void GunFinish::Hide() {
 }
 
 void GunFinish::SetAcceptsInput(bool accepts) {
-    if (!m_canvasGroup) return;
     m_canvasGroup->SetInteractable(accepts);
     m_canvasGroup->SetBlocksRaycasts(accepts);
 }
 
 void GunFinish::ShowButton(Button* button, bool shown) {
-    if (button) button->GetGameObject().SetActive(shown);
+    button->GetGameObject().SetActive(shown);
 }
 
 void GunFinish::ShowToggle(bool shown) {
-    if (m_toggleFavorite) m_toggleFavorite->GetGameObject().SetActive(shown);
+    m_toggleFavorite->GetGameObject().SetActive(shown);
 }
 
 void GunFinish::After(float seconds, std::function<void(GunFinish&)> fn) {
@@ -207,7 +230,7 @@ void GunFinish::SetData(int point, int star, const Song& songInfo) {
     SetLabel(m_songAuthorText, m_song.author);
     SetPoint(point);
     SetStar(star);
-    if (m_toggleFavorite) m_toggleFavorite->SetIsOnWithoutNotify(Profile::GetFavorite(m_song.key));
+    m_toggleFavorite->SetIsOnWithoutNotify(Profile::GetFavorite(m_song.key));
     const Mode mode = Game::GetInstance() ? Game::GetInstance()->mode : Mode::Normal;
     Profile::SetStarMode(m_song.key, mode, star);
     Profile::SetCompletedMode(m_song.key, mode);
@@ -269,7 +292,7 @@ void GunFinish::DisableSomeButtonForTutorial() {
 }
 
 void GunFinish::OnAdsGameOverFail() {
-    if (m_notify) m_notify->Show("Ads is not available", 1);
+    m_notify->Show("Ads is not available", 1);
     Log::Error("Ads fail");
 }
 
@@ -371,7 +394,7 @@ void GunFinish::OnAdsForMoreMoneySucess() {
 }
 
 void GunFinish::SetGiftPointSlider() {
-    if (!m_giftBoxSilder || !m_content || !m_content->ActiveInHierarchy()) return;
+    if (!m_content->ActiveInHierarchy()) return;
     const int max = RemoteConfig::I().remoteData.maxPointInGifxbox;
     const float fill = max > 0 ? static_cast<float>(Profile::GiftPoint()) / static_cast<float>(max) : 1.0f;
     FillAmountTo(*m_giftBoxSilder, Clamp01(fill), 0.2f);

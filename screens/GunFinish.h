@@ -56,7 +56,7 @@ class GunFinish : public UIBase {
     Text* m_timeText = nullptr;
     Button* m_buttonContinue = nullptr;
     Button* m_buttonNoThanks = nullptr;
-    Template m_fxFirework;
+    Template m_fxFirework;  // optional
     GameObject* m_doneContent = nullptr;
     std::vector<GameObject*> m_listStars;
     Text* m_songNameText = nullptr;
@@ -138,6 +138,7 @@ class GunFinish : public UIBase {
     bool IsClaiming() const { return m_pending > 0; }
 
   protected:
+    void DeclareWiring(Wiring& wiring) const override;
     void OnStart() override;
     void OnUpdate() override;
 
