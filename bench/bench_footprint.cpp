@@ -1,8 +1,8 @@
 // The game program's footprint, measured on the program itself: peak resident memory of a scripted match on
-// a 4- and a 16-minute song (headless, the bot playing every beat through the real input path), and start-up:
-// launch to the Game scene, from the program's own log line, and the worst frame from the first menu frame
-// on. Each case runs the program in a child process; its peak comes from the kernel's accounting of that
-// child alone.
+// a 4- and a 16-minute song (headless, the bot playing every beat through the real input path; the 4-minute
+// one also in a window when there is a display), and start-up: launch to the Game scene, from the program's
+// own log line, and the worst frame from the first menu frame on. Each case runs the program in a child
+// process; its peak comes from the kernel's accounting of that child alone.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -78,22 +78,36 @@ Run RunGame(const std::vector<std::string>& args) {
     return run;
 }
 
+// range(0): minutes; range(1): 1 for a window (on the display DISPLAY names; the match then runs in real
+// time), 0 headless.
 void BM_PeakMemoryOfAMatch(benchmark::State& state) {
     const int minutes = static_cast<int>(state.range(0));
+    const bool windowed = state.range(1) != 0;
+    if (windowed && !std::getenv("DISPLAY")) {
+        state.SkipWithError("no DISPLAY for a window (run under Xvfb for this case)");
+        return;
+    }
     const std::string song = bench::SongOfMinutes(minutes);
     const std::string chart = ChartOfMinutes(minutes);
+    std::vector<std::string> args = {
+        "--skip-tutorial", "--test-audio", song, "--test-chart", chart, "--autoplay", "P"};
+    if (!windowed) args.insert(args.begin(), "--headless");
     Run run;
-    for (auto _ : state) {
-        run = RunGame({"--headless", "--skip-tutorial", "--test-audio", song, "--test-chart", chart,
-                       "--autoplay", "P"});
-    }
+    for (auto _ : state) run = RunGame(args);
     if (run.status != 0 || run.output.find("\"result\":\"finished\"") == std::string::npos) {
         state.SkipWithError("the match did not finish");
         return;
     }
     state.counters["peak_MB"] = static_cast<double>(run.peakKb) / 1024.0;
 }
-BENCHMARK(BM_PeakMemoryOfAMatch)->Arg(4)->Arg(16)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PeakMemoryOfAMatch)
+    ->ArgNames({"minutes", "window"})
+    ->Args({4, 0})
+    ->Args({16, 0})
+    ->Args({4, 1})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // Launch to the Game scene (headless: the logo sequence runs on the simulated clock, so the figure is the
 // work alone), median of three; the frames from the program's --frame-times line, worst of the three runs.
