@@ -28,6 +28,7 @@ DecodeResult Decode(std::shared_ptr<const ByteSource> source, std::string name,
     std::string error;
     std::unique_ptr<Mp3Stream> stream = Mp3Stream::Open(std::move(source), error);
     if (!stream) return Fail(error);
+    stream->ReadAhead();
     const std::int64_t frames = stream->Frames();
     std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * AudioClip::kChannels);
     std::int64_t at = 0;
