@@ -8,6 +8,7 @@
 #include "menus/Context.h"
 #include "menus/ItemData.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -19,42 +20,58 @@ namespace bf {
 
 namespace {
 void SetShown(GameObject* object, bool shown) {
-    if (object && object->ActiveSelf() != shown) object->SetActive(shown);
+    if (object->ActiveSelf() != shown) object->SetActive(shown);
 }
 void SetShown(Component* component, bool shown) {
-    if (component) SetShown(&component->GetGameObject(), shown);
+    SetShown(&component->GetGameObject(), shown);
 }
 }  // namespace
 
+void RowUISong::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("m_name", m_name)
+        .Require("m_author", m_author)
+        .Require("m_icon", m_icon)
+        .Require("m_btnCell", m_btnCell)
+        .Require("m_btnPlay", m_btnPlay)
+        .Require("m_btnInfo", m_btnInfo)
+        .Require("m_favorite", m_favorite)
+        .Require("m_btnPlayMusic", m_btnPlayMusic)
+        .Require("m_btnPauseMusic", m_btnPauseMusic)
+        .Require("m_iconRotation", m_iconRotation)
+        .Require("m_btnIconLoading", m_btnIconLoading)
+        .Require("m_freeIcon", m_freeIcon)
+        .Require("m_rankingNormal", m_rankingNormal)
+        .Require("m_rankingMedium", m_rankingMedium)
+        .Require("m_rankingHard", m_rankingHard)
+        .Require("m_rankingEndless", m_rankingEndless);
+}
+
 void RowUISong::Initialize() {
+    RequireWiring();
     // The index is read when pressed, so a recycled row reports the song it shows now.
     const auto forward = [this](std::function<void(int)> Context::*handler) {
         return [this, handler] {
             if (m_context && m_context->*handler) (m_context->*handler)(m_index);
         };
     };
-    if (m_btnCell) m_subscriptions.push_back(m_btnCell->onClick.Subscribe(forward(&Context::OnCellClicked)));
-    if (m_btnPlay) m_subscriptions.push_back(m_btnPlay->onClick.Subscribe(forward(&Context::OnPlayClicked)));
-    if (m_btnInfo) m_subscriptions.push_back(m_btnInfo->onClick.Subscribe(forward(&Context::OnInfoClicked)));
-    if (m_btnPlayMusic)
-        m_subscriptions.push_back(m_btnPlayMusic->onClick.Subscribe([this] { OnPlayMusicClicked(); }));
-    if (m_btnPauseMusic)
-        m_subscriptions.push_back(m_btnPauseMusic->onClick.Subscribe([this] { OnPauseMusicClicked(); }));
-    if (m_favorite) {
-        m_subscriptions.push_back(m_favorite->onValueChanged.Subscribe([this](bool on) {
-            if (m_context && m_context->OnFavoriteChanged) m_context->OnFavoriteChanged(m_index, on);
-        }));
-    }
+    m_subscriptions.push_back(m_btnCell->onClick.Subscribe(forward(&Context::OnCellClicked)));
+    m_subscriptions.push_back(m_btnPlay->onClick.Subscribe(forward(&Context::OnPlayClicked)));
+    m_subscriptions.push_back(m_btnInfo->onClick.Subscribe(forward(&Context::OnInfoClicked)));
+    m_subscriptions.push_back(m_btnPlayMusic->onClick.Subscribe([this] { OnPlayMusicClicked(); }));
+    m_subscriptions.push_back(m_btnPauseMusic->onClick.Subscribe([this] { OnPauseMusicClicked(); }));
+    m_subscriptions.push_back(m_favorite->onValueChanged.Subscribe([this](bool on) {
+        if (m_context && m_context->OnFavoriteChanged) m_context->OnFavoriteChanged(m_index, on);
+    }));
 }
 
 void RowUISong::UpdateContent(const ItemData& item) {
     const Song& song = item.Song;
-    if (m_name) m_name->SetText(song.name);
-    if (m_author) m_author->SetText(song.author);
-    if (m_icon && song.Icon()) m_icon->SetSprite(song.Icon());
+    m_name->SetText(song.name);
+    m_author->SetText(song.author);
+    if (song.Icon()) m_icon->SetSprite(song.Icon());
     if (m_typeStatus && song.typeStatus) m_typeStatus->SetSprite(song.typeStatus);
     // Without a notification: showing a row is no change of the player's favourites.
-    if (m_favorite) m_favorite->SetIsOnWithoutNotify(item.IsFavorite());
+    m_favorite->SetIsOnWithoutNotify(item.IsFavorite());
 
     SetShown(m_rankingNormal, Profile::GetCompletedMode(song.key, Mode::Normal));
     SetShown(m_rankingMedium, Profile::GetCompletedMode(song.key, Mode::Medium));
@@ -66,7 +83,7 @@ void RowUISong::UpdateContent(const ItemData& item) {
         SetShown(m_btnPlayMusic, false);
         SetShown(m_btnPauseMusic, false);
     } else {
-        if (m_iconRotation) m_iconRotation->SetEnabled(item.IsPlay);
+        m_iconRotation->SetEnabled(item.IsPlay);
         SetShown(m_btnPlayMusic, !item.IsPlay);
         SetShown(m_btnPauseMusic, item.IsPlay);
     }
@@ -74,10 +91,8 @@ void RowUISong::UpdateContent(const ItemData& item) {
     const bool freeByTerms = song.normalMode.price <= 0 && !song.normalMode.isViewAds;
     const bool isFree = freeByTerms || CheckUnlock(song);
     SetShown(m_freeIcon, isFree && m_index < kFreeBadgeRows);
-    if (m_btnPlay) {
-        if (auto* image = m_btnPlay->GetComponent<Image>())
-            image->SetColor(isFree ? m_freeColor : Color::White());
-    }
+    if (auto* image = m_btnPlay->GetComponent<Image>())
+        image->SetColor(isFree ? m_freeColor : Color::White());
 }
 
 bool RowUISong::CheckUnlock(const Song& song) {

@@ -32,7 +32,7 @@ class RowUISong : public Component {
     Button* m_btnPlay = nullptr;
     Button* m_btnInfo = nullptr;
     Toggle* m_favorite = nullptr;
-    Image* m_typeStatus = nullptr;
+    Image* m_typeStatus = nullptr;  // optional
     GameObject* m_rankingNormal = nullptr;
     GameObject* m_rankingMedium = nullptr;
     GameObject* m_rankingHard = nullptr;
@@ -57,6 +57,9 @@ class RowUISong : public Component {
     static bool CheckUnlock(const Song& song);
     void OnPlayMusicClicked();
     void OnPauseMusicClicked();
+
+  protected:
+    void DeclareWiring(Wiring& wiring) const override;
 
   private:
     std::vector<Subscription> m_subscriptions;
