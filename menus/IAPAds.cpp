@@ -4,6 +4,7 @@
 
 #include "catalogue/RemoteConfig.h"
 #include "foundation/Profile.h"
+#include "foundation/ScreenPop.h"
 #include "menus/AdsComponent.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
@@ -60,8 +61,7 @@ void IAPAds::SetBackdropShown(bool shown) {
 }
 
 void IAPAds::SetAcceptsInput(bool accepts) {
-    m_canvasGroup->SetInteractable(accepts);
-    m_canvasGroup->SetBlocksRaycasts(accepts);
+    screenpop::SetAcceptsInput(*m_canvasGroup, accepts);
 }
 
 void IAPAds::Show() {
@@ -70,10 +70,7 @@ void IAPAds::Show() {
     SetBackdropShown(true);
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
-    sequence.Join(FadeTo(*m_blurBg, 0.9f, 0.2f));
+    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, 0.2f, m_blurBg, 0.9f);
     sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
@@ -81,9 +78,7 @@ void IAPAds::Show() {
 void IAPAds::Hide() {
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
-    sequence.Join(FadeTo(*m_blurBg, 0, 0.2f));
+    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, 0.2f, m_blurBg);
     sequence.SetLink(*this).OnComplete([this] {
         SetAcceptsInput(false);
         SetBackdropShown(false);

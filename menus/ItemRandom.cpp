@@ -1,5 +1,6 @@
 #include "menus/ItemRandom.h"
 
+#include "foundation/ScreenPop.h"
 #include "foundation/SoundFx.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
@@ -40,8 +41,7 @@ void ItemRandom::OnStart() {
 }
 
 void ItemRandom::SetAcceptsInput(bool accepts) {
-    m_canvasGroup->SetInteractable(accepts);
-    m_canvasGroup->SetBlocksRaycasts(accepts);
+    screenpop::SetAcceptsInput(*m_canvasGroup, accepts);
 }
 
 void ItemRandom::Play(const ClipPtr& clip) {
@@ -59,10 +59,7 @@ void ItemRandom::Show() {
     m_blurBg->GetGameObject().SetActive(true);
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
-    sequence.Join(FadeTo(*m_blurBg, 0.9f, kFade));
+    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_blurBg, 0.9f);
     sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
@@ -73,9 +70,7 @@ void ItemRandom::Hide() {
     m_sequence.Kill();
     SetAcceptsInput(false);
     Sequence sequence = Sequence::Create();
-    sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
-    sequence.Join(FadeTo(*m_blurBg, 0, kFade));
+    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_blurBg);
     sequence.SetLink(*this).OnComplete([this] {
         m_blurBg->GetGameObject().SetActive(false);
         if (auto closed = std::move(onClosed)) closed();

@@ -5,6 +5,7 @@
 #include "catalogue/ListSong.h"
 #include "catalogue/SongLoader.h"
 #include "foundation/Profile.h"
+#include "foundation/ScreenPop.h"
 #include "foundation/SoundMusic.h"
 #include "foundation/Storage.h"
 #include "foundation/UI.h"
@@ -290,8 +291,7 @@ void ListSongLoader::SongLoadSucess(const ClipPtr& clip, const std::vector<Note>
 // ---- show and hide
 
 void ListSongLoader::SetAcceptsInput(bool accepts) {
-    m_canvasGroup->SetInteractable(accepts);
-    m_canvasGroup->SetBlocksRaycasts(accepts);
+    screenpop::SetAcceptsInput(*m_canvasGroup, accepts);
 }
 
 void ListSongLoader::Show() {
@@ -299,9 +299,7 @@ void ListSongLoader::Show() {
     m_content->GetGameObject().SetActive(true);
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
+    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, 0.2f);
     sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
     scrollView->RefreshInfo();
@@ -319,8 +317,7 @@ void ListSongLoader::Hide() {
     // No presses while it fades out: the match or the next screen is taking over.
     SetAcceptsInput(false);
     Sequence sequence = Sequence::Create();
-    sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
+    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, 0.2f);
     sequence.SetLink(*this).OnComplete([this] {
         // Hidden rows cost nothing to draw.
         m_content->GetGameObject().SetActive(false);

@@ -1,5 +1,6 @@
 #include "menus/PopupTweens.h"
 
+#include "foundation/ScreenPop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/tween/TransformTweens.h"
@@ -12,9 +13,7 @@ namespace bf {
 
 namespace {
 void SetAcceptsInput(CanvasGroup* group, bool accepts) {
-    if (!group) return;
-    group->SetInteractable(accepts);
-    group->SetBlocksRaycasts(accepts);
+    if (group) screenpop::SetAcceptsInput(*group, accepts);
 }
 }  // namespace
 
@@ -27,10 +26,9 @@ void PopupHideNow(const PopupParts& parts) {
 Sequence PopupShow(const PopupParts& parts) {
     if (parts.blurBg) parts.blurBg->GetGameObject().SetActive(true);
     Sequence sequence = Sequence::Create();
-    if (parts.content) sequence.Append(ScaleTo(parts.content->GetTransform(), 0.5f, 0));
-    if (parts.canvasGroup) sequence.Append(FadeTo(*parts.canvasGroup, 1, 0.2f));
-    if (parts.content) sequence.Join(ScaleTo(parts.content->GetTransform(), 1, 0.2f));
-    if (parts.blurBg) sequence.Join(FadeTo(*parts.blurBg, 0.9f, 0.2f));
+    if (parts.content && parts.canvasGroup)
+        screenpop::AppendOpen(sequence, parts.content->GetTransform(), *parts.canvasGroup, 0.2f, parts.blurBg,
+                              0.9f);
     Ref<CanvasGroup> group(parts.canvasGroup);
     sequence.OnComplete([group] { SetAcceptsInput(group.Get(), true); });
     return sequence;
@@ -38,9 +36,9 @@ Sequence PopupShow(const PopupParts& parts) {
 
 Sequence PopupHide(const PopupParts& parts, std::function<void()> onHidden) {
     Sequence sequence = Sequence::Create();
-    if (parts.canvasGroup) sequence.Append(FadeTo(*parts.canvasGroup, 0, 0.2f));
-    if (parts.content) sequence.Join(ScaleTo(parts.content->GetTransform(), 1.3f, 0.2f));
-    if (parts.blurBg) sequence.Join(FadeTo(*parts.blurBg, 0, 0.2f));
+    if (parts.content && parts.canvasGroup)
+        screenpop::AppendClose(sequence, parts.content->GetTransform(), *parts.canvasGroup, 0.2f,
+                               parts.blurBg);
     Ref<CanvasGroup> group(parts.canvasGroup);
     Ref<Image> blur(parts.blurBg);
     sequence.OnComplete([group, blur, onHidden = std::move(onHidden)] {

@@ -2,6 +2,7 @@
 
 #include "catalogue/SongLoader.h"
 #include "foundation/Profile.h"
+#include "foundation/ScreenPop.h"
 #include "foundation/UI.h"
 #include "match/Game.h"
 #include "menus/AdsComponent.h"
@@ -101,8 +102,7 @@ void SelectMode::Show(const Song& song) {
 }
 
 void SelectMode::SetAcceptsInput(bool accepts) {
-    m_canvasGroup->SetInteractable(accepts);
-    m_canvasGroup->SetBlocksRaycasts(accepts);
+    screenpop::SetAcceptsInput(*m_canvasGroup, accepts);
 }
 
 void SelectMode::Show() {
@@ -112,10 +112,7 @@ void SelectMode::Show() {
     m_blurBg->GetGameObject().SetActive(true);
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
-    sequence.Join(FadeTo(*m_blurBg, 0.9f, 0.2f));
+    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, 0.2f, m_blurBg, 0.9f);
     m_sequence = sequence;
     for (ModeUI* card : Cards()) card->Show();
 }
@@ -127,9 +124,7 @@ void SelectMode::Hide() {
     Log::Info("Da goi hide o day");
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
-    sequence.Join(FadeTo(*m_blurBg, 0, 0.2f));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
+    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, 0.2f, m_blurBg);
     m_sequence = sequence;
 }
 

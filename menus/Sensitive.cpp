@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "foundation/Profile.h"
+#include "foundation/ScreenPop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Wiring.h"
@@ -115,8 +116,7 @@ void Sensitive::OnUpdate() {
 // ---- screen
 
 void Sensitive::SetAcceptsInput(bool accepts) {
-    m_canvasGroup->SetInteractable(accepts);
-    m_canvasGroup->SetBlocksRaycasts(accepts);
+    screenpop::SetAcceptsInput(*m_canvasGroup, accepts);
 }
 
 bool Sensitive::IsShown() const {
@@ -129,10 +129,7 @@ void Sensitive::Show() {
     ComputeLimits();
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
-    sequence.Join(FadeTo(*m_bg, 0.8f, kFade));
+    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_bg, 0.8f);
     sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
@@ -142,9 +139,7 @@ void Sensitive::Hide() {
     m_sequence.Kill();
     SetAcceptsInput(false);  // a screen on its way out takes no more presses
     Sequence sequence = Sequence::Create();
-    sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
-    sequence.Join(FadeTo(*m_bg, 0, kFade));
+    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_bg);
     sequence.SetLink(*this).OnComplete([this] {
         SetAcceptsInput(false);
         m_bg->GetGameObject().SetActive(false);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/Profile.h"
+#include "foundation/ScreenPop.h"
 #include "foundation/UI.h"
 #include "match/Game.h"
 #include "menus/Sensitive.h"
@@ -114,8 +115,7 @@ void Setting::RateUs() {
 // ---- screen
 
 void Setting::SetAcceptsInput(bool accepts) {
-    m_canvasGroup->SetInteractable(accepts);
-    m_canvasGroup->SetBlocksRaycasts(accepts);
+    screenpop::SetAcceptsInput(*m_canvasGroup, accepts);
 }
 
 bool Setting::IsShown() const {
@@ -128,10 +128,7 @@ void Setting::Show() {
     m_latencyObj->SetActive(!(game && game->m_isInGame));
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
-    sequence.Join(FadeTo(*m_blurBg, 0.9f, kFade));
+    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_blurBg, 0.9f);
     sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
@@ -140,9 +137,7 @@ void Setting::Hide() {
     m_sequence.Kill();
     SetAcceptsInput(false);  // a screen on its way out takes no more presses
     Sequence sequence = Sequence::Create();
-    sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
-    sequence.Join(FadeTo(*m_blurBg, 0, kFade));
+    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_blurBg);
     sequence.SetLink(*this).OnComplete([this] {
         SetAcceptsInput(false);
         m_blurBg->GetGameObject().SetActive(false);

@@ -5,6 +5,7 @@
 #include "catalogue/RemoteConfig.h"
 #include "foundation/ObjectPooler.h"
 #include "foundation/Profile.h"
+#include "foundation/ScreenPop.h"
 #include "foundation/SoundFx.h"
 #include "foundation/UI.h"
 #include "match/Game.h"
@@ -123,8 +124,7 @@ void Shop::OnStart() {
 // ---- screen
 
 void Shop::SetAcceptsInput(bool accepts) {
-    m_canvasGroup->SetInteractable(accepts);
-    m_canvasGroup->SetBlocksRaycasts(accepts);
+    screenpop::SetAcceptsInput(*m_canvasGroup, accepts);
 }
 
 void Shop::Show() {
@@ -133,10 +133,7 @@ void Shop::Show() {
     SetShown(m_content, true);
     m_sequence.Kill();
     Sequence sequence = Sequence::Create();
-    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    sequence.Append(FadeTo(*m_canvasGroup, 1, kFade));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1, kFade));
-    sequence.Join(FadeTo(*m_blurBg, 0.8f, kFade));
+    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_blurBg, 0.8f);
     sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_sequence = sequence;
 }
@@ -145,9 +142,7 @@ void Shop::Hide() {
     m_sequence.Kill();
     SetAcceptsInput(false);  // a screen on its way out takes no more presses
     Sequence sequence = Sequence::Create();
-    sequence.Append(FadeTo(*m_canvasGroup, 0, kFade));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, kFade));
-    sequence.Join(FadeTo(*m_blurBg, 0, kFade));
+    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_blurBg);
     sequence.SetLink(*this).OnComplete([this] {
         SetAcceptsInput(false);
         SetShown(m_blurBg, false);

@@ -6,6 +6,7 @@
 
 #include "catalogue/RemoteConfig.h"
 #include "foundation/Profile.h"
+#include "foundation/ScreenPop.h"
 #include "match/Game.h"
 #include "menus/DisplayAds.h"
 #include "menus/VidoraAds.h"
@@ -140,9 +141,7 @@ void GunFinish::Show() {
     SetShown(m_content, true);
     m_showHide.Kill();
     Sequence sequence = Sequence::Create();
-    sequence.Append(ScaleTo(m_content->GetTransform(), 0.5f, 0));
-    sequence.Append(FadeTo(*m_canvasGroup, 1, 0.2f));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1, 0.2f));
+    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, 0.2f);
     sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
     m_showHide = sequence;
 }
@@ -151,8 +150,7 @@ void GunFinish::Hide() {
     m_isShown = false;
     m_showHide.Kill();
     Sequence sequence = Sequence::Create();
-    sequence.Append(FadeTo(*m_canvasGroup, 0, 0.2f));
-    sequence.Join(ScaleTo(m_content->GetTransform(), 1.3f, 0.2f));
+    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, 0.2f);
     sequence.SetLink(*this).OnComplete([this] {
         Tweens::Kill(m_giftBoxSilder);
         SetAcceptsInput(false);
@@ -163,8 +161,7 @@ void GunFinish::Hide() {
 }
 
 void GunFinish::SetAcceptsInput(bool accepts) {
-    m_canvasGroup->SetInteractable(accepts);
-    m_canvasGroup->SetBlocksRaycasts(accepts);
+    screenpop::SetAcceptsInput(*m_canvasGroup, accepts);
 }
 
 void GunFinish::ShowButton(Button* button, bool shown) {
