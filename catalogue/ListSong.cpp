@@ -12,6 +12,7 @@
 #include "platform/core/BackgroundTask.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/Url.h"
 #include "platform/store/Files.h"
@@ -141,27 +142,6 @@ bool ResolveSong(Song& song, const std::string& catalogueUrl) {
     return true;
 }
 
-// Length of the UTF-8 sequence starting at text[i], or 0 when it is not a well-formed one.
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    }
-    return length;
-}
-
 }  // namespace
 
 // ---- reading and writing the file
@@ -206,7 +186,7 @@ std::string ListSong::ToAscii(std::string_view text) {
             ++i;
             continue;
         }
-        const std::size_t length = Utf8Length(text, i);
+        const std::size_t length = Utf8SequenceLength(text, i);
         out += '?';
         i += length > 0 ? length : 1;
     }

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/core/Utf8.h"
+
 namespace bf {
 namespace {
 
@@ -29,25 +31,6 @@ bool NeedsEscape(std::string_view line) {
     return false;
 }
 
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-    }
-    return length;
-}
-
 std::string Escaped(std::string_view line) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
@@ -59,7 +42,7 @@ std::string Escaped(std::string_view line) {
             continue;
         }
         if (u >= 0x80) {
-            if (const std::size_t length = Utf8Length(line, i); length > 0) {
+            if (const std::size_t length = Utf8SequenceLength(line, i); length > 0) {
                 out.append(line.substr(i, length));
                 i += length;
                 continue;
