@@ -124,6 +124,10 @@ struct Graphics::Impl {
     };
     std::unordered_map<std::uint64_t, Prescaled> prescaled;
     std::size_t prescaledBytes = 0;
+    // Copies missed in this frame and the one before. A sprite whose drawn size changes every frame (a pop,
+    // a zoom) would make a copy a frame for nothing, so a copy is only made on the second frame running
+    // that asks for it; until then the backend stretches the sprite itself.
+    std::vector<std::uint64_t> missedNow, missedBefore;
     std::vector<std::uint8_t> prescaleRgba;
     struct TextEntry {
         SDL_Texture* texture = nullptr;
@@ -255,6 +259,15 @@ struct Graphics::Impl {
                             const float* slice, bool mayEvict = true) {
         const std::uint64_t key = PrescaleKey(sprite, effect, w, h, slice);
         if (Prescaled* hit = FindPrescaled(key)) return hit;
+        // Prepared copies (mayEvict false) are asked for on purpose and made at once.
+        if (mayEvict && std::find(missedBefore.begin(), missedBefore.end(), key) == missedBefore.end()) {
+            if (missedNow.capacity() == 0) {
+                missedNow.reserve(256);
+                missedBefore.reserve(256);
+            }
+            if (missedNow.size() < missedNow.capacity()) missedNow.push_back(key);
+            return nullptr;
+        }
         const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
         if (!RoomForPrescaled(bytes, mayEvict) && !mayEvict) return nullptr;
         const std::shared_ptr<const Texture> source = sprite.texture->Variant(effect);
@@ -556,6 +569,8 @@ void Graphics::EndFrame() {
         if (oldest == impl.texts.end()) break;
         impl.DropText(oldest);
     }
+    std::swap(impl.missedNow, impl.missedBefore);
+    impl.missedNow.clear();
     for (auto it = impl.prescaled.begin(); it != impl.prescaled.end();) {
         const auto next = std::next(it);
         if (it->second.source.expired() || impl.frame - it->second.lastUsed > kUploadKeepFrames)
@@ -619,8 +634,8 @@ void Graphics::DrawSprite(const Sprite& sprite, Rect dest, const SpriteDraw& how
                     copy->texture, {0, 0, w, h},
                     {std::round(dest.x), std::round(dest.y), static_cast<float>(w), static_cast<float>(h)}, 0,
                     {}, how.flipX, how.flipY, how.tint, how.additive, copy->opaque);
+                return;
             }
-            return;
         }
     }
     auto texture = sprite.texture->Variant(how.effect);
@@ -682,12 +697,12 @@ void Graphics::DrawSpriteSliced(const Sprite& sprite, Rect dest, const SpriteDra
         if (w <= 0 || h <= 0) return;
         const float slice[5] = {sprite.borderLeft, sprite.borderBottom, sprite.borderRight, sprite.borderTop,
                                 borderScale};
-        const Impl::Prescaled* composed = impl.GetPrescaled(sprite, how.effect, w, h, slice);
-        if (!composed) return;
-        impl.Copy(composed->texture, {0, 0, w, h},
-                  {std::round(dest.x), std::round(dest.y), static_cast<float>(w), static_cast<float>(h)}, 0,
-                  {}, false, false, how.tint, how.additive, composed->opaque);
-        return;
+        if (const Impl::Prescaled* composed = impl.GetPrescaled(sprite, how.effect, w, h, slice)) {
+            impl.Copy(composed->texture, {0, 0, w, h},
+                      {std::round(dest.x), std::round(dest.y), static_cast<float>(w), static_cast<float>(h)},
+                      0, {}, false, false, how.tint, how.additive, composed->opaque);
+            return;
+        }
     }
     auto texture = sprite.texture->Variant(how.effect);
     SDL_Texture* t = impl.Get(texture);
