@@ -286,6 +286,25 @@ TEST(GraphicsPrescale, LargeStretchedSpritesAreCopiedPerLookAndAPreparedLookCost
     EXPECT_EQ(at(), (Rgba8{0, 0, 255, 255}));
 }
 
+TEST(GraphicsPrescale, ASpriteWhoseSizeAnimatesIsStretchedNotCopiedEveryFrame) {
+    auto graphics = Graphics::CreateOffscreen(256, 256);
+    ASSERT_NE(graphics, nullptr);
+    const Sprite sprite = SolidSprite(4, 4, {0, 200, 0, 255});
+    const auto frame = [&](float side) {
+        graphics->BeginFrame(Color::Black());
+        graphics->DrawSprite(sprite, {0, 0, side, side});
+        graphics->EndFrame();
+        return graphics->Stats().textureUploads;
+    };
+    const auto first = frame(150);  // the sprite itself, stretched
+    for (int i = 1; i <= 20; ++i) EXPECT_EQ(frame(150.0f + static_cast<float>(i)), first) << i;
+    EXPECT_EQ(graphics->ReadPixels().At(100, 100), (Rgba8{0, 200, 0, 255}));
+    // Settled: the second frame at one size makes its copy, and later frames reuse it.
+    EXPECT_EQ(frame(170), first + 1);
+    EXPECT_EQ(frame(170), first + 1);
+    EXPECT_EQ(graphics->ReadPixels().At(100, 100), (Rgba8{0, 200, 0, 255}));
+}
+
 TEST(TextureLoading, RefusesWhatIsNotASaneImage) {
     std::string error;
     const std::vector<std::uint8_t> junk{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
