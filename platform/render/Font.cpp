@@ -144,7 +144,9 @@ Vec2 Font::Measure(std::string_view text, FontWeight weight, float size, float w
     if (text.empty()) return {};
     TTF_Font* face = GraphicsBackend::Face(weight, PixelSize(size));
     if (!face) return {};
-    const auto lines = BreakLines(text, weight, size, wrapWidth);
+    // Texts fitted to their box are measured every frame: the lines' storage is kept from call to call.
+    static thread_local std::vector<std::string> lines;
+    BreakLines(text, weight, size, wrapWidth, lines);
     float width = 0;
     for (const auto& line : lines) width = std::max(width, LineWidth(line, weight, size));
     const float height = static_cast<float>(lines.size() - 1) * TTF_FontLineSkip(face) + TTF_FontHeight(face);
