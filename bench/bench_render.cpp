@@ -27,7 +27,11 @@ void BM_SpriteFullScreen(benchmark::State& state) {
     Fixture f;
     const int pct = static_cast<int>(state.range(0));
     const Sprite sprite = f.Make(540 * pct / 100, 960 * pct / 100, {40, 30, 90, 255});
-    for (auto _ : state) f.graphics->DrawSprite(sprite, {0, 0, 540, 960});
+    // A frame apiece: a stretched copy is made once the sprite has kept its size from one frame to the next.
+    for (auto _ : state) {
+        f.graphics->DrawSprite(sprite, {0, 0, 540, 960});
+        f.graphics->EndFrame();
+    }
 }
 BENCHMARK(BM_SpriteFullScreen)->Arg(100)->Arg(50)->Arg(25);
 
