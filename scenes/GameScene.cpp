@@ -338,7 +338,8 @@ Loading& BuildLoading(RectTransform& root) {
     RectTransform& overlay = RectTransform::Create("Loading", root);
     overlay.SetAnchors({0, 0}, {1, 1});
     overlay.SetSizeDelta({0, 0});
-    overlay.GetGameObject().AddComponent<Image>().SetColor(Color::Hex(0x03040c, 0.94f));
+    // Opaque: nothing of the menu or the dimmed prompt shows through while a song loads.
+    overlay.GetGameObject().AddComponent<Image>().SetColor(Color::Hex(0x03040c));
     auto& group = overlay.GetGameObject().AddComponent<CanvasGroup>();
     group.SetAlpha(0);
     group.SetBlocksRaycasts(false);
