@@ -26,6 +26,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIEffect.h"
 #include "platform/ui/UIShiny.h"
+#include "scenes/SceneAssets.h"
 #include "scenes/SceneUi.h"
 #include "scenes/ShopArt.h"
 #include "screens/UiBurst.h"
@@ -332,8 +333,8 @@ Shop& ShopScreens::BuildShop(RectTransform& root) {
     shop.m_canvasGroup = &group;
     shop.gunGridView = &gunGrid;
     shop.tileGridView = &tileGrid;
-    shop.gunShopData.items = ShopArt::Guns();
-    shop.tileShopData.items = ShopArt::Tiles();
+    shop.gunShopData.items = SceneAssets::Guns();
+    shop.tileShopData.items = SceneAssets::Tiles();
     shop.m_toggleGun = &gunTab;
     shop.m_toggleTile = &tileTab;
     shop.m_notify = &notify;

@@ -33,6 +33,7 @@
 #include "platform/ui/UiSystem.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameSounds.h"
+#include "scenes/SceneAssets.h"
 #include "scenes/StartupScene.h"
 #include "screens/GameHud.h"
 #include "screens/UINotify.h"
@@ -124,8 +125,13 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     }
 
     // Start-up scene → logo → catalogue → "Game"; headless runs take the same road. The Game scene's
-    // warm-up song is composed on a worker meanwhile.
+    // warm-up song, the drawn pictures and the synthesised sounds are made on workers meanwhile.
     GameSounds::PrepareTutorialSong();
+    SceneAssets::Prepare();
+    // However the run ends, the asset worker is done before the engine and the statics go.
+    struct AssetsDone {
+        ~AssetsDone() { SceneAssets::Finish(); }
+    } assetsDone;
     StartupScene::Register(engine, songs);
     engine.RegisterScene(std::string(GameScene::kName), [&](Scene& scene) {
         GameScene::Build(scene, &songs);
