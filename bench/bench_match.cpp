@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/game/AutoPlayer.h"
+#include "bench/BenchScene.h"
 #include "catalogue/RemoteConfig.h"
 #include "catalogue/SongLoader.h"
 #include "foundation/Profile.h"
@@ -123,24 +124,14 @@ void MeasureBeats(GunMapLoader& loader, double songTime, BeatErrors& out) {
 }
 
 Frames PlayDenseMatch(bool draw, double seconds, BeatErrors* beatErrors = nullptr) {
-    Log::SetQuiet(true);
-    std::string dir = (std::filesystem::temp_directory_path() / "bf-bench-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) std::abort();
-    Prefs::Close();
-    Files::SetDataDir(dir);
-    Screen::SetSize(540, 960);
-    Screen::SetWindowSize({540, 960});
-    AudioListener::SetVolume(1);
-    AudioSystem::Init(AudioBackend::Null);
+    const std::string dir = bench::PrepareHeadlessRun();
     Random::Seed(11);
     Frames frames;
     {
         Engine engine;
         UiSystem::Install(engine);
         Input::SetWindowLayout(Screen::WindowSize(), Screen::Size());
-        engine.AddHook(FramePhase::Tweens,
-                       [] { Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
-        engine.AddHook(FramePhase::Audio, [] { AudioSystem::Update(Time::UnscaledDeltaTime()); });
+        bench::AddFrameHooks(engine);
         std::unique_ptr<Graphics> graphics;
         Subscription world;
         if (draw) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScene.h"
 #include "catalogue/ListSong.h"
 #include "foundation/Profile.h"
 #include "foundation/UI.h"
@@ -46,15 +47,7 @@ struct Fling {
 };
 
 Fling FlingThrough(int songs, int flings) {
-    Log::SetQuiet(true);
-    std::string dir = (std::filesystem::temp_directory_path() / "bf-bench-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) std::abort();
-    Prefs::Close();
-    Files::SetDataDir(dir);
-    Screen::SetSize(540, 960);
-    Screen::SetWindowSize({540, 960});
-    AudioListener::SetVolume(1);
-    AudioSystem::Init(AudioBackend::Null);
+    const std::string dir = bench::PrepareHeadlessRun();
     ListSong catalogue;
     for (int i = 0; i < songs; ++i) {
         const std::string n = std::to_string(i);
@@ -66,9 +59,7 @@ Fling FlingThrough(int songs, int flings) {
         Engine engine;
         UiSystem::Install(engine);
         Input::SetWindowLayout(Screen::WindowSize(), Screen::Size());
-        engine.AddHook(FramePhase::Tweens,
-                       [] { Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
-        engine.AddHook(FramePhase::Audio, [] { AudioSystem::Update(Time::UnscaledDeltaTime()); });
+        bench::AddFrameHooks(engine);
         auto graphics = Graphics::CreateOffscreen(540, 960);
         Subscription world = WorldRenderer::Install();
         Profile::SetTutorial(1);
