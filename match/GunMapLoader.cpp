@@ -18,7 +18,6 @@
 #include "match/PointPreReward.h"
 #include "match/PointReward.h"
 #include "menus/Shop.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -34,9 +33,7 @@ constexpr float kRewardStartAboveTop = 2;
 constexpr float kCloseSpread = 1.4f;
 
 ShopTileItem* ShopSelectedTile() {
-    Shop* shop = nullptr;
-    if (UI* ui = UI::GetInstance()) shop = ui->shop;
-    if (!shop && Engine::HasCurrent()) shop = Engine::Current().FindObjectOfType<Shop>(true);
+    Shop* shop = UI::GetInstance() ? UI::GetInstance()->shop : nullptr;
     return shop ? shop->GetTileSelected() : nullptr;
 }
 }  // namespace

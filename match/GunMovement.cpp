@@ -5,10 +5,8 @@
 
 #include "foundation/Profile.h"
 #include "foundation/ShopGunItem.h"
-#include "foundation/UIHandler.h"
 #include "match/DragMovement.h"
 #include "match/Game.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -16,7 +14,6 @@
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/TransformTweens.h"
-#include "screens/GunMainGame.h"
 
 namespace bf {
 
@@ -51,12 +48,7 @@ void GunMovement::OnStart() {
     m_borderSpriteRenderer = RendererOf(m_border);
     m_centerSpriteRenderer = RendererOf(m_center);
 
-    DragMovement* dragArea = nullptr;
-    if (UIHandler* handler = UIHandler::GetInstance()) {
-        if (GunMainGame* hud = handler->GetUI<GunMainGame>()) dragArea = hud->dragMovement;
-    }
-    if (!dragArea && Engine::HasCurrent()) dragArea = Engine::Current().FindObjectOfType<DragMovement>(true);
-    ListenTo(dragArea);
+    ListenTo(m_dragArea);
     EnableSpriteRenderer(false);
 }
 

@@ -31,8 +31,9 @@ class GunMovement : public Component {
     Tween m_tweenCollision;
     Tween m_tweenPunchScale;
     Tween m_tweenRotation;
-    Transform* m_border = nullptr;  // scene
-    Transform* m_center = nullptr;  // scene
+    Transform* m_border = nullptr;       // scene
+    DragMovement* m_dragArea = nullptr;  // optional: the drag area the gun follows (scene)
+    Transform* m_center = nullptr;       // scene
     SpriteRenderer* m_borderSpriteRenderer = nullptr;
     SpriteRenderer* m_centerSpriteRenderer = nullptr;
     bool m_isMovingRotate = false;

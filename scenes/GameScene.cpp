@@ -406,6 +406,7 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     Canvas& canvas = Canvas::Create(scene, "Canvas");
     RectTransform& root = canvas.GetRectTransform();
     DragMovement& dragArea = GameScreens::BuildDragArea(root);
+    gun.m_gunMovement->m_dragArea = &dragArea;
     ListSongLoader& songList = MenuScreens::BuildSongList(root);
     songList.listSongData = catalogue;
     GameHud& menuHud = GameScreens::BuildMenuHud(root);

@@ -110,9 +110,10 @@ TEST_F(DragMovementTest, SwitchingTheAreaOffMidDragStopsTheGun) {
     Step();
 }
 
-TEST_F(DragMovementTest, AGunStartedAfterTheAreaFindsItByItself) {
+TEST_F(DragMovementTest, AGunStartedAfterTheAreaFollowsIt) {
     GameObject& other = Main().CreateObject("OtherGun");
     auto& follower = other.AddComponent<GunMovement>();
+    follower.m_dragArea = drag;
     Step();
     DragBy(0.5f);
     ScriptedInput::Release();
