@@ -1,5 +1,6 @@
 #include "foundation/ScreenPop.h"
 
+#include "platform/core/Component.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/CanvasGroup.h"
@@ -21,6 +22,25 @@ void AppendClose(Sequence& sequence, Transform& content, CanvasGroup& group, flo
     sequence.Append(FadeTo(group, 0, duration));
     sequence.Join(ScaleTo(content, kClosedScale, duration));
     if (backdrop) sequence.Join(FadeTo(*backdrop, 0, duration));
+}
+
+Sequence Open(Component& owner, Transform& content, CanvasGroup& group, Graphic* backdrop,
+              float backdropAlpha) {
+    Sequence sequence = Sequence::Create();
+    AppendOpen(sequence, content, group, kDuration, backdrop, backdropAlpha);
+    sequence.SetLink(owner).OnComplete([&group] { SetAcceptsInput(group, true); });
+    return sequence;
+}
+
+Sequence Close(Component& owner, Transform& content, CanvasGroup& group, Graphic* backdrop,
+               std::function<void()> closed) {
+    Sequence sequence = Sequence::Create();
+    AppendClose(sequence, content, group, kDuration, backdrop);
+    sequence.SetLink(owner).OnComplete([&group, closed = std::move(closed)] {
+        SetAcceptsInput(group, false);
+        if (closed) closed();
+    });
+    return sequence;
 }
 
 void SetAcceptsInput(CanvasGroup& group, bool accepts) {

@@ -69,22 +69,15 @@ void IAPAds::Show() {
     GetTransform().SetAsLastSibling();
     SetBackdropShown(true);
     m_sequence.Kill();
-    Sequence sequence = Sequence::Create();
-    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, 0.2f, m_blurBg, 0.9f);
-    sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
-    m_sequence = sequence;
+    m_sequence = screenpop::Open(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, 0.9f);
 }
 
 void IAPAds::Hide() {
     m_sequence.Kill();
-    Sequence sequence = Sequence::Create();
-    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, 0.2f, m_blurBg);
-    sequence.SetLink(*this).OnComplete([this] {
-        SetAcceptsInput(false);
+    m_sequence = screenpop::Close(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, [this] {
         SetBackdropShown(false);
         GetTransform().SetSiblingIndex(m_sibling);
     });
-    m_sequence = sequence;
 }
 
 void IAPAds::ViewAds() {

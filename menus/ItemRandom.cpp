@@ -16,7 +16,6 @@
 namespace bf {
 
 namespace {
-constexpr float kFade = 0.2f;
 constexpr float kPopFrom = 2;
 constexpr float kPopSeconds = 0.3f;
 }  // namespace
@@ -58,10 +57,7 @@ void ItemRandom::Show() {
     GetTransform().SetAsLastSibling();
     m_blurBg->GetGameObject().SetActive(true);
     m_sequence.Kill();
-    Sequence sequence = Sequence::Create();
-    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_blurBg, 0.9f);
-    sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
-    m_sequence = sequence;
+    m_sequence = screenpop::Open(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, 0.9f);
 }
 
 void ItemRandom::Hide() {
@@ -69,14 +65,11 @@ void ItemRandom::Hide() {
     m_hiding = true;
     m_sequence.Kill();
     SetAcceptsInput(false);
-    Sequence sequence = Sequence::Create();
-    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_blurBg);
-    sequence.SetLink(*this).OnComplete([this] {
+    m_sequence = screenpop::Close(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, [this] {
         m_blurBg->GetGameObject().SetActive(false);
         if (auto closed = std::move(onClosed)) closed();
         Tween::DelayedCall(kDestroyDelay, [this] { Destroy(GetGameObject()); }).SetLink(*this);
     });
-    m_sequence = sequence;
 }
 
 // ---- reveal

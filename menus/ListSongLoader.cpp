@@ -298,10 +298,7 @@ void ListSongLoader::Show() {
     m_shown = true;
     m_content->GetGameObject().SetActive(true);
     m_sequence.Kill();
-    Sequence sequence = Sequence::Create();
-    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, 0.2f);
-    sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
-    m_sequence = sequence;
+    m_sequence = screenpop::Open(*this, m_content->GetTransform(), *m_canvasGroup);
     scrollView->RefreshInfo();
 }
 
@@ -316,13 +313,10 @@ void ListSongLoader::Hide() {
     m_sequence.Kill();
     // No presses while it fades out: the match or the next screen is taking over.
     SetAcceptsInput(false);
-    Sequence sequence = Sequence::Create();
-    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, 0.2f);
-    sequence.SetLink(*this).OnComplete([this] {
+    m_sequence = screenpop::Close(*this, m_content->GetTransform(), *m_canvasGroup, nullptr, [this] {
         // Hidden rows cost nothing to draw.
         m_content->GetGameObject().SetActive(false);
     });
-    m_sequence = sequence;
 }
 
 }  // namespace bf

@@ -24,10 +24,6 @@
 
 namespace bf {
 
-namespace {
-constexpr float kFade = 0.2f;
-}
-
 void Sensitive::DeclareWiring(Wiring& wiring) const {
     wiring.Require("m_bg", m_bg)
         .Require("m_content", m_content)
@@ -128,24 +124,17 @@ void Sensitive::Show() {
     m_content->SetActive(true);
     ComputeLimits();
     m_sequence.Kill();
-    Sequence sequence = Sequence::Create();
-    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_bg, 0.8f);
-    sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
-    m_sequence = sequence;
+    m_sequence = screenpop::Open(*this, m_content->GetTransform(), *m_canvasGroup, m_bg, 0.8f);
 }
 
 void Sensitive::Hide() {
     m_drag = false;
     m_sequence.Kill();
     SetAcceptsInput(false);  // a screen on its way out takes no more presses
-    Sequence sequence = Sequence::Create();
-    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_bg);
-    sequence.SetLink(*this).OnComplete([this] {
-        SetAcceptsInput(false);
+    m_sequence = screenpop::Close(*this, m_content->GetTransform(), *m_canvasGroup, m_bg, [this] {
         m_bg->GetGameObject().SetActive(false);
         m_content->SetActive(false);
     });
-    m_sequence = sequence;
     if (auto closed = onClosed) closed();
 }
 

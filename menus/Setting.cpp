@@ -27,10 +27,6 @@
 
 namespace bf {
 
-namespace {
-constexpr float kFade = 0.2f;
-}
-
 void Setting::DeclareWiring(Wiring& wiring) const {
     wiring.Require("m_content", m_content)
         .Require("m_canvasGroup", m_canvasGroup)
@@ -127,23 +123,16 @@ void Setting::Show() {
     const Game* game = Game::GetInstance();
     m_latencyObj->SetActive(!(game && game->m_isInGame));
     m_sequence.Kill();
-    Sequence sequence = Sequence::Create();
-    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_blurBg, 0.9f);
-    sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
-    m_sequence = sequence;
+    m_sequence = screenpop::Open(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, 0.9f);
 }
 
 void Setting::Hide() {
     m_sequence.Kill();
     SetAcceptsInput(false);  // a screen on its way out takes no more presses
-    Sequence sequence = Sequence::Create();
-    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_blurBg);
-    sequence.SetLink(*this).OnComplete([this] {
-        SetAcceptsInput(false);
+    m_sequence = screenpop::Close(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, [this] {
         m_blurBg->GetGameObject().SetActive(false);
         if (auto closed = onClosed) closed();
     });
-    m_sequence = sequence;
 }
 
 }  // namespace bf

@@ -132,23 +132,16 @@ void Shop::Show() {
     SetShown(m_blurBg, true);
     SetShown(m_content, true);
     m_sequence.Kill();
-    Sequence sequence = Sequence::Create();
-    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_blurBg, 0.8f);
-    sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
-    m_sequence = sequence;
+    m_sequence = screenpop::Open(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, 0.8f);
 }
 
 void Shop::Hide() {
     m_sequence.Kill();
     SetAcceptsInput(false);  // a screen on its way out takes no more presses
-    Sequence sequence = Sequence::Create();
-    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, kFade, m_blurBg);
-    sequence.SetLink(*this).OnComplete([this] {
-        SetAcceptsInput(false);
+    m_sequence = screenpop::Close(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, [this] {
         SetShown(m_blurBg, false);
         SetShown(m_content, false);
     });
-    m_sequence = sequence;
     // Told at once, so the opener comes back while the shop fades.
     if (auto closed = onClosed) closed();
 }

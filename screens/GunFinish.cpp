@@ -140,24 +140,17 @@ void GunFinish::Show() {
     m_isRunTimer = false;
     SetShown(m_content, true);
     m_showHide.Kill();
-    Sequence sequence = Sequence::Create();
-    screenpop::AppendOpen(sequence, m_content->GetTransform(), *m_canvasGroup, 0.2f);
-    sequence.SetLink(*this).OnComplete([this] { SetAcceptsInput(true); });
-    m_showHide = sequence;
+    m_showHide = screenpop::Open(*this, m_content->GetTransform(), *m_canvasGroup);
 }
 
 void GunFinish::Hide() {
     m_isShown = false;
     m_showHide.Kill();
-    Sequence sequence = Sequence::Create();
-    screenpop::AppendClose(sequence, m_content->GetTransform(), *m_canvasGroup, 0.2f);
-    sequence.SetLink(*this).OnComplete([this] {
+    m_showHide = screenpop::Close(*this, m_content->GetTransform(), *m_canvasGroup, nullptr, [this] {
         Tweens::Kill(m_giftBoxSilder);
-        SetAcceptsInput(false);
         SetShown(m_content, false);
         SetDefaultData();
     });
-    m_showHide = sequence;
 }
 
 void GunFinish::SetAcceptsInput(bool accepts) {
