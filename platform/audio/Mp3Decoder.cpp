@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,26 +24,63 @@ std::string Truncation(const Mp3Stream& stream) {
            std::to_string(stream.TagLength()) + " samples)";
 }
 
-DecodeResult Decode(std::shared_ptr<const ByteSource> source, std::string name,
-                    const std::atomic<bool>* cancel) {
-    std::string error;
-    std::unique_ptr<Mp3Stream> stream = Mp3Stream::Open(std::move(source), error);
-    if (!stream) return Fail(error);
-    stream->ReadAhead();
-    const std::int64_t frames = stream->Frames();
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * AudioClip::kChannels);
-    std::int64_t at = 0;
-    while (at < frames) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) return Fail("cancelled");
-        const int got = stream->Read(samples.data() + at * AudioClip::kChannels,
-                                     static_cast<int>(std::min<std::int64_t>(65536, frames - at)));
-        if (got < 0) return Fail(stream->Error());
+// Reads output frames [from, to) of `stream` into `samples` (the whole clip's storage); the error, if any.
+std::string ReadRange(Mp3Stream& stream, std::int64_t from, std::int64_t to, std::int16_t* samples,
+                      const std::atomic<bool>* cancel) {
+    if (from > 0) stream.Seek(from);
+    stream.ReadAhead();
+    for (std::int64_t at = from; at < to;) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return "cancelled";
+        const int got = stream.Read(samples + at * AudioClip::kChannels,
+                                    static_cast<int>(std::min<std::int64_t>(65536, to - at)));
+        if (got < 0) return stream.Error();
         if (got == 0) break;
         at += got;
     }
+    return {};
+}
+
+// Songs longer than this are decoded in parts on several threads at once.
+constexpr std::int64_t kPartFrames = 48000 * 20;
+constexpr unsigned kMaxParts = 4;
+
+DecodeResult Decode(std::shared_ptr<const ByteSource> source, std::string name,
+                    const std::atomic<bool>* cancel) {
+    std::string error;
+    std::unique_ptr<Mp3Stream> stream = Mp3Stream::Open(source, error);
+    if (!stream) return Fail(error);
+    const std::int64_t frames = stream->Frames();
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * AudioClip::kChannels);
+    // A seek gives exactly the samples a straight pass does, so the parts join without a seam. Each part
+    // opens its own stream on the shared bytes; this thread reads the first.
+    const auto parts = static_cast<std::int64_t>(std::clamp<std::int64_t>(
+        frames / kPartFrames, 1, std::min(kMaxParts, std::max(1u, std::thread::hardware_concurrency()))));
+    std::vector<std::string> errors(static_cast<std::size_t>(parts));
+    std::vector<std::unique_ptr<Mp3Stream>> streams(static_cast<std::size_t>(parts));
+    streams[0] = std::move(stream);
+    {
+        std::vector<std::jthread> workers;
+        for (std::int64_t i = 1; i < parts; ++i) {
+            workers.emplace_back([&, i] {
+                const auto at = static_cast<std::size_t>(i);
+                std::string openError;
+                streams[at] = Mp3Stream::Open(source, openError);
+                if (!streams[at]) {
+                    errors[at] = openError;
+                    return;
+                }
+                errors[at] = ReadRange(*streams[at], frames * i / parts, frames * (i + 1) / parts,
+                                       samples.data(), cancel);
+            });
+        }
+        errors[0] = ReadRange(*streams[0], 0, frames / parts, samples.data(), cancel);
+    }
+    for (const std::string& e : errors)
+        if (!e.empty()) return Fail(e);
     // Damage after the last good frame (junk where the rest of the file should be) is damage all the same.
-    if (!stream->CheckRest()) return Fail(stream->Error());
-    if (stream->Truncated()) return Fail(Truncation(*stream));
+    Mp3Stream& last = *streams.back();
+    if (!last.CheckRest()) return Fail(last.Error());
+    if (last.Truncated()) return Fail(Truncation(last));
     return {AudioClip::FromSamples(std::move(name), std::move(samples)), {}};
 }
 

@@ -60,6 +60,27 @@ TEST(Mp3Stream, SeeksGiveTheSamplesOfAStraightPass) {
     }
 }
 
+TEST(Mp3Stream, ALongSongDecodedInPartsIsTheStraightPass) {
+    // Three minutes: decoded in several parts at once, which must join without a seam or a lost frame.
+    const std::vector<std::uint8_t> bytes = ReadBytes(TestAudio("song-3min.mp3"));
+    const DecodeResult whole = Mp3Decoder::DecodeMemory(bytes, "song");
+    ASSERT_TRUE(whole.Ok()) << whole.error;
+    std::string error;
+    auto stream = Mp3Stream::Open(ByteSource::FromMemory(bytes), error);
+    ASSERT_TRUE(stream) << error;
+    ASSERT_EQ(whole.clip->Frames(), stream->Frames());
+    std::vector<std::int16_t> straight(static_cast<std::size_t>(stream->Frames()) * 2);
+    ASSERT_EQ(stream->Read(straight.data(), static_cast<int>(stream->Frames())), stream->Frames());
+    EXPECT_LE(MaxDifference(*whole.clip, 0, straight), 1);
+
+    // Cut in its last part, it is refused as a short file is.
+    std::vector<std::uint8_t> cut = bytes;
+    cut.resize(cut.size() * 9 / 10);
+    const DecodeResult refused = Mp3Decoder::DecodeMemory(cut, "cut");
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_NE(refused.error.find("truncated"), std::string::npos) << refused.error;
+}
+
 TEST(Mp3Stream, StreamingRefusesWhatDecodingRefuses) {
     std::vector<std::uint8_t> clicks = ReadBytes(TestAudio("clicks.mp3"));
     clicks.resize(clicks.size() / 2);
