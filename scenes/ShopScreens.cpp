@@ -439,6 +439,8 @@ Sensitive& ShopScreens::BuildSensitive(RectTransform& root) {
     RectTransform& screen = Fill("Sensitive", root);
     screen.GetGameObject().SetActive(false);
     auto& group = screen.GetGameObject().AddComponent<CanvasGroup>();
+    // Hidden from the start: the screen's own hiding at start then has nothing to fade out over the menu.
+    group.SetAlpha(0);
     Image& bg = Backdrop(screen);
     RectTransform& content = ScreenPanel(screen, {920, 1100}, kCyan);
     LabelBox("Title", content, {460, 1000}, {760, 110}, "SENSITIVITY", 80, true, Color::White());

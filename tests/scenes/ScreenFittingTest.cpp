@@ -10,6 +10,12 @@
 #include "foundation/UI.h"
 #include "match/Game.h"
 #include "match/Gun.h"
+#include "menus/IAPAds.h"
+#include "menus/SelectMode.h"
+#include "menus/Sensitive.h"
+#include "menus/Setting.h"
+#include "menus/Shop.h"
+#include "menus/SongInformation.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -19,6 +25,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -147,5 +154,31 @@ TEST_F(ScreenFittingTest, AResizedScreenIsFittedAgainBeforeTheFrameIsDrawn) {
     }
 }
 
+}  // namespace
+}  // namespace bf::test
+
+namespace bf::test {
+namespace {
+// The menu's first frames show the menu alone: a pop-up screen that starts hidden must not be seen fading
+// out over it.
+TEST_F(ScreenFittingTest, TheMenuOpensWithEveryPopUpScreenHidden) {
+    Build({540, 960});
+    const UI& ui = UI::I();
+    const std::pair<const char*, const CanvasGroup*> screens[] = {
+        {"Sensitive", ui.sensitive->m_canvasGroup},
+        {"Setting", ui.setting->m_canvasGroup},
+        {"Shop", ui.shop->m_canvasGroup},
+        {"SongInformation", ui.songInfo->m_canvasGroup},
+        {"SelectMode", ui.selectMode->m_canvasGroup},
+        {"IAPAds", ui.iapAds->m_canvasGroup},
+    };
+    for (int frame = 0; frame < 15; ++frame) {
+        for (const auto& [name, group] : screens) {
+            ASSERT_NE(group, nullptr) << name;
+            EXPECT_EQ(group->Alpha(), 0.0f) << name << " is showing at frame " << frame;
+        }
+        Step(1);
+    }
+}
 }  // namespace
 }  // namespace bf::test
