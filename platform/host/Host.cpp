@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/host/DisplayProbe.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Graphics.h"
@@ -60,8 +61,16 @@ Host::Host(HostOptions options) : m_options(std::move(options)), m_impl(std::mak
             Log::Error(std::string("Cannot open the window: ") + SDL_GetError());
             return;
         }
-        impl.renderer =
-            SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!DisplayHasDirectRendering(impl.window)) {
+            // The window's pixels go to the display as they are, with no OpenGL texture between.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            impl.renderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_SOFTWARE);
+            if (impl.renderer) Log::Info("The display has no direct rendering: drawing in software");
+        }
+        if (!impl.renderer) {
+            impl.renderer =
+                SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        }
         if (!impl.renderer) {
             // No GPU (a virtual display): the software renderer draws the same picture, slower.
             impl.renderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_SOFTWARE);
