@@ -109,22 +109,36 @@ BENCHMARK(BM_PeakMemoryOfAMatch)
     ->UseRealTime()
     ->Iterations(1);
 
-// Launch to the Game scene (headless: the logo sequence runs on the simulated clock, so the figure is the
-// work alone), median of three; the frames from the program's --frame-times line, worst of the three runs.
+// Launch to the Game scene, and the same less the wall time of the start-up's designed waits (the logo
+// sequence and the second before the scene change, from the program's own log line): the start-up work a
+// player waits for beyond them. Headless, the waits run on the simulated clock, so what they leave is the
+// drawing of their frames; in a window (range(0) = 1, on the display DISPLAY names) they take their real
+// time. Medians of three; the frames from the program's --frame-times line, worst of the three runs.
 void BM_StartUp(benchmark::State& state) {
-    std::vector<double> launches;
+    const bool windowed = state.range(0) != 0;
+    if (windowed && !std::getenv("DISPLAY")) {
+        state.SkipWithError("no DISPLAY for a window (run under Xvfb for this case)");
+        return;
+    }
+    std::vector<double> launches, beyond;
     double worstAfterMenu = 0.0;
     double buildFrame = 0.0;
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i) {
-            const Run run = RunGame({"--headless", "--skip-tutorial", "--frames", "600", "--frame-times"});
+            std::vector<std::string> args = {"--skip-tutorial", "--frames", "600", "--frame-times"};
+            if (!windowed) args.insert(args.begin(), "--headless");
+            const Run run = RunGame(args);
             const std::string marker = "Game scene loaded ";
             const std::size_t at = run.output.find(marker);
             if (at == std::string::npos) {
                 state.SkipWithError("no Game scene");
                 return;
             }
-            launches.push_back(std::atof(run.output.c_str() + at + marker.size()) * 1e3);
+            const double launch = std::atof(run.output.c_str() + at + marker.size()) * 1e3;
+            launches.push_back(launch);
+            const std::string waits = "Start-up spent ";
+            if (const std::size_t w = run.output.find(waits); w != std::string::npos)
+                beyond.push_back(launch - std::atof(run.output.c_str() + w + waits.size()) * 1e3);
             // The frame that built the Game scene, then the first menu frame, then the rest.
             const std::string times = "Frame times (ms) after the Game scene:";
             const std::size_t t = run.output.find(times);
@@ -141,12 +155,22 @@ void BM_StartUp(benchmark::State& state) {
             worstAfterMenu = std::max(worstAfterMenu, *std::max_element(ms.begin() + 2, ms.end()));
         }
     }
-    std::sort(launches.begin(), launches.end());
-    state.counters["launch_to_game_ms"] = launches[launches.size() / 2];
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["launch_to_game_ms"] = median(launches);
+    state.counters["beyond_logo_ms"] = median(beyond);
     state.counters["game_scene_frame_ms"] = buildFrame;
     state.counters["worst_frame_after_menu_ms"] = worstAfterMenu;
 }
-BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_StartUp)
+    ->ArgNames({"window"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

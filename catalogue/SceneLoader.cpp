@@ -1,10 +1,12 @@
 #include "catalogue/SceneLoader.h"
 
+#include <string>
 #include <utility>
 
 #include "catalogue/ListSong.h"
 #include "catalogue/RemoteConfig.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
@@ -45,6 +47,7 @@ void SceneLoader::OnFetchDataCompleted() {
 }
 
 void SceneLoader::PlayLogoSequence() {
+    m_waitStart = std::chrono::steady_clock::now();
     m_logoSq = Sequence::Create();
     AppendFade(m_logoSq, m_logoCanvasGroup, 1, kLogoFadeIn);
     m_logoSq.AppendInterval(kLogoHold);
@@ -59,6 +62,7 @@ void SceneLoader::PlayLogoSequence() {
 }
 
 void SceneLoader::OnLogoDone() {
+    m_waited += std::chrono::steady_clock::now() - m_waitStart;
     m_stage = Stage::Catalogue;
     if (!m_songs) {
         OnCatalogueLoaded();
@@ -70,11 +74,15 @@ void SceneLoader::OnLogoDone() {
 
 void SceneLoader::OnCatalogueLoaded() {
     m_stage = Stage::WaitingForScene;
+    m_waitStart = std::chrono::steady_clock::now();
     StartRoutine(LoadNextScene());
 }
 
 Routine SceneLoader::LoadNextScene() {
     co_await Realtime{kSceneDelay};
+    m_waited += std::chrono::steady_clock::now() - m_waitStart;
+    Log::Info("Start-up spent " + std::to_string(m_waited.count()) +
+              " s in the logo sequence and the wait before the Game scene");
     m_stage = Stage::SceneRequested;
     Engine::Current().LoadScene(m_nextScene);
 }

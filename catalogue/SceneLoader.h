@@ -5,6 +5,7 @@
 // marked to survive scene changes carry over to it.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,10 @@ class SceneLoader : public Component {
     Subscription m_fetchCompleted;
     Sequence m_logoSq;
     Stage m_stage = Stage::WaitingForRemote;
+    // Wall time spent in the designed waits (the logo sequence, the second before the scene change), logged
+    // so start-up can be measured without them.
+    std::chrono::steady_clock::time_point m_waitStart;
+    std::chrono::duration<double> m_waited{0};
 };
 
 }  // namespace bf
