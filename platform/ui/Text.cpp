@@ -30,13 +30,25 @@ void Text::Draw(Graphics& graphics, float groupAlpha) {
 
 float Text::FittedSize(const TextStyle& style, float width) {
     if (m_fitted && style.size == m_fittedFor && width == m_fittedWidth) return m_fittedSize;
+    // A screen scaling in or out changes the size and the box together. Measuring at every step of the
+    // animation costs a frame its time; a fit with room to spare holds at any scale of it, since glyph
+    // widths stray from proportional by far less than that room.
+    constexpr float kRoomToScale = 0.97f;
+    if (m_fitted && m_fittedFor > 0 && m_fittedUse <= kRoomToScale) {
+        const float scale = style.size / m_fittedFor;
+        if (std::abs(width - m_fittedWidth * scale) <= 0.5f)
+            return m_fittedSize == m_fittedFor ? style.size
+                                               : std::max(1.0f, std::floor(m_fittedSize * scale));
+    }
     m_fitted = true;
     m_fittedFor = style.size;
     m_fittedWidth = width;
     m_fittedSize = style.size;
+    m_fittedUse = 1;
     // Glyph widths do not scale exactly with the size, so step down until the line fits.
     for (int i = 0; i < 8 && width > 0; ++i) {
         const float w = Font::Measure(m_text, style.weight, m_fittedSize).x;
+        m_fittedUse = w / width;
         if (w <= width || m_fittedSize <= 1) break;
         m_fittedSize = std::max(1.0f, std::floor(m_fittedSize * width / w));
     }

@@ -52,6 +52,7 @@ class Text : public Graphic {
     // The last fitting, so an unchanged label is measured once, not every frame.
     bool m_fitted = false;
     float m_fittedFor = 0, m_fittedWidth = 0, m_fittedSize = 0;
+    float m_fittedUse = 1;  // the fitted line's width over the box's
 
     float FittedSize(const TextStyle& style, float width);
 };

@@ -82,6 +82,23 @@ TEST_F(CanvasDrawTest, AShrinkingLabelKeepsALongLineInsideItsBox) {
     label.SetShrinkToFit(true);
     EXPECT_EQ(litPixels(false), 0);
     EXPECT_GT(litPixels(true), 0);
+
+    // Scaled as a screen popping in and out, it stays inside the box at every step (the box grows from its
+    // left edge, column 120); so does a line that fits with room to spare.
+    for (const char* text : {"A VERY LONG SONG TITLE FROM THE CATALOGUE", "A SHORT TITLE"}) {
+        label.SetText(text);
+        for (const float scale : {0.5f, 0.63f, 0.81f, 0.97f, 1.0f, 1.17f, 1.3f, 1.0f}) {
+            box.GetTransform().SetLocalScale({scale, scale, 1});
+            const Bitmap px = Draw();
+            const int right = 120 + static_cast<int>(300 * scale) + 2;
+            int outside = 0, inside = 0;
+            for (int y = 0; y < px.Height(); ++y)
+                for (int x = 0; x < px.Width(); ++x)
+                    if (px.At(x, y).r > 96) ++(x >= 118 && x <= right ? inside : outside);
+            EXPECT_EQ(outside, 0) << text << " at scale " << scale;
+            EXPECT_GT(inside, 0) << text << " at scale " << scale;
+        }
+    }
 }
 
 }  // namespace
