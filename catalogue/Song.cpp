@@ -1,10 +1,13 @@
 #include "catalogue/Song.h"
 
 #include <exception>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "catalogue/SongJson.h"
 #include "foundation/Storage.h"
+#include "platform/core/BackgroundTask.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpRequest.h"
@@ -43,41 +46,61 @@ void Song::IconDownload(Component& owner, IconCallback onCompleted) const {
 Routine Song::IconRoutine(std::string url, std::string fileName, std::string bundledPath,
                           std::shared_ptr<Sprite> slot, IconCallback onCompleted) const {
     co_await NextFrame{};
-    std::shared_ptr<Texture> texture;
-    try {
-        if (!bundledPath.empty() && !Storage::IsExistFile(fileName) && Files::IsFile(bundledPath)) {
-            // Installed with the game: read where it lies, nothing to fetch or keep.
+    // Reading, decoding and storing the picture run on a worker, so a row coming into view costs no frame.
+    std::function<std::shared_ptr<Texture>()> work;
+    const bool cached = Storage::IsExistFile(fileName);
+    if (!bundledPath.empty() && !cached && Files::IsFile(bundledPath)) {
+        // Installed with the game: read where it lies, nothing to fetch or keep.
+        work = [bundledPath, fileName] {
             const auto bytes = Files::ReadBytes(bundledPath);
             std::string error;
-            if (bytes) texture = Texture::FromImage(*bytes, &error);
+            std::shared_ptr<Texture> texture = bytes ? Texture::FromImage(*bytes, &error) : nullptr;
             if (!texture) Log::Info("Bundled icon is not a picture: " + fileName + ": " + error);
-        } else if (!Storage::IsExistFile(fileName)) {
-            HttpRequest request = HttpRequest::Get(url, 0, kMaxIconBytes);
-            co_await request;
-            if (!request.Error().empty()) {
-                Log::Info("Icon download failed: " + Url::WithoutUserInfo(url) + ": " + request.Error());
-            } else {
+            return texture;
+        };
+    } else if (!cached) {
+        HttpRequest request = HttpRequest::Get(url, 0, kMaxIconBytes);
+        co_await request;
+        if (!request.Error().empty()) {
+            Log::Info("Icon download failed: " + Url::WithoutUserInfo(url) + ": " + request.Error());
+        } else {
+            work = [bytes = request.Bytes(), url, fileName] {
                 // Only a picture is kept: a cached file is never fetched again, so a bad one would stay.
                 std::string error;
-                texture = Texture::FromImage(request.Bytes(), &error);
+                std::shared_ptr<Texture> texture = Texture::FromImage(bytes, &error);
                 if (texture) {
-                    Storage::Write(request.Bytes(), fileName);
+                    Storage::Write(bytes, fileName);
                 } else {
                     Log::Info("Icon download is not a picture: " + Url::WithoutUserInfo(url) + ": " + error);
                 }
-            }
-        } else {
+                return texture;
+            };
+        }
+    } else {
+        work = [fileName] {
             const auto bytes = Files::ReadBytes(Storage::GetPathFile(fileName));
             std::string error;
-            if (bytes) texture = Texture::FromImage(*bytes, &error);
+            std::shared_ptr<Texture> texture = bytes ? Texture::FromImage(*bytes, &error) : nullptr;
             if (!texture) {
                 // Dropped, so that the next start fetches it again instead of failing on it forever.
                 Log::Info("Cached icon is not a picture: " + fileName + ": " + error);
                 Files::Delete(Storage::GetPathFile(fileName));
             }
-        }
-    } catch (const std::exception& e) {
-        Log::Info("Icon " + fileName + " could not be stored or read: " + e.what());
+            return texture;
+        };
+    }
+    std::shared_ptr<Texture> texture;
+    if (work) {
+        BackgroundTask<std::shared_ptr<Texture>> task([&work, &fileName]() -> std::shared_ptr<Texture> {
+            try {
+                return work();
+            } catch (const std::exception& e) {
+                Log::Info("Icon " + fileName + " could not be stored or read: " + e.what());
+                return nullptr;
+            }
+        });
+        co_await Until{[&task] { return task.IsDone(); }};
+        texture = task.Take();
     }
     if (texture) *slot = IconSprite(std::move(texture), fileName);
     if (onCompleted) onCompleted(*slot);

@@ -1,6 +1,8 @@
 #include "menus/ListSongLoader.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "catalogue/ListSong.h"
 #include "catalogue/SongLoader.h"
@@ -12,6 +14,7 @@
 #include "match/Game.h"
 #include "menus/SelectMode.h"
 #include "menus/SongScrollView.h"
+#include "platform/core/BackgroundTask.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -197,12 +200,21 @@ Routine ListSongLoader::PreviewLoad(Song song) {
         HttpRequest request = HttpRequest::Get(song.sound);
         while (!request.IsDone()) co_await NextFrame{};
         if (request.Error().empty()) {
-            try {
-                Storage::Write(request.Bytes(), fileName);
+            // Stored on a worker: a song's megabytes written to disk would hold up a frame of the menu.
+            BackgroundTask<std::string> store([&request, &fileName]() -> std::string {
+                try {
+                    Storage::Write(request.Bytes(), fileName);
+                    return {};
+                } catch (const std::exception& e) {
+                    return e.what();
+                }
+            });
+            co_await Until{[&store] { return store.IsDone(); }};
+            if (const std::string error = store.Take(); error.empty()) {
                 m_audioReady = true;
                 Profile::SetAudioVersion(song.key, song.versionSound);
-            } catch (const std::exception& e) {
-                Log::Info("Preview of " + song.key + " not stored: " + e.what());
+            } else {
+                Log::Info("Preview of " + song.key + " not stored: " + error);
             }
         }
         // An outdated file is still a preview when the newer one cannot be had.
