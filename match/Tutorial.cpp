@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "platform/audio/Mp3Decoder.h"
@@ -30,7 +31,9 @@ std::string Tutorial::BundledFolder() {
 ClipPtr Tutorial::BundledClip(const std::string& folder) {
     // Streamed: opening reads the frame headers only. A failure is remembered too, so a missing file is
     // reported once.
+    static std::mutex mutex;
     static std::map<std::string, ClipPtr> decoded;
+    const std::lock_guard lock(mutex);
     const std::string path = folder + kAudioFile;
     if (const auto it = decoded.find(path); it != decoded.end()) return it->second;
     DecodeResult result = Mp3Decoder::StreamFile(path);

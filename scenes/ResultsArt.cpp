@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <string>
 
@@ -141,7 +142,10 @@ const ClipPtr& ResultsArt::WinningSound() {
 }
 
 ClipPtr ResultsArt::StarSound(int index) {
+    // The asset worker makes the results' three while the logo plays; the Game scene's build takes them.
+    static std::mutex mutex;
     static std::map<int, ClipPtr> made;
+    const std::lock_guard lock(mutex);
     auto it = made.find(index);
     if (it != made.end()) return it->second;
     PcmData pcm = PcmData::Silence(0.45);

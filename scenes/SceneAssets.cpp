@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "match/Tutorial.h"
 #include "scenes/GameArt.h"
 #include "scenes/GameSounds.h"
 #include "scenes/ResultsArt.h"
@@ -42,6 +43,8 @@ void MakeAll() {
           &GameSounds::Reload, &GameSounds::Coin, &GameSounds::PreReward, &ResultsArt::WinningSound}) {
         sound();
     }
+    for (int star = 0; star < 3; ++star) ResultsArt::StarSound(star);
+    Tutorial::BundledClip();
 }
 
 // Main thread only.

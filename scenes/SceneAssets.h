@@ -1,6 +1,6 @@
-// SceneAssets: the game's code-drawn pictures, shop skins and synthesised sounds are made once, by a worker
-// started at launch, while the logo plays; the frame that builds the Game scene then only picks them up
-// (a getter still running on the worker is waited for, never made twice).
+// SceneAssets: the game's code-drawn pictures, shop skins, synthesised sounds and the tutorial's streamed
+// song are made once, by a worker started at launch, while the logo plays; the frame that builds the Game
+// scene then only picks them up (a getter still running on the worker is waited for, never made twice).
 #pragma once
 
 #include <vector>
