@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -248,20 +249,23 @@ Outcome TakeDownload(const std::vector<std::uint8_t>& bytes, const std::string& 
 
 Routine ListSong::IELoader(std::function<void()> onCompleted) {
     const std::string url = CatalogueUrl();
-    std::function<Outcome()> work;
-    {
-        HttpRequest request = HttpRequest::Get(url, kDownloadTimeOut, kMaxCatalogueBytes);
-        co_await request;
-        if (!request.Error().empty()) {
-            Log::Info("Song list download failed: " + request.Error());
-            work = [fileName = m_filename, url] { return Outcome{ReadLocalCopy(fileName, url), {}}; };
-        } else {
-            work = [bytes = request.Bytes(), fileName = m_filename, url] {
-                return TakeDownload(bytes, fileName, url);
-            };
+    // A worker waits for the answer and reads and stores it straight on, so the list is in place the frame
+    // after that work ends instead of a frame after the download and another after the work.
+    auto request = std::make_shared<HttpRequest>(HttpRequest::Get(url, kDownloadTimeOut, kMaxCatalogueBytes));
+    BackgroundTask<Outcome> task([request, fileName = m_filename, url] {
+        request->Wait();
+        if (!request->Error().empty()) {
+            Log::Info("Song list download failed: " + request->Error());
+            return Outcome{ReadLocalCopy(fileName, url), {}};
         }
-    }
-    BackgroundTask<Outcome> task(std::move(work));
+        return TakeDownload(request->Bytes(), fileName, url);
+    });
+    // Stopped early (its scene going), the routine ends the download first, so the worker it then waits
+    // for is not left waiting on the network.
+    struct AbortOnExit {
+        std::shared_ptr<HttpRequest> request;
+        ~AbortOnExit() { request->Abort(); }
+    } abortOnExit{request};
     co_await Until{[&task] { return task.IsDone(); }};
     Outcome outcome = task.Take();
     if (outcome.songs) songs = std::move(*outcome.songs);

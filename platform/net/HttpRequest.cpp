@@ -120,6 +120,10 @@ bool HttpRequest::IsDone() const {
     return m_transfer->IsDone();
 }
 
+void HttpRequest::Wait() const {
+    m_transfer->WaitDone();
+}
+
 float HttpRequest::Progress() const {
     return m_transfer->progress.load(std::memory_order_relaxed);
 }

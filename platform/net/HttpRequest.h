@@ -37,6 +37,8 @@ class HttpRequest {
     ~HttpRequest();
 
     bool IsDone() const;
+    // Blocks the calling thread until the request is done: for a worker that takes the answer straight on.
+    void Wait() const;
     // 0..1 by Content-Length while receiving; 0 while the length is unknown; 1 once done.
     float Progress() const;
     // The readers below answer for a finished request; before that they are empty.

@@ -35,6 +35,8 @@ class HttpTransfer {
     std::atomic<float> progress{0.0f};
 
     bool IsDone() const { return m_done.load(std::memory_order_acquire); }
+    // Blocks until IsDone().
+    void WaitDone() const { m_done.wait(false, std::memory_order_acquire); }
     // Valid only once IsDone().
     const Outcome& Result() const { return m_outcome; }
 
@@ -45,6 +47,7 @@ class HttpTransfer {
         m_outcome = std::move(outcome);
         progress.store(1.0f, std::memory_order_relaxed);
         m_done.store(true, std::memory_order_release);
+        m_done.notify_all();
         return true;
     }
 

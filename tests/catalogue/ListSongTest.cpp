@@ -121,6 +121,28 @@ TEST_F(ListSongTest, ACatalogueSlowerThanFiveSecondsFallsBackToTheLocalCopy) {
     EXPECT_EQ(Stored("ListSong.json"), Catalogue({"previous"}));
 }
 
+// The start-up scene going while the catalogue is still on its way (the game quitting): the download ends
+// there and then, the list is left as it was and nothing calls back.
+TEST_F(ListSongTest, ALoaderStoppedMidDownloadEndsItWithoutWaitingForTheServer) {
+    TestHttpServer::Reply slow = TestHttpServer::Slow(Catalogue({"late"}), TestHttpServer::kMaxWait);
+    slow.stallAfter = 10;
+    server.Route("/SongData/ListSong.json", slow);
+    RemoteConfig& config = Main().CreateObject("RemoteConfig").AddComponent<RemoteConfig>();
+    config.remoteData.urlListSong = CatalogueUrl();
+    ListSong list(BuiltIn());
+    int completions = 0;
+    test::Runner& runner = AddRunner();
+    runner.StartRoutine(list.IELoader([&] { ++completions; }));
+    Step(3);
+    const auto start = std::chrono::steady_clock::now();
+    GetEngine().Destroy(runner.GetGameObject());
+    Step(2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ListSong::kDownloadTimeOut * 1s / 2)
+        << "the routine's end waited for the server";
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(KeysOf(list.songs), Keys{"builtin"});
+}
+
 TEST_F(ListSongTest, ALocalCopyThatIsNotACatalogueKeepsTheListAndSaysWhy) {
     ListSong list(BuiltIn());
     for (const char* text : {"{\"m_Data\": [", "[1, 2]", R"({"m_Data": {"key": "a"}})", "\xEF\xBB\xBF"}) {
