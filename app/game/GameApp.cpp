@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -77,6 +78,20 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     // The scenes fit their camera, backgrounds and canvas to any screen shape, so the window is all screen.
     HostOptions windowOptions = hostOptions;
     windowOptions.letterbox = false;
+    // The data folder's tidy-up and the preferences' first open (their creation on a first run) go on a
+    // worker while the window opens; nothing touches either before it is done.
+    std::future<void> storage;
+    if (!options.demo) {
+        if (!options.dataDir.empty()) Files::SetDataDir(options.dataDir);
+        storage = std::async(std::launch::async, [] {
+            // A run killed mid-write leaves its temporary beside the file it was replacing.
+            for (const std::string& folder : {Files::DataDir(), Storage::Path()}) {
+                if (const int swept = Files::SweepTemporaries(folder); swept > 0)
+                    Log::Info("Removed " + std::to_string(swept) + " unfinished write(s) from " + folder);
+            }
+            Profile::Tutorial();
+        });
+    }
     Host host(windowOptions);
     if (!host.Ok()) return 1;
     // Both outlive the engine: its scenes and downloads refer to them to the end.
@@ -90,12 +105,7 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
         return host.Run(engine);
     }
 
-    if (!options.dataDir.empty()) Files::SetDataDir(options.dataDir);
-    // A run killed mid-write leaves its temporary beside the file it was replacing.
-    for (const std::string& folder : {Files::DataDir(), Storage::Path()}) {
-        if (const int swept = Files::SweepTemporaries(folder); swept > 0)
-            Log::Info("Removed " + std::to_string(swept) + " unfinished write(s) from " + folder);
-    }
+    storage.get();
     AdsService::SetMode(options.ads);
     if (options.authoring) AnalyticsService::Default().SetAuthoring(true);
     if (options.skipTutorial && Profile::Tutorial() == 0) Profile::SetTutorial(1);
