@@ -33,7 +33,6 @@ namespace bf {
 namespace {
 using namespace sceneui;
 
-const Color kNight = Color::Hex(0x03040c);
 const Color kRowColor = Color::Hex(0x2a1f66);
 
 // A rectangle pinned to one point of its parent (a fraction of it), offset from there, in canvas units.
@@ -67,14 +66,6 @@ Text& FitLabel(RectTransform& rect, std::string text, float size, bool bold, Col
     Text& label = Label(rect, std::move(text), size, bold, color, align);
     label.SetShrinkToFit(true);
     return label;
-}
-
-// A dark veil over everything below that takes every press.
-Image& Backdrop(RectTransform& screen) {
-    RectTransform& veil = Fill("Backdrop", screen);
-    auto& image = veil.GetGameObject().AddComponent<Image>();
-    image.SetColor(kNight.WithAlpha(0));
-    return image;
 }
 
 // A tab of the song list's filter: dim when off, lit when on.
@@ -257,11 +248,7 @@ ModeUI& ModeCard(RectTransform& parent, const char* name, Vec2 offset, const cha
 }  // namespace
 
 SelectMode& MenuScreens::BuildSelectMode(RectTransform& root) {
-    RectTransform& screen = Fill("SelectMode", root);
-    screen.GetGameObject().SetActive(false);
-    auto& group = screen.GetGameObject().AddComponent<CanvasGroup>();
-    group.SetAlpha(0);
-    Image& blur = Backdrop(screen);
+    auto [screen, group, blur] = PopUpScreen("SelectMode", root);
     RectTransform& content = Pinned("Content", screen, {0.5f, 0.5f}, {0, -40}, {980, 1500});
     Panel(content, kCyan.WithAlpha(0.9f));
     RectTransform& inner = Fill("Inner", content);
@@ -288,10 +275,7 @@ SelectMode& MenuScreens::BuildSelectMode(RectTransform& root) {
 // ---- information and rating
 
 SongInformation& MenuScreens::BuildSongInformation(RectTransform& root) {
-    RectTransform& screen = Fill("SongInformation", root);
-    screen.GetGameObject().SetActive(false);
-    auto& group = screen.GetGameObject().AddComponent<CanvasGroup>();
-    Image& blur = Backdrop(screen);
+    auto [screen, group, blur] = PopUpScreen("SongInformation", root);
     RectTransform& content = Pinned("Content", screen, {0.5f, 0.5f}, {0, 0}, {940, 1000});
     Panel(content, kPink);
     auto& info = screen.GetGameObject().AddComponent<SongInformation>();
@@ -321,10 +305,7 @@ SongInformation& MenuScreens::BuildSongInformation(RectTransform& root) {
 }
 
 RateUs& MenuScreens::BuildRateUs(RectTransform& root) {
-    RectTransform& screen = Fill("RateUs", root);
-    screen.GetGameObject().SetActive(false);
-    auto& group = screen.GetGameObject().AddComponent<CanvasGroup>();
-    Image& blur = Backdrop(screen);
+    auto [screen, group, blur] = PopUpScreen("RateUs", root);
     RectTransform& content = Pinned("Content", screen, {0.5f, 0.5f}, {0, 0}, {900, 760});
     Panel(content, kGold);
     auto& rate = screen.GetGameObject().AddComponent<RateUs>();

@@ -28,8 +28,6 @@ namespace bf {
 namespace {
 using namespace sceneui;
 
-const Color kNight = Color::Hex(0x03040c);
-
 constexpr int kPlayerIcons = 6;
 constexpr int kGiftBoxIcons = 6;
 constexpr int kAdsIcons = 8;
@@ -278,13 +276,7 @@ Template ResultsScreens::CoinBurst() {
 // ---- coins for video
 
 IAPAds& ResultsScreens::BuildIapAds(RectTransform& root) {
-    RectTransform& screen = Fill("IAPAds", root);
-    // Built switched off, so the panel's creation step sees its references.
-    screen.GetGameObject().SetActive(false);
-    auto& group = screen.GetGameObject().AddComponent<CanvasGroup>();
-    RectTransform& backdrop = Fill("Backdrop", screen);
-    auto& blur = backdrop.GetGameObject().AddComponent<Image>();
-    blur.SetColor(kNight.WithAlpha(0));
+    auto [screen, group, blur] = PopUpScreen("IAPAds", root);
 
     RectTransform& content = Box("Content", screen, {540, 1000}, {900, 1000});
     Panel(content, kGold);

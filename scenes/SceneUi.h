@@ -21,6 +21,7 @@ inline constexpr Color kPink = Color::Hex(0xff4fd8);
 inline constexpr Color kGreen = Color::Hex(0x5dffb0);
 inline constexpr Color kGold = Color::Hex(0xffc84a);
 inline constexpr Color kSoft = Color::Hex(0xb4bcff);
+inline constexpr Color kNight = Color::Hex(0x03040c);
 
 // Whether a rectangle grows with the screen along an axis (0: x, 1: y): it and every rectangle above it up
 // to the canvas stretch along it.
@@ -104,6 +105,31 @@ inline Image& Panel(RectTransform& rect, Color color) {
     image.SetSliced(true);
     image.SetColor(color);
     return image;
+}
+
+// A veil over everything below the screen that takes every press; the screen fades it in and out.
+inline Image& Backdrop(RectTransform& screen) {
+    RectTransform& veil = Fill("Backdrop", screen);
+    auto& image = veil.GetGameObject().AddComponent<Image>();
+    image.SetColor(kNight.WithAlpha(0));
+    return image;
+}
+
+// A pop-up screen as its builder starts it: filling the canvas, switched off while its parts are added (the
+// builder switches it on last, so its components' creation sees their references), hidden until it opens,
+// and the backdrop behind the content to come. Hidden from the start, a screen that hides itself when it
+// starts has nothing to fade out over the menu.
+struct PopUp {
+    RectTransform& screen;
+    CanvasGroup& group;
+    Image& backdrop;
+};
+inline PopUp PopUpScreen(const char* name, RectTransform& root) {
+    RectTransform& screen = Fill(name, root);
+    screen.GetGameObject().SetActive(false);
+    auto& group = screen.GetGameObject().AddComponent<CanvasGroup>();
+    group.SetAlpha(0);
+    return {screen, group, Backdrop(screen)};
 }
 
 // Dresses a rectangle as the notification line: hidden, never taking the pointer, one message text.

@@ -36,7 +36,6 @@ namespace bf {
 namespace {
 using namespace sceneui;
 
-const Color kNight = Color::Hex(0x03040c);
 const Color kPanelDark = Color::Hex(0x140c30);
 
 // ---- sounds
@@ -90,14 +89,6 @@ Button& MakeButton(const char* name, RectTransform& parent, Vec2 center, Vec2 si
     auto& button = rect.GetGameObject().AddComponent<Button>();
     Label(Fill("Label", rect), std::move(text), fontSize, true, Color::White());
     return button;
-}
-
-// A backdrop over everything under the screen, switched by the screen.
-Image& Backdrop(RectTransform& screen) {
-    RectTransform& rect = Fill("Backdrop", screen);
-    auto& image = rect.GetGameObject().AddComponent<Image>();
-    image.SetColor(kNight.WithAlpha(0));
-    return image;
 }
 
 // A slider: a track that takes the press, a fill from the left and a round handle.
@@ -282,10 +273,7 @@ Template UnlockBurst() {
 // ---- shop
 
 Shop& ShopScreens::BuildShop(RectTransform& root) {
-    RectTransform& screen = Fill("Shop", root);
-    screen.GetGameObject().SetActive(false);
-    auto& group = screen.GetGameObject().AddComponent<CanvasGroup>();
-    Image& blur = Backdrop(screen);
+    auto [screen, group, blur] = PopUpScreen("Shop", root);
     RectTransform& content = ScreenPanel(screen, {1000, 1620}, kCyan);
     LabelBox("Title", content, {500, 1530}, {700, 110}, "SHOP", 92, true, Color::White());
     Button& close =
@@ -387,10 +375,7 @@ Template ShopScreens::ItemRandomTemplate() {
 // ---- settings
 
 Setting& ShopScreens::BuildSetting(RectTransform& root) {
-    RectTransform& screen = Fill("Setting", root);
-    screen.GetGameObject().SetActive(false);
-    auto& group = screen.GetGameObject().AddComponent<CanvasGroup>();
-    Image& blur = Backdrop(screen);
+    auto [screen, group, blur] = PopUpScreen("Setting", root);
     RectTransform& content = ScreenPanel(screen, {920, 1300}, kSoft);
     LabelBox("Title", content, {460, 1200}, {700, 110}, "SETTINGS", 88, true, Color::White());
     Button& close =
@@ -436,12 +421,7 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
 }
 
 Sensitive& ShopScreens::BuildSensitive(RectTransform& root) {
-    RectTransform& screen = Fill("Sensitive", root);
-    screen.GetGameObject().SetActive(false);
-    auto& group = screen.GetGameObject().AddComponent<CanvasGroup>();
-    // Hidden from the start: the screen's own hiding at start then has nothing to fade out over the menu.
-    group.SetAlpha(0);
-    Image& bg = Backdrop(screen);
+    auto [screen, group, bg] = PopUpScreen("Sensitive", root);
     RectTransform& content = ScreenPanel(screen, {920, 1100}, kCyan);
     LabelBox("Title", content, {460, 1000}, {760, 110}, "SENSITIVITY", 80, true, Color::White());
     Button& close =
