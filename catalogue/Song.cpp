@@ -43,6 +43,14 @@ void Song::IconDownload(Component& owner, IconCallback onCompleted) const {
     owner.StartRoutine(IconRoutine(icon, IconFileName(), bundled, m_icon, std::move(onCompleted)));
 }
 
+namespace {
+// The picture in a file; null when the file cannot be read or holds no picture (`error` then says why).
+std::shared_ptr<Texture> PictureFile(const std::string& path, std::string& error) {
+    const auto bytes = Files::ReadBytes(path);
+    return bytes ? Texture::FromImage(*bytes, &error) : nullptr;
+}
+}  // namespace
+
 Routine Song::IconRoutine(std::string url, std::string fileName, std::string bundledPath,
                           std::shared_ptr<Sprite> slot, IconCallback onCompleted) const {
     co_await NextFrame{};
@@ -52,9 +60,8 @@ Routine Song::IconRoutine(std::string url, std::string fileName, std::string bun
     if (!bundledPath.empty() && !cached && Files::IsFile(bundledPath)) {
         // Installed with the game: read where it lies, nothing to fetch or keep.
         work = [bundledPath, fileName] {
-            const auto bytes = Files::ReadBytes(bundledPath);
             std::string error;
-            std::shared_ptr<Texture> texture = bytes ? Texture::FromImage(*bytes, &error) : nullptr;
+            std::shared_ptr<Texture> texture = PictureFile(bundledPath, error);
             if (!texture) Log::Info("Bundled icon is not a picture: " + fileName + ": " + error);
             return texture;
         };
@@ -78,9 +85,8 @@ Routine Song::IconRoutine(std::string url, std::string fileName, std::string bun
         }
     } else {
         work = [fileName] {
-            const auto bytes = Files::ReadBytes(Storage::GetPathFile(fileName));
             std::string error;
-            std::shared_ptr<Texture> texture = bytes ? Texture::FromImage(*bytes, &error) : nullptr;
+            std::shared_ptr<Texture> texture = PictureFile(Storage::GetPathFile(fileName), error);
             if (!texture) {
                 // Dropped, so that the next start fetches it again instead of failing on it forever.
                 Log::Info("Cached icon is not a picture: " + fileName + ": " + error);

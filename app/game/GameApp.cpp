@@ -89,7 +89,7 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
                 if (const int swept = Files::SweepTemporaries(folder); swept > 0)
                     Log::Info("Removed " + std::to_string(swept) + " unfinished write(s) from " + folder);
             }
-            Profile::Tutorial();
+            Profile::Tutorial();  // the first read opens the store, creating it on a first run
         });
     }
     Host host(windowOptions);

@@ -17,11 +17,11 @@ bool DisplayHasDirectRendering(SDL_Window* window) {
     if (!xlib) return true;
     using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
     const auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(xlib, "XQueryExtension"));
-    bool direct = query == nullptr;
     // DRI3 and DRI2 are how Mesa's hardware drivers reach the GPU; NV-GLX is the other vendor stack's.
+    bool direct = !query;
     for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
         int opcode = 0, event = 0, error = 0;
-        if (query && query(info.info.x11.display, extension, &opcode, &event, &error)) direct = true;
+        direct = direct || query(info.info.x11.display, extension, &opcode, &event, &error);
     }
     SDL_UnloadObject(xlib);
     return direct;
