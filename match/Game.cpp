@@ -154,6 +154,12 @@ void Game::BuildMap() {
     m_mapLoader->LoadMap();
     m_mapLoader->DetectGunSound(m_mapLoader->ListBeatTime(), m_timeBetween);
     if (m_gun) m_gun->DetectGunReload(m_mapLoader->ListBeatTime(), m_timeBetween);
+    // A slow speed can leave out every note (each would have to fall before the song starts): with no last
+    // beat to wait for, the pass goes straight to its rewards instead of running forever.
+    if (m_mapLoader->ListBeatTime().empty()) {
+        if (m_gunMainGame) m_gunMainGame->SetSpeedMovingLine(4);
+        m_isEnding = true;
+    }
 }
 
 void Game::ApplyModeSettings() {

@@ -49,17 +49,22 @@ void ListSongLoader::OnStart() {
     scrollView->OnPlayMusicClicked([this](int i) { OnPlayMusicClicked(CataloguePosition(i)); });
     scrollView->OnPauseMusicClicked([this](int i) { OnPauseMusicClicked(CataloguePosition(i)); });
     scrollView->OnFavoriteChanged([this](int i, bool on) { FavoriteSelected(i, on); });
-    m_subscriptions.push_back(m_favoriteToggle->onValueChanged.Subscribe([this](bool on) {
-        // The two filters work as tabs: one of them is always on.
-        m_allSongsToggle->SetIsOnWithoutNotify(!on);
-        OnFavoriteSelected(on);
-        if (!on) m_allSongsToggle->SetIsOn(true);
-    }));
-    m_subscriptions.push_back(m_allSongsToggle->onValueChanged.Subscribe([this](bool on) {
-        m_favoriteToggle->SetIsOnWithoutNotify(!on);
-        OnAllSongSelected(on);
-        if (!on) m_favoriteToggle->SetIsOn(true);
-    }));
+    // The two filters work as tabs: exactly one is lit, and the list shown is the lit one's. A press on the
+    // lit tab leaves it lit; lighting the other one unlights this one without a second event.
+    auto tab = [this](Toggle* self, Toggle* other, void (ListSongLoader::*select)(bool)) {
+        return [this, self, other, select](bool on) {
+            if (!on) {
+                self->SetIsOnWithoutNotify(true);
+                return;
+            }
+            other->SetIsOnWithoutNotify(false);
+            (this->*select)(true);
+        };
+    };
+    m_subscriptions.push_back(m_favoriteToggle->onValueChanged.Subscribe(
+        tab(m_favoriteToggle, m_allSongsToggle, &ListSongLoader::OnFavoriteSelected)));
+    m_subscriptions.push_back(m_allSongsToggle->onValueChanged.Subscribe(
+        tab(m_allSongsToggle, m_favoriteToggle, &ListSongLoader::OnAllSongSelected)));
     GenerateCells();
     Show();
     int remembered = Profile::CurrentIndexSong();
