@@ -91,9 +91,9 @@ Run RunGame(const std::string& server, int frames) {
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     const std::string log = (dir / "out.txt").string();
-    std::vector<std::string> all = {kGame,       "--headless", "--data-dir",          (dir / "data").string(),
-                                    "--server",  server,       "--skip-tutorial",     "--frames",
-                                    std::to_string(frames),    "--frame-times"};
+    std::vector<std::string> all = {
+        kGame,  "--headless",      "--data-dir", (dir / "data").string(), "--server",
+        server, "--skip-tutorial", "--frames",   std::to_string(frames),  "--frame-times"};
     Run run;
     const pid_t pid = ::fork();
     if (pid == 0) {

@@ -134,9 +134,9 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
             }
             // The build frame and the first menu frame are reported apart, above.
             if (frameTimes.recording && ++frameTimes.counted > 2) {
-                frameTimes.worst = std::max(
-                    frameTimes.worst,
-                    std::chrono::duration<double, std::milli>(now - frameTimes.frameStart).count());
+                frameTimes.worst =
+                    std::max(frameTimes.worst,
+                             std::chrono::duration<double, std::milli>(now - frameTimes.frameStart).count());
             }
             frameTimes.frameStart = now;
         });
@@ -185,8 +185,8 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
 
     const int status = host.Run(engine);
     if (options.frameTimes && frameTimes.counted > 2)
-        Log::Info("Worst frame (ms) after the first menu frame: " + std::to_string(frameTimes.worst) + " of " +
-                  std::to_string(frameTimes.counted - 2));
+        Log::Info("Worst frame (ms) after the first menu frame: " + std::to_string(frameTimes.worst) +
+                  " of " + std::to_string(frameTimes.counted - 2));
     if (reporter) reporter->Finish();
     Vibration::Shutdown();
     return status;
