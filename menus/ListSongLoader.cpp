@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "catalogue/IconCache.h"
 #include "catalogue/ListSong.h"
 #include "catalogue/SongLoader.h"
 #include "foundation/Profile.h"
@@ -23,6 +24,7 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTweens.h"
 
@@ -78,6 +80,42 @@ void ListSongLoader::OnStart() {
         m_songLoaded = game->songLoader->onLoaded.Subscribe(
             [this](ClipPtr clip, const std::vector<Note>& notes) { SongLoadSucess(clip, notes); });
     }
+}
+
+void ListSongLoader::OnLateUpdate() {
+    if (m_shown) KeepIconsInView();
+}
+
+void ListSongLoader::KeepIconsInView() {
+    const auto [first, end] = scrollView->List().ShownItems();
+    const int from = std::max(0, first - kIconsAhead);
+    const int to = std::min(scrollView->DataCount(), end + kIconsAhead);
+    if (m_iconsAsked && from == m_iconFrom && to == m_iconTo && m_iconList == &scrollView->m_list) return;
+    m_iconFrom = from;
+    m_iconTo = to;
+    m_iconList = &scrollView->m_list;
+    m_iconsAsked = true;
+    // The rows on screen first, then those below (a list is mostly scrolled down), then those above.
+    std::vector<int> order;
+    for (int i = first; i < end; ++i) order.push_back(i);
+    for (int i = end; i < to; ++i) order.push_back(i);
+    for (int i = first - 1; i >= from; --i) order.push_back(i);
+    std::vector<std::string> wanted;
+    for (const int index : order) {
+        const ItemData* item = scrollView->Item(index);
+        if (!item || item->Song.icon.empty()) continue;
+        std::string fileName = item->Song.IconFileName();
+        if (!item->Song.Icon() && !IconCache::IsLoading(fileName)) {
+            if (IconCache::LoadsInFlight() < IconCache::kMaxLoads)
+                item->Song.IconDownload(*this, [this](const Sprite& icon) { OnLoadIconOK(icon); });
+            else
+                m_iconsAsked = false;  // asked again next frame
+        }
+        wanted.push_back(std::move(fileName));
+    }
+    // In reverse, so the rows on screen are the most recently used and the last to be dropped.
+    for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) IconCache::Touch(*it);
+    IconCache::SetWanted(std::move(wanted));
 }
 
 void ListSongLoader::OnDestroy() {
