@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "catalogue/Song.h"
-#include "match/Note.h"
+#include "chart/Note.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioImporter.h"
 #include "platform/core/Component.h"

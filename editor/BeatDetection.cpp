@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/JsonHelper.h"
+#include "chart/JsonHelper.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/gui/Gui.h"

@@ -1,9 +1,9 @@
 #include "editor/ChartAutosave.h"
 
+#include "chart/JsonHelper.h"
+#include "chart/NoteJson.h"
 #include "editor/NoteLoader.h"
 #include "editor/Timeline.h"
-#include "foundation/JsonHelper.h"
-#include "match/NoteJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/store/Files.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "match/Note.h"
+#include "chart/Note.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 

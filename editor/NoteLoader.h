@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "chart/Note.h"
 #include "editor/BeatGrid.h"
 #include "editor/EditHistory.h"
-#include "match/Note.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "chart/JsonHelper.h"
+#include "chart/NoteJson.h"
 #include "editor/EditorFormat.h"
 #include "editor/FileBrowser.h"
 #include "editor/NoteLoader.h"
 #include "editor/NoteUI.h"
-#include "foundation/JsonHelper.h"
-#include "match/NoteJson.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "match/Note.h"
+#include "chart/Note.h"
 #include "platform/audio/AudioImporter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"

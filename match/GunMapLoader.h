@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "match/BeatTime.h"
-#include "match/Note.h"
+#include "chart/BeatTime.h"
+#include "chart/Note.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 

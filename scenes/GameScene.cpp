@@ -6,7 +6,8 @@
 
 #include "catalogue/Loading.h"
 #include "catalogue/SongLoader.h"
-#include "foundation/JsonHelper.h"
+#include "chart/JsonHelper.h"
+#include "chart/NoteJson.h"
 #include "foundation/ObjectPooler.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
@@ -21,7 +22,6 @@
 #include "match/GunMovement.h"
 #include "match/HandGunAnimator.h"
 #include "match/MuzzleLight.h"
-#include "match/NoteJson.h"
 #include "match/Tutorial.h"
 #include "menus/DisplayAds.h"
 #include "menus/IAPAds.h"

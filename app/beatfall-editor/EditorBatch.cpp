@@ -6,9 +6,9 @@
 #include <iostream>
 #include <vector>
 
-#include "foundation/JsonHelper.h"
-#include "match/Note.h"
-#include "match/NoteJson.h"
+#include "chart/JsonHelper.h"
+#include "chart/Note.h"
+#include "chart/NoteJson.h"
 #include "platform/services/RhythmAnalyzer.h"
 #include "platform/store/Files.h"
 

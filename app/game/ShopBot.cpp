@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "catalogue/RemoteConfig.h"
-#include "foundation/JsonHelper.h"
+#include "chart/JsonHelper.h"
 #include "foundation/Profile.h"
 #include "foundation/UI.h"
 #include "match/Game.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "foundation/JsonHelper.h"
-#include "match/Note.h"
-#include "match/NoteJson.h"
+#include "chart/JsonHelper.h"
+#include "chart/Note.h"
+#include "chart/NoteJson.h"
 #include "platform/store/Files.h"
 
 namespace bf::test {

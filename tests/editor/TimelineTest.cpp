@@ -2,9 +2,9 @@
 #include <fstream>
 
 #include "EditorFixture.h"
+#include "chart/JsonHelper.h"
+#include "chart/NoteJson.h"
 #include "editor/LengthResize.h"
-#include "foundation/JsonHelper.h"
-#include "match/NoteJson.h"
 #include "platform/audio/AudioImporter.h"
 
 namespace bf::test {
