@@ -76,6 +76,7 @@ void Game::SubscribeMatchEvents() {
     s.push_back(GunMainGame::onTouchFromTime.Subscribe([this] { OnTouchToRevive(); }));
     s.push_back(GunMainGame::onEnd.Subscribe([this] { OnEnd(); }));
     s.push_back(GunMainGame::onTutorial.Subscribe([this] { OnTouchTutorial(); }));
+    s.push_back(GunMainGame::onBackBeforeStart.Subscribe([this] { OnLeaveBeforeStart(); }));
     s.push_back(GunFinish::onClaimPointAndBackToMenu.Subscribe([this] { OnClaimPointAndBackToMenu(); }));
     s.push_back(GunFinish::onContinue.Subscribe([this] { OnContinue(); }));
     s.push_back(GunFinish::onShowAdsForMoreMoney.Subscribe([this] { OnShowAdsForMoreMoney(); }));
@@ -442,6 +443,19 @@ void Game::OnClaimPointAndBackToMenu() {
 
 void Game::OnBackToMainMenu() {
     ReportLeaving();
+    ReturnToMenu();
+    RateUs::I().ShowRateAfterFinish();
+    if (m_source) m_source->PlayOneShot(m_clip, 0, true);
+}
+
+void Game::OnLeaveBeforeStart() {
+    if (!m_isInGame || m_isRunning || m_isDone || m_outcome != Outcome::None) return;
+    SetBeatHolderActive(false);
+    ReturnToMenu();
+    if (m_source) m_source->PlayOneShot(m_clip, 0, true);
+}
+
+void Game::ReturnToMenu() {
     if (m_gunMainGame) m_gunMainGame->Hide();
     if (m_gunFinish) m_gunFinish->Hide();
     ResetAll();
@@ -450,8 +464,6 @@ void Game::OnBackToMainMenu() {
     if (UI::Active() && UI::I().gameHud) UI::I().gameHud->Show();
     if (UI::Active() && UI::I().listSongLoader)
         UI::I().listSongLoader->OnPlayMusicClicked(Profile::CurrentIndexSong());
-    RateUs::I().ShowRateAfterFinish();
-    if (m_source) m_source->PlayOneShot(m_clip, 0, true);
 }
 
 void Game::ReportLeaving() {

@@ -152,6 +152,8 @@ class Game : public Singleton<Game> {
     void OnEnd();
     void OnReplay();
     void OnBackToMainMenu();
+    // The pre-match screen left before the first press: back to the song list, no match and no advertisement.
+    void OnLeaveBeforeStart();
     void OnClaimPointAndBackToMenu();
     void OnPointRewardEnter(PointReward& point);
     void OnPointRewardMissed(PointReward& point);
@@ -219,6 +221,7 @@ class Game : public Singleton<Game> {
     void ReloadEndlessPass();
     void RestartEndlessPass();
     void ReportLeaving();
+    void ReturnToMenu();
     bool IsLastBeat(const GunBeat& beat) const;
     bool IsLastRewardPoint(const PointReward& point) const;
     int BeatIndex(const GunBeat& beat) const;

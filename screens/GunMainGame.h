@@ -43,6 +43,8 @@ class GunMainGame : public UIBase {
     static inline Event<> onTouchFromPause;
     static inline Event<> onEnd;
     static inline Event<> onTutorial;
+    // The player left the pre-match screen before the first press: no match was played.
+    static inline Event<> onBackBeforeStart;
 
     // ---- tuning
     static constexpr float kHintSweepX = 400;
@@ -76,6 +78,7 @@ class GunMainGame : public UIBase {
     Button* m_settingButton = nullptr;
     Button* m_gunShopButton = nullptr;
     Button* m_tileShopButton = nullptr;
+    Button* m_backButton = nullptr;  // optional: shown with the shop buttons, before the first press
     GameObject* m_contentTouchToStart = nullptr;
     Button* m_touchButton = nullptr;  // the prompt; a click on it is Touch()
     Image* m_gunIcon = nullptr;
@@ -141,6 +144,9 @@ class GunMainGame : public UIBase {
     void ShowSetting();
     void OnShopClosed();
     void OnSettingClosed();
+    // Back to the song list, only while the match waits for its first press.
+    void BackBeforeStart();
+    bool CanGoBackBeforeStart() const;
 
     // ---- what the HUD shows, for tests and the bot
     int Health() const;  // hearts shown
