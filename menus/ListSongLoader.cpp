@@ -6,6 +6,8 @@
 
 #include "catalogue/IconCache.h"
 #include "catalogue/ListSong.h"
+#include "catalogue/RemoteConfig.h"
+#include "catalogue/SongAudio.h"
 #include "catalogue/SongLoader.h"
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
@@ -15,12 +17,11 @@
 #include "match/Game.h"
 #include "menus/SelectMode.h"
 #include "menus/SongScrollView.h"
-#include "platform/core/BackgroundTask.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Wiring.h"
-#include "platform/net/HttpRequest.h"
+#include "platform/store/Files.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -29,6 +30,24 @@
 #include "platform/ui/UiTweens.h"
 
 namespace bf {
+
+namespace {
+
+// A preview waits no longer than a match's download would.
+double PreviewTimeOut() {
+    const RemoteConfig* config = RemoteConfig::GetInstance();
+    const int seconds = config ? config->remoteData.downloadTimeOut : RemoteData{}.downloadTimeOut;
+    return seconds > 0 ? seconds : RemoteData{}.downloadTimeOut;
+}
+
+// The copy installed with the game of a built-in song's audio, "" when there is none.
+std::string BundledAudio(const Song& song) {
+    if (song.m_bundledFolder.empty()) return {};
+    const std::string path = song.m_bundledFolder + "/" + song.key + ".mp3";
+    return Files::IsFile(path) ? path : std::string();
+}
+
+}  // namespace
 
 // ---- lifecycle
 
@@ -235,40 +254,17 @@ Routine ListSongLoader::PreviewLoad(Song song) {
         AudioLoader(nullptr);
         co_return;
     }
-    const std::string fileName = song.key + ".mp3";
-    const std::string path = Storage::GetPathFile(fileName);
+    const std::string path = Storage::GetPathFile(song.key + ".mp3");
     Log::Info("Path file checker: " + path);
-    const bool exists = Storage::IsExistFile(fileName);
-    if (!exists || Profile::GetAudioVersion(song.key) < song.versionSound) {
-        HttpRequest request = HttpRequest::Get(song.sound);
-        while (!request.IsDone()) co_await NextFrame{};
-        if (request.Error().empty()) {
-            // Stored on a worker: a song's megabytes written to disk would hold up a frame of the menu.
-            BackgroundTask<std::string> store([&request, &fileName]() -> std::string {
-                try {
-                    Storage::Write(request.Bytes(), fileName);
-                    return {};
-                } catch (const std::exception& e) {
-                    return e.what();
-                }
-            });
-            co_await Until{[&store] { return store.IsDone(); }};
-            if (const std::string error = store.Take(); error.empty()) {
-                m_audioReady = true;
-                Profile::SetAudioVersion(song.key, song.versionSound);
-            } else {
-                Log::Info("Preview of " + song.key + " not stored: " + error);
-            }
-        }
-        // An outdated file is still a preview when the newer one cannot be had.
-        if (exists) m_audioReady = true;
-        if (!m_audioReady) {
-            AudioLoader(nullptr);
-            co_return;
-        }
-    } else {
-        m_audioReady = true;
+    // The song loader's own writer: a preview never stores what the loader would not.
+    SongAudioUpdate update(song, BundledAudio(song), PreviewTimeOut());
+    while (!update.Poll()) co_await NextFrame{};
+    if (!update.Cached()) {
+        // Heard from memory when the disk would not take it; otherwise there is nothing to play.
+        AudioLoader(update.InMemory());
+        co_return;
     }
+    m_audioReady = true;
     m_importPath = path;
     m_mobileImporter.Import(path);
 }
