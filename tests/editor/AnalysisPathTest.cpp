@@ -8,7 +8,7 @@
 #include "EditorFixture.h"
 #include "editor/AnalyzerOnsets.h"
 #include "foundation/JsonHelper.h"
-#include "match/NoteJson.h"
+#include "chart/NoteJson.h"
 #include "platform/services/RhythmAnalyzer.h"
 
 namespace bf::test {

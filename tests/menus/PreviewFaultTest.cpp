@@ -11,7 +11,7 @@
 #include "catalogue/RemoteConfig.h"
 #include "foundation/JsonHelper.h"
 #include "foundation/Storage.h"
-#include "match/NoteJson.h"
+#include "chart/NoteJson.h"
 #include "menus/ItemData.h"
 #include "tests/match/GameFixture.h"
 #include "tests/support/NetworkFaults.h"
