@@ -7,7 +7,7 @@
 
 #include "EditorFixture.h"
 #include "editor/AnalyzerOnsets.h"
-#include "foundation/JsonHelper.h"
+#include "chart/JsonHelper.h"
 #include "chart/NoteJson.h"
 #include "platform/services/RhythmAnalyzer.h"
 

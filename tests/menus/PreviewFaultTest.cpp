@@ -9,7 +9,7 @@
 #include <string>
 
 #include "catalogue/RemoteConfig.h"
-#include "foundation/JsonHelper.h"
+#include "chart/JsonHelper.h"
 #include "foundation/Storage.h"
 #include "chart/NoteJson.h"
 #include "menus/ItemData.h"
