@@ -7,6 +7,7 @@
 #include <span>
 #include <utility>
 
+#include "catalogue/IconCache.h"
 #include "catalogue/RemoteConfig.h"
 #include "catalogue/SongJson.h"
 #include "foundation/Storage.h"
@@ -299,14 +300,21 @@ void ListSong::WirteJson() const {
 // ---- icons
 
 void ListSong::StartDownLoadIcon(Component& owner, Song::IconCallback onCompleted) const {
-    // The walk works on copies, which share their icon slots with `songs`, so it needs nothing of this list.
-    owner.StartRoutine(IconWalk(&owner, songs, std::move(onCompleted)));
+    // No copy of the songs: at tens of thousands they are the largest thing the game holds.
+    owner.StartRoutine(IconWalk(&owner, m_lifetime.token, std::move(onCompleted)));
 }
 
-Routine ListSong::IconWalk(Component* owner, std::vector<Song> songs, Song::IconCallback onCompleted) const {
-    for (std::size_t i = 0; i < songs.size(); ++i) {
+Routine ListSong::IconWalk(Component* owner, std::weak_ptr<const char> alive,
+                           Song::IconCallback onCompleted) const {
+    for (std::size_t i = 0;; ++i) {
         if (i > 0) co_await NextFrame{};
-        songs[i].IconDownload(*owner, onCompleted);
+        if (alive.expired() || i >= songs.size()) co_return;
+        const Song& song = songs[i];
+        if (song.icon.empty() || IconCache::IsWanted(song.IconFileName()) ||
+            IconCache::HasHeldRoom(IconCache::kIconBytes))
+            song.IconDownload(*owner, onCompleted);
+        else
+            song.IconFetch(*owner, onCompleted);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,7 +46,10 @@ class ListSong {
     Routine IELoader(std::function<void()> onCompleted);
     // Replaces `songs` with the local copy when that names at least one usable song.
     void LoadFromStorage();
-    // Starts the icon loading of one song per frame on `owner`; onCompleted runs once per song.
+    // Walks the songs in order, one per frame on `owner`, and reports each once through onCompleted: a song
+    // whose icon the song list wants (IconCache), or any while the held pictures have room, gets its picture
+    // loaded; any other only its icon file fetched while the icon files have room, and is reported with what
+    // is held for it (often none). The walk ends early when this list goes.
     void StartDownLoadIcon(Component& owner, Song::IconCallback onCompleted) const;
     // Writes `songs` as the local copy, in ASCII (a content-preparation step; the game never calls it).
     void WirteJson() const;
@@ -63,9 +67,19 @@ class ListSong {
     static std::string ToAscii(std::string_view text);
 
   private:
-    // Works only on its parameters, never on this list. (Not static: clang 14 cannot build static
-    // coroutines under -fsanitize=function.)
-    Routine IconWalk(Component* owner, std::vector<Song> songs, Song::IconCallback onCompleted) const;
+    // Alive exactly as long as this list at its address: a copy or a move gets a token of its own.
+    struct Lifetime {
+        std::shared_ptr<const char> token = std::make_shared<const char>('\0');
+        Lifetime() = default;
+        Lifetime(const Lifetime&) : Lifetime() {}
+        Lifetime& operator=(const Lifetime&) { return *this; }
+    };
+
+    // Reads this list only while `alive` says it is there, one song a frame. (Not static: clang 14 cannot
+    // build static coroutines under -fsanitize=function.)
+    Routine IconWalk(Component* owner, std::weak_ptr<const char> alive, Song::IconCallback onCompleted) const;
+
+    Lifetime m_lifetime;
 };
 
 }  // namespace bf

@@ -61,6 +61,7 @@ void Game::SubscribeMatchEvents() {
     s.push_back(MatchHud::onTouchFromTime.Subscribe([this] { OnTouchToRevive(); }));
     s.push_back(MatchHud::onEnd.Subscribe([this] { OnEnd(); }));
     s.push_back(MatchHud::onTutorial.Subscribe([this] { OnTouchTutorial(); }));
+    s.push_back(MatchHud::onBackBeforeStart.Subscribe([this] { OnLeaveBeforeStart(); }));
     s.push_back(MatchResults::onClaimPointAndBackToMenu.Subscribe([this] { OnClaimPointAndBackToMenu(); }));
     s.push_back(MatchResults::onContinue.Subscribe([this] { OnContinue(); }));
     s.push_back(MatchResults::onShowAdsForMoreMoney.Subscribe([this] { OnShowAdsForMoreMoney(); }));
@@ -139,6 +140,12 @@ void Game::BuildMap() {
     m_mapLoader->LoadMap();
     m_mapLoader->DetectGunSound(m_mapLoader->ListBeatTime(), m_timeBetween);
     if (m_gun) m_gun->DetectGunReload(m_mapLoader->ListBeatTime(), m_timeBetween);
+    // A slow speed can leave out every note (each would have to fall before the song starts): with no last
+    // beat to wait for, the pass goes straight to its rewards instead of running forever.
+    if (m_mapLoader->ListBeatTime().empty()) {
+        if (m_gunMainGame) m_gunMainGame->SetSpeedMovingLine(4);
+        m_isEnding = true;
+    }
 }
 
 void Game::ApplyModeSettings() {
@@ -419,12 +426,24 @@ void Game::OnClaimPointAndBackToMenu() {
 
 void Game::OnBackToMainMenu() {
     ReportLeaving();
+    ReturnToMenu();
+    onShowRate.Invoke();
+    if (m_source) m_source->PlayOneShot(m_clip, 0, true);
+}
+
+void Game::OnLeaveBeforeStart() {
+    if (!m_isInGame || m_isRunning || m_isDone || m_outcome != Outcome::None) return;
+    SetBeatHolderActive(false);
+    ReturnToMenu();
+    if (m_source) m_source->PlayOneShot(m_clip, 0, true);
+}
+
+void Game::ReturnToMenu() {
     if (m_gunMainGame) m_gunMainGame->Hide();
     if (m_gunFinish) m_gunFinish->Hide();
     ResetAll();
     if (m_bg) m_bg->SetBgMenu();
     onBackToMenu.Invoke(*this);
-    if (m_source) m_source->PlayOneShot(m_clip, 0, true);
 }
 
 void Game::ReportLeaving() {

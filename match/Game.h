@@ -125,6 +125,8 @@ class Game : public Singleton<Game> {
     static inline Event<Game&> onReset;
     // The match is over and reset: the menus come back.
     static inline Event<Game&> onBackToMenu;
+    // Back in the menu after a match's results: the moment to ask for a rating.
+    static inline Event<> onShowRate;
     // A rewarded video for this purpose; its outcome comes back through OnAdsGameOverSucess / ...Fail.
     static inline Event<TypeShowAds> onAskVideo;
     // An interstitial whatever the cadence says.
@@ -162,6 +164,8 @@ class Game : public Singleton<Game> {
     void OnEnd();
     void OnReplay();
     void OnBackToMainMenu();
+    // The pre-match screen left before the first press: back to the song list, no match and no advertisement.
+    void OnLeaveBeforeStart();
     void OnClaimPointAndBackToMenu();
     void OnPointRewardEnter(PointReward& point);
     void OnPointRewardMissed(PointReward& point);
@@ -227,6 +231,7 @@ class Game : public Singleton<Game> {
     void ReloadEndlessPass();
     void RestartEndlessPass();
     void ReportLeaving();
+    void ReturnToMenu();
     bool IsLastBeat(const GunBeat& beat) const;
     bool IsLastRewardPoint(const PointReward& point) const;
     int BeatIndex(const GunBeat& beat) const;

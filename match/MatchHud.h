@@ -17,6 +17,8 @@ class MatchHud {
     static inline Event<> onTouchFromPause;
     static inline Event<> onEnd;
     static inline Event<> onTutorial;
+    // The player left the pre-match screen before the first press: no match was played.
+    static inline Event<> onBackBeforeStart;
 
     virtual void Show() = 0;
     virtual void Hide() = 0;

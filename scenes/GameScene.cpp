@@ -25,6 +25,7 @@
 #include "menus/DisplayAds.h"
 #include "menus/GameHud.h"
 #include "menus/IAPAds.h"
+#include "menus/ItemRandom.h"
 #include "menus/ListSongLoader.h"
 #include "menus/RateUs.h"
 #include "menus/SelectMode.h"
@@ -54,9 +55,11 @@
 #include "scenes/ResultsScreens.h"
 #include "scenes/SceneLinks.h"
 #include "scenes/ShopScreens.h"
+#include "screens/BackNavigator.h"
 #include "screens/BackgroundScaler.h"
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
+#include "screens/MatchPause.h"
 #include "screens/ResizeCamera.h"
 
 namespace bf {
@@ -373,6 +376,43 @@ Loading& BuildLoading(RectTransform& root) {
     loading.m_textNotify = &notifyText;
     return loading;
 }
+// Escape and a phone's back key: the topmost of what can be up closes first, in drawing order.
+void BuildBackNavigator(GameObject& canvas, GunMainGame& hud, GunFinish& results, RateUs& rateUs) {
+    const UI& ui = UI::I();
+    auto& back = canvas.AddComponent<BackNavigator>();
+    back.AddPopUp("iapAds", ui.iapAds->GetGameObject(), ui.iapAds->m_buttonClose)
+        .AddPopUp("sensitivity", ui.sensitive->GetGameObject(), ui.sensitive->m_buttonClose)
+        .AddPopUp("settings", ui.setting->GetGameObject(), ui.setting->m_buttonClose)
+        .AddPopUp("shop", ui.shop->GetGameObject(), ui.shop->m_buttonClose)
+        .AddPopUp("rateUs", rateUs.GetGameObject(), rateUs.m_laterButton)
+        .AddPopUp("songInfo", ui.songInfo->GetGameObject(), ui.songInfo->m_closeButton)
+        .AddPopUp("selectMode", ui.selectMode->GetGameObject(), ui.selectMode->m_closeButton);
+    // The reveal is made for each random unlock, on top of the shop.
+    Shop* shop = ui.shop;
+    const auto reveal = [shop]() -> const GameObject* {
+        const ItemRandom* shown = shop->CurrentReveal();
+        return shown ? &shown->GetGameObject() : nullptr;
+    };
+    back.Add({"reveal", reveal, [reveal] { return reveal() && BackNavigator::IsUp(*reveal()); },
+              [shop] { return BackNavigator::Press(shop->CurrentReveal()->m_buttonOk); }});
+    // The results and the revive offer have their own choices to make; back leaves neither.
+    const GameObject* hudObject = &hud.GetGameObject();
+    const GameObject* pausePanel = hud.m_pause->m_panel;
+    back.Add({"results", [&results] { return &results.GetGameObject(); },
+              [&results] { return results.IsShown(); }, [] { return false; }})
+        .Add({"pause", [pausePanel] { return pausePanel; },
+              [pausePanel] { return pausePanel->ActiveInHierarchy(); },
+              [&hud] { return BackNavigator::Press(hud.m_continueButton); }})
+        .Add({"preMatch", [hudObject] { return hudObject; }, [&hud] { return hud.CanGoBackBeforeStart(); },
+              [&hud] { return BackNavigator::Press(hud.m_backButton); }})
+        .Add({"match", [hudObject] { return hudObject; },
+              [] {
+                  const Game* game = Game::GetInstance();
+                  return game && game->IsRunning();
+              },
+              [&hud] { return BackNavigator::Press(hud.m_pauseButton); }});
+}
+
 }  // namespace
 
 void GameScene::Build(Scene& scene, const ListSong* catalogue) {
@@ -415,7 +455,7 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     GunFinish& results = GameScreens::BuildResults(root);
     SelectMode& selectMode = MenuScreens::BuildSelectMode(root);
     SongInformation& songInfo = MenuScreens::BuildSongInformation(root);
-    MenuScreens::BuildRateUs(root);
+    RateUs& rateUs = MenuScreens::BuildRateUs(root);
     Shop& shop = ShopScreens::BuildShop(root);
     Setting& setting = ShopScreens::BuildSetting(root);
     Sensitive& sensitive = ShopScreens::BuildSensitive(root);
@@ -458,8 +498,8 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
         songList.Show();
         menuHud.Show();
         songList.OnPlayMusicClicked(Profile::CurrentIndexSong());
-        RateUs::I().ShowRateAfterFinish();
     }));
+    links.Add(Game::onShowRate.Subscribe([] { RateUs::I().ShowRateAfterFinish(); }));
     links.Add(Game::onAskVideo.Subscribe([&ads](TypeShowAds type) {
         ads.type = type;
         ads.OnRunAds();
@@ -496,6 +536,7 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     // Frame rate, orientation and single touch are fixed by the host; the rewarded service only needs its id.
     ads.Initialize(kAdsGameId);
     gameObject.SetActive(true);
+    BuildBackNavigator(canvas.GetGameObject(), hud, results, rateUs);
 
     // The menu shows until a match or the tutorial run takes over; the hand gun waits for the first press.
     handGun.GetGameObject().SetActive(false);

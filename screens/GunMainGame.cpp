@@ -97,6 +97,7 @@ void GunMainGame::OnStart() {
     bind(m_gunShopButton, &GunMainGame::ShowGunShop);
     bind(m_tileShopButton, &GunMainGame::ShowTileShop);
     bind(m_settingButton, &GunMainGame::ShowSetting);
+    if (m_backButton) bind(m_backButton, &GunMainGame::BackBeforeStart);
     m_subscriptions.push_back(Profile::onUpdatePoint.Subscribe([this] { OnUpdateTotalPoint(); }));
     if (dragMovement)
         m_subscriptions.push_back(
@@ -337,6 +338,7 @@ void GunMainGame::HandleButton(bool isPlaying) {
     SetShown(m_settingButton, !isPlaying);
     SetShown(m_gunShopButton, !isPlaying);
     SetShown(m_tileShopButton, !isPlaying);
+    if (m_backButton) SetShown(m_backButton, !isPlaying);
     // Pausing stays through play (a tutorial run hides it on its own); before the first press it is the way
     // out of the match.
     if (!isPlaying) SetShown(m_pauseButton, true);
@@ -346,6 +348,7 @@ void GunMainGame::SetUpButtonTutorial(bool isEnable) {
     SetShown(m_pauseButton, false);
     SetShown(m_gunShopButton, false);
     SetShown(m_tileShopButton, false);
+    if (m_backButton) SetShown(m_backButton, false);
     SetShown(m_pointTotalText, true);
     SetShown(m_pointInMatchText, isEnable);
     SetShown(m_starArea, isEnable);
@@ -410,6 +413,17 @@ void GunMainGame::Touch() {
     m_touchType = TouchToStartType::None;
     HandleButton(true);
     EnableTouchToStart(false, true);
+}
+
+bool GunMainGame::CanGoBackBeforeStart() const {
+    return m_touchType == TouchToStartType::FromBegining && Shown(m_contentTouchToStart) &&
+           !m_pause->IsPaused();
+}
+
+void GunMainGame::BackBeforeStart() {
+    if (!CanGoBackBeforeStart()) return;
+    m_touchType = TouchToStartType::None;  // a second press in the same moment finds nothing to leave
+    onBackBeforeStart.Invoke();
 }
 
 void GunMainGame::RemindTouch(bool isPointerUp) {

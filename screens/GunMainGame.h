@@ -77,6 +77,7 @@ class GunMainGame : public UIBase, public MatchHud {
     Button* m_settingButton = nullptr;
     Button* m_gunShopButton = nullptr;
     Button* m_tileShopButton = nullptr;
+    Button* m_backButton = nullptr;  // optional: shown with the shop buttons, before the first press
     GameObject* m_contentTouchToStart = nullptr;
     Button* m_touchButton = nullptr;  // the prompt; a click on it is Touch()
     Image* m_gunIcon = nullptr;
@@ -142,6 +143,9 @@ class GunMainGame : public UIBase, public MatchHud {
     void ShowSetting();
     void OnShopClosed();
     void OnSettingClosed();
+    // Back to the song list, only while the match waits for its first press.
+    void BackBeforeStart();
+    bool CanGoBackBeforeStart() const;
 
     // ---- what the HUD shows, for tests and the bot
     int Health() const;  // hearts shown

@@ -117,6 +117,8 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
         std::chrono::steady_clock::time_point frameStart;
         bool recording = false;
         std::vector<double> ms;
+        double worst = 0;  // from the first menu frame to the end of the run
+        long counted = 0;
     } frameTimes;
     if (options.frameTimes) {
         engine.AddHook(FramePhase::Input, [&frameTimes] {
@@ -129,6 +131,12 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
                     for (double v : frameTimes.ms) line += " " + std::to_string(v);
                     Log::Info(line);
                 }
+            }
+            // The build frame and the first menu frame are reported apart, above.
+            if (frameTimes.recording && ++frameTimes.counted > 2) {
+                frameTimes.worst =
+                    std::max(frameTimes.worst,
+                             std::chrono::duration<double, std::milli>(now - frameTimes.frameStart).count());
             }
             frameTimes.frameStart = now;
         });
@@ -176,6 +184,9 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     runner.AddComponent<MatchDirector>(options, bot).shopBot = shopBot;
 
     const int status = host.Run(engine);
+    if (options.frameTimes && frameTimes.counted > 2)
+        Log::Info("Worst frame (ms) after the first menu frame: " + std::to_string(frameTimes.worst) +
+                  " of " + std::to_string(frameTimes.counted - 2));
     if (reporter) reporter->Finish();
     Vibration::Shutdown();
     return status;

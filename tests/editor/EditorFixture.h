@@ -89,7 +89,7 @@ class EditorFixture : public ::testing::Test {
         GameObject& loaderObject = scene.CreateObject("NoteLoader");
         loaderObject.SetActive(false);
         loader = &loaderObject.AddComponent<NoteLoader>();
-        loader->analyzer = &analysis;
+        loader->analyzer = LoaderAnalysis(scene);
         loaderObject.SetActive(true);
         GameObject& timelineObject = scene.CreateObject("Timeline");
         timelineObject.SetActive(false);
@@ -108,6 +108,9 @@ class EditorFixture : public ::testing::Test {
         Files::SetDataDir("");
         std::filesystem::remove_all(dir);
     }
+
+    // The analysis the note editor generates with: scripted onsets unless a test brings a real one.
+    virtual OnsetAnalysis* LoaderAnalysis(Scene&) { return &analysis; }
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine->Step(Time::kFixedFrameTime);
