@@ -125,7 +125,7 @@ TEST_F(ShopTest, PressingCellsPlaysTheirSoundAndOnlyUnlockedOnesMoveTheSelection
 
 TEST_F(ShopTest, UnderTheUnlockAllSwitchLockedCellsOfBothKindsLookSoundAndSelectAsUnlocked) {
     Game& game = engine->ActiveScene().CreateObject("Game").AddComponent<Game>();
-    game.SetEnabled(false);  // only its switch is read here
+    game.SetEnabled(false);   // only its switch is read here
     game.isunlockAll = true;  // set after the grids were drawn: each press below redraws its grid
     Open(true);
     Press(&GunCell(3).GetGameObject());
@@ -143,6 +143,17 @@ TEST_F(ShopTest, UnderTheUnlockAllSwitchLockedCellsOfBothKindsLookSoundAndSelect
     EXPECT_FLOAT_EQ(TileCell(2).image->Alpha(), 1.0f);
     EXPECT_TRUE(TileCell(2).m_outline->ActiveSelf());
     EXPECT_FALSE(TileCell(2).m_uiEffect->Enabled());
+}
+
+TEST_F(ShopTest, ARandomTileIsPaidForAndSavedBeforeTheReveal) {
+    for (int i = 1; i < static_cast<int>(shop->tileShopData.items.size()); ++i)
+        if (i != 4) Profile::SetTileUnlocked(i, true);
+    Profile::SetTotalPoint(price);
+    Open(false);
+    Press(shop->m_btnRandom);
+    EXPECT_EQ(Profile::TotalPoint(), 0);
+    EXPECT_TRUE(Profile::GetTileUnlocked(4));
+    EXPECT_EQ(Profile::GetCurrentTileSelected(), 4);
 }
 
 TEST_F(ShopTest, TheLastLockedGunIsWonForExactlyThePriceAndSavedBeforeTheReveal) {
