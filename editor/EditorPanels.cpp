@@ -121,19 +121,19 @@ void EditorPanels::DrawBottom() {
     if (Gui::Begin("Note", {0, h - kBottomHeight, w * 0.5f, kBottomHeight}, false)) {
         if (noteLoader->LoadingShown()) {
             Gui::Text("Analysing the song...");
-        } else if (NoteUI* note = noteLoader->CurrentNote()) {
-            const Note& n = note->GetNote();
+        } else if (noteLoader->HasSelection()) {
+            const Note& n = noteLoader->NoteAt(noteLoader->CurrentIndex());
             char line[160];
             std::snprintf(line, sizeof line,
                           "Note %d of %zu   time %s s   length %s s   strength %.2f   type %s",
-                          noteLoader->CurrentIndex() + 1, noteLoader->notes.size(),
+                          noteLoader->CurrentIndex() + 1, static_cast<std::size_t>(noteLoader->Count()),
                           EditorFormat::Seconds(n.timestamp).c_str(), EditorFormat::Seconds(n.length).c_str(),
                           static_cast<double>(n.strength), TypeName(n.type));
             Gui::Text(line);
         } else {
-            Gui::Text(std::to_string(noteLoader->notes.size()) + " notes, none selected");
+            Gui::Text(std::to_string(noteLoader->Count()) + " notes, none selected");
         }
-        const bool any = noteLoader->CurrentNote() != nullptr;
+        const bool any = noteLoader->HasSelection();
         if (Gui::Button("N", any)) noteLoader->SetNoteTypeNormal();
         Gui::SameLine();
         if (Gui::Button("M", any)) noteLoader->SetNoteTypeMedium();

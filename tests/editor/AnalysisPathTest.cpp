@@ -27,7 +27,7 @@ class AnalysisPathTest : public EditorFixture {
         timeline->OnClickLoadButtn();
         timeline->FileSelected(song);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (loader->notes.empty() && std::chrono::steady_clock::now() < deadline) {
+        while (loader->Notes().empty() && std::chrono::steady_clock::now() < deadline) {
             Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -70,7 +70,7 @@ TEST_F(AnalysisPathTest, AnUnreadableSongGeneratesNothingAndSaysWhy) {
     }
     Step();
     EXPECT_FALSE(real->Error().empty());
-    EXPECT_TRUE(loader->notes.empty());
+    EXPECT_TRUE(loader->Notes().empty());
 }
 
 }  // namespace

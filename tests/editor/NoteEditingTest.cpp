@@ -31,7 +31,11 @@ class NoteEditingTest : public EditorFixture {
         ScriptedInput::Release();
         Step();
     }
-    NoteUI& At(int i) { return *loader->notes[static_cast<std::size_t>(i)]; }
+    NoteUI& At(int i) {
+        NoteUI* marker = loader->MarkerOf(i);
+        EXPECT_NE(marker, nullptr) << i;
+        return *marker;
+    }
 };
 
 TEST_F(NoteEditingTest, AChartShowsItsTypeColoursLengthsAndSelectsTheFirstNote) {
@@ -39,7 +43,7 @@ TEST_F(NoteEditingTest, AChartShowsItsTypeColoursLengthsAndSelectsTheFirstNote) 
                         {1, 0.4f, 0, TypeNote::M},
                         {1.5f, 0, 0, TypeNote::F},
                         {2, 0, 0, TypeNote::S}});
-    ASSERT_EQ(loader->notes.size(), 4u);
+    ASSERT_EQ(loader->Notes().size(), 4u);
     const Color expected[] = {Color::Hex(0xFFFFFF), Color::Hex(0x0083FF), Color::Hex(0xFFAC55),
                               Color::Hex(0xFF5D00)};
     for (int i = 0; i < 4; ++i) {
@@ -63,7 +67,7 @@ TEST_F(NoteEditingTest, AddingBesideTheSelectionAtBothEndsWithoutClamping) {
     loader->AddNext();  // after the last: appended
     EXPECT_EQ(loader->CurrentIndex(), 3);
     EXPECT_NEAR(Times()[3], 1.1f, 1e-6);
-    EXPECT_EQ(loader->notes.size(), 4u);
+    EXPECT_EQ(loader->Notes().size(), 4u);
     const Note added = loader->CollectNotes()[3];
     EXPECT_EQ(added.length, 0);
     EXPECT_EQ(added.strength, 0);
@@ -71,10 +75,10 @@ TEST_F(NoteEditingTest, AddingBesideTheSelectionAtBothEndsWithoutClamping) {
 
     loader->Delete();
     EXPECT_EQ(loader->CurrentNote(), nullptr);
-    EXPECT_EQ(loader->notes.size(), 3u);
+    EXPECT_EQ(loader->Notes().size(), 3u);
     loader->AddNext();  // nothing selected: nothing happens
     loader->SetNoteTypeFast();
-    EXPECT_EQ(loader->notes.size(), 3u);
+    EXPECT_EQ(loader->Notes().size(), 3u);
 }
 
 TEST_F(NoteEditingTest, DoubleClicksAddInTimeOrderButNotAtOrLeftOfZero) {
@@ -82,9 +86,9 @@ TEST_F(NoteEditingTest, DoubleClicksAddInTimeOrderButNotAtOrLeftOfZero) {
     Step();
     DoubleClickAt(-1);
     DoubleClickAt(0);
-    EXPECT_EQ(loader->notes.size(), 2u);
+    EXPECT_EQ(loader->Notes().size(), 2u);
     DoubleClickAt(Timeline::Speed * 1.2f);  // right of every note: appended
-    ASSERT_EQ(loader->notes.size(), 3u);
+    ASSERT_EQ(loader->Notes().size(), 3u);
     EXPECT_NEAR(Times()[2], 1.2f, 0.01f);
     EXPECT_EQ(loader->CurrentIndex(), 2);
     DoubleClickAt(Timeline::Speed * 0.6f);  // between: before the first later note
@@ -94,7 +98,7 @@ TEST_F(NoteEditingTest, DoubleClicksAddInTimeOrderButNotAtOrLeftOfZero) {
     Step(25);
     ScriptedInput::Tap(ScreenOf({1.0f, 3, 0}));
     Step(3);
-    EXPECT_EQ(loader->notes.size(), 4u);
+    EXPECT_EQ(loader->Notes().size(), 4u);
 }
 
 TEST_F(NoteEditingTest, TheDeleteKeyAndTheRightButtonDeleteTheSelection) {
@@ -107,7 +111,7 @@ TEST_F(NoteEditingTest, TheDeleteKeyAndTheRightButtonDeleteTheSelection) {
     Step();
     ScriptedInput::MouseButtonUp(MouseButton::Right);
     Step();
-    EXPECT_TRUE(loader->notes.empty());
+    EXPECT_TRUE(loader->Notes().empty());
 }
 
 TEST_F(NoteEditingTest, DraggingFollowsATenthOfTheWayAndKeepsTheListOrder) {
@@ -170,18 +174,19 @@ TEST_F(NoteEditingTest, AnAnalysisFillsOneNotePerOnsetAndUndoBringsBackThePrevio
     analysis.result = {{0.5f, 0.2f, 0.9f}, {1.0f, 0, 0.4f}};
     loader->AnalyzeData(&timeline->Audio(), "/songs/track.mp3");
     EXPECT_TRUE(loader->LoadingShown());
-    EXPECT_TRUE(loader->notes.empty());
+    EXPECT_TRUE(loader->Notes().empty());
     Step(5);
     EXPECT_FALSE(loader->LoadingShown());
-    ASSERT_EQ(loader->notes.size(), 2u);
+    ASSERT_EQ(loader->Notes().size(), 2u);
     EXPECT_EQ(loader->CollectNotes()[0], (Note{0.5f, 0.2f, 0.9f, TypeNote::N}));
     EXPECT_TRUE(At(0).IsSelected());
     // A generated note looks as it will after any rebuild: its length shown, its type's colour.
     const auto look = [&](int i) {
-        return std::tuple(At(i).TypeColor(), At(i).LengthShown(), At(i).Handle().Width());
+        return std::tuple(At(i).TypeColor(), At(i).LengthShown(),
+                          At(i).LengthShown() ? At(i).Handle().Width() : 0.0f);
     };
     EXPECT_EQ(look(0), std::tuple(Color::Hex(0xFFFFFF), true, Timeline::Speed * 0.2f));
-    EXPECT_EQ(look(1), std::tuple(Color::Hex(0xFFFFFF), false, At(1).Handle().Width()));
+    EXPECT_EQ(look(1), std::tuple(Color::Hex(0xFFFFFF), false, 0.0f));
     const auto generated = std::pair(look(0), look(1));
 
     loader->Undo();
@@ -194,7 +199,7 @@ TEST_F(NoteEditingTest, AnAnalysisFillsOneNotePerOnsetAndUndoBringsBackThePrevio
     loader->Undo();
     loader->Undo();
     EXPECT_EQ(loader->CollectNotes()[0].type, TypeNote::N);
-    EXPECT_EQ(loader->notes.size(), 2u);
+    EXPECT_EQ(loader->Notes().size(), 2u);
 }
 
 TEST_F(NoteEditingTest, SnappingPutsMovedAndAddedNotesOnTheGrid) {

@@ -88,12 +88,12 @@ TEST_F(PanelInputTest, TheRightButtonDeletesTheMarkerUnderItElseTheSelection) {
     loader->Select(1);
     loader->AddLength();
     Step();
-    const Vec3 handle = loader->notes[1]->Handle().GetTransform().Position();
+    const Vec3 handle = loader->MarkerOf(1)->Handle().GetTransform().Position();
     RightClickAt(ScreenOf({handle.x + 0.3f, handle.y, 0}));  // its length handle counts as the marker
     EXPECT_EQ(Times(), (std::vector<float>{0.2f}));
     loader->Select(0);
     RightClickAt(ScreenOfTime(2.5f));  // empty timeline: the selection goes
-    EXPECT_TRUE(loader->notes.empty());
+    EXPECT_TRUE(loader->Notes().empty());
 }
 
 TEST_F(PanelInputTest, PlayFromNoteIsTheTimelinesPlayWhicheverWayTheSongCameIn) {
