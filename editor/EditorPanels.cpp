@@ -81,6 +81,12 @@ void EditorPanels::DrawTop() {
         if (Gui::Button("Undo", noteLoader->CanUndo())) noteLoader->Undo();
         Gui::SameLine();
         if (Gui::Button("Redo", noteLoader->CanRedo())) noteLoader->Redo();
+        Gui::SameLine();
+        if (Gui::Button("Zoom -")) timeline->ZoomOut();
+        Gui::SameLine();
+        if (Gui::Button("Zoom +")) timeline->ZoomIn();
+        Gui::SameLine();
+        if (Gui::Button("Whole song")) timeline->ZoomWholeSong();
         if (timeline->HasUnsavedChanges()) {
             Gui::SameLine();
             Gui::TextColored(Color::Hex(0xFFC44D), "  unsaved");
@@ -152,7 +158,8 @@ void EditorPanels::DrawBottom() {
         if (Gui::Button("Remove length", any)) noteLoader->DelLength();
         Gui::SameLine();
         if (Gui::Button("Play from note", any)) noteLoader->Play();
-        Gui::Text("Double click: add   Del / right button: delete   Space: play/stop   Ctrl+Z / Ctrl+Y");
+        Gui::Text("Double click: add   Del / right button: delete   Space: play/stop   Ctrl+wheel: zoom   "
+                  "Ctrl+Z / Ctrl+Y");
     }
     Gui::End();
 

@@ -155,9 +155,11 @@ int NoteLoader::CountBetween(float from, float to) const {
 }
 
 void NoteLoader::Sync() {
-    const bool rebuilt = m_indexDirty;
-    if (m_indexDirty) {
-        Reindex();
+    // A zoom moves every marker and resizes every handle: they are laid out again like a changed list.
+    const bool rebuilt = m_indexDirty || Timeline::Speed != m_boundSpeed;
+    m_boundSpeed = Timeline::Speed;
+    if (rebuilt) {
+        if (m_indexDirty) Reindex();
         // Markers keep their list positions and show what is there now; the range below trims the rest.
         for (std::size_t i = 0; i < m_bound.size();) {
             NoteUI& marker = *m_bound[i];

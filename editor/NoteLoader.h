@@ -134,6 +134,7 @@ class NoteLoader : public Component {
     std::vector<NoteUI*> m_pool;
     std::vector<int> m_boundOrder;  // time-order position each bound marker shows
     int m_boundFrom = 0, m_boundTo = 0;
+    float m_boundSpeed = 0;
     AudioSource* m_audio = nullptr;
     bool m_loading = false;
     bool m_analyzing = false;

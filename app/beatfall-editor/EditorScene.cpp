@@ -77,6 +77,7 @@ void EditorScene::Build(Scene& scene, const std::string& open) {
     NoteLoader& loader = AddInactive<NoteLoader>(loaderObject);
     loader.analyzer = state.notesAnalysis.get();
     loader.grid = &state.grid;
+    backdrop.notes = &loader;
 
     GameObject& timelineObject = scene.CreateObject("Timeline");
     Timeline& timeline = AddInactive<Timeline>(timelineObject);

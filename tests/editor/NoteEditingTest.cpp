@@ -53,6 +53,7 @@ TEST_F(NoteEditingTest, AChartShowsItsTypeColoursLengthsAndSelectsTheFirstNote) 
     }
     EXPECT_EQ(At(0).BodyColor(), Color::Hex(0x33DD66));
     EXPECT_EQ(At(1).BodyColor(), Color::White());
+    EXPECT_GT(At(0).SortingOrder(), At(1).SortingOrder());  // the selection is drawn above its neighbours
     EXPECT_TRUE(At(1).LengthShown());
     EXPECT_FLOAT_EQ(At(1).Handle().Width(), Timeline::Speed * 0.4f);
     EXPECT_FALSE(At(0).LengthShown());
@@ -129,16 +130,65 @@ TEST_F(NoteEditingTest, DraggingFollowsATenthOfTheWayAndKeepsTheListOrder) {
     EXPECT_EQ(loader->CollectNotes()[0].timestamp, first.Time());
     EXPECT_TRUE(Timeline::IsEnable);
 
-    // One step moves a tenth of the way to the pointer.
-    const float x0 = first.GetTransform().Position().x;
-    Vec2 p = ScreenOf(first.GetTransform().Position());
+    // Each frame closes a tenth of the way to the pointer; it gets there, and lands there on release.
+    NoteUI& moved = At(0);
+    const float x0 = moved.GetTransform().Position().x;
+    Vec2 p = ScreenOf(moved.GetTransform().Position());
     ScriptedInput::Press(p);
     Step();
     ScriptedInput::MoveTo(p + Vec2{camera->PixelsPerUnit() * 2, 0});  // two units right
     Step();
-    EXPECT_NEAR(first.GetTransform().Position().x, x0 + 0.2f, 1e-3);
+    EXPECT_NEAR(moved.GetTransform().Position().x, x0 + 0.2f, 1e-3);
+    Step(60);
+    EXPECT_NEAR(moved.GetTransform().Position().x, x0 + 2, 1.0f / camera->PixelsPerUnit());
+    ScriptedInput::MoveTo(p + Vec2{camera->PixelsPerUnit() * 3, 0});
+    Step();
     ScriptedInput::Release();
     Step();
+    EXPECT_NEAR(Times()[0], (x0 + 3) / Timeline::Speed, 1e-4);
+    EXPECT_NEAR(At(0).GetTransform().Position().x, x0 + 3, 1e-4);
+}
+
+TEST_F(NoteEditingTest, ALongChartHasMarkersOnlyNearTheCameraAndTheyFollowIt) {
+    // 200 000 notes 0.1 s apart, listed latest first, so the list is not its own time order.
+    constexpr int kCount = 200'000;
+    std::vector<Note> chart(kCount);
+    for (int i = 0; i < kCount; ++i) chart[static_cast<std::size_t>(i)].timestamp = 0.1f * static_cast<float>(kCount - 1 - i);
+    Timeline::Max = 20000;
+    loader->CreateNode(chart);
+    const auto markersNearTheCamera = [&] {
+        const Rect view = camera->ViewRect();
+        int bound = 0;
+        for (int i = 0; i < kCount; ++i) {
+            const NoteUI* marker = loader->MarkerOf(i);
+            if (!marker) continue;
+            ++bound;
+            EXPECT_FLOAT_EQ(marker->GetTransform().Position().x, Timeline::Speed * loader->NoteAt(i).timestamp);
+            EXPECT_GE(marker->GetTransform().Position().x, view.x - view.w);
+            EXPECT_LE(marker->GetTransform().Position().x, view.x + 2 * view.w);
+        }
+        return bound;
+    };
+    Step();
+    EXPECT_GT(markersNearTheCamera(), 30);
+    EXPECT_LE(loader->BoundMarkers(), NoteLoader::kMaxMarkers);
+
+    camera->GetTransform().SetPosition({Timeline::Speed * 1500, 0, 0});
+    Step();
+    EXPECT_GT(markersNearTheCamera(), 30);
+    // The marker at the camera is the note of 1500 s, and pressing it selects that note's list position.
+    const int at1500 = kCount - 1 - 15'000;
+    ASSERT_NEAR(loader->NoteAt(at1500).timestamp, 1500, 1e-3);
+    ScriptedInput::Tap(ScreenOfTime(loader->NoteAt(at1500).timestamp));
+    Step(3);
+    EXPECT_EQ(loader->CurrentIndex(), at1500);
+    EXPECT_TRUE(loader->CurrentNote()->IsSelected());
+
+    // Zoomed out past what markers can show, the view draws ticks instead.
+    Timeline::Speed = 0.001f;
+    Step();
+    EXPECT_EQ(loader->BoundMarkers(), 0);
+    EXPECT_EQ(loader->CountBetween(1000.05f, 1100.05f), 1000);
 }
 
 TEST_F(NoteEditingTest, LengthsFromTheCommandsAndTheHandle) {
