@@ -186,6 +186,7 @@ TEST_F(NoteEditingTest, ALongChartHasMarkersOnlyNearTheCameraAndTheyFollowIt) {
 
     // Zoomed out past what markers can show, the view draws ticks instead.
     Timeline::Speed = 0.001f;
+    camera->GetTransform().SetPosition({Timeline::Speed * 1500, 0, 0});
     Step();
     EXPECT_EQ(loader->BoundMarkers(), 0);
     EXPECT_EQ(loader->CountBetween(1000.05f, 1100.05f), 1000);
