@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "chart/JsonHelper.h"
+#include "chart/NoteJson.h"
 #include "editor/ChartFile.h"
 #include "editor/EditorFormat.h"
 #include "editor/FileBrowser.h"
