@@ -18,7 +18,8 @@
 #include "catalogue/RemoteData.h"
 #include "foundation/Profile.h"
 #include "foundation/Storage.h"
-#include "foundation/UI.h"
+#include "menus/GameHud.h"
+#include "menus/UI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -36,7 +37,6 @@
 #include "scenes/GameSounds.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/StartupScene.h"
-#include "screens/GameHud.h"
 #include "screens/UINotify.h"
 
 namespace bf {
