@@ -11,11 +11,10 @@
 #include "editor/FileBrowser.h"
 #include "editor/NoteLoader.h"
 #include "editor/NoteUI.h"
+#include "editor/WorldInput.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/gui/Gui.h"
-#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/store/Files.h"
 #include "platform/tween/Tween.h"
@@ -223,7 +222,7 @@ void Timeline::OnSliderValueChanged(float valueTime) {
 }
 
 void Timeline::OnDrag(const PointerEventData& data) {
-    if (!IsEnable || Gui::WantsPointer()) return;
+    if (!IsEnable) return;
     s_isDrag = true;
     if (Max > 0) SetSliderValue(m_sliderValue - data.delta.x / Max);
     if (m_audio.IsPlaying()) Stop();
@@ -253,6 +252,14 @@ void Timeline::Play() {
     m_stopInteractable = true;
 }
 
+void Timeline::PlayFrom(float seconds) {
+    if (m_moving || m_audio.IsPlaying()) Stop();
+    // The slider moves the camera, and play starts where the camera stands.
+    m_sliderValue = std::clamp(seconds, 0.0f, m_sliderMax);
+    OnSliderValueChanged(m_sliderValue);
+    Play();
+}
+
 void Timeline::Stop() {
     m_playInteractable = true;
     m_stopInteractable = false;
@@ -262,7 +269,7 @@ void Timeline::Stop() {
 
 void Timeline::OnUpdate() {
     if (m_moving) SetSliderValue(m_sliderValue + Time::DeltaTime());
-    if (!Gui::WantsKeyboard() && Input::GetKeyDown(Key::Space)) {
+    if (WorldInput::GetKeyDown(Key::Space)) {
         if (m_playInteractable) {
             Play();
         } else {

@@ -48,6 +48,8 @@ class Timeline : public Component, public IDragHandler, public IEndDragHandler, 
     void OnClickSaveButton();
     void Play();
     void Stop();
+    // Stops if playing, moves the song position there and plays (the notes' "play from note").
+    void PlayFrom(float seconds);
 
     // ---- The browser and the importer report here
     void FileSelected(const std::string& path);
