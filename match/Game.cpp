@@ -308,7 +308,7 @@ void Game::OnPointRewardEnter(PointReward& point) {
     if (m_gun && m_gun->GunMovement()) m_gun->GunMovement()->GunPunchScale();
     if (m_bg) m_bg->BackgroundShake();
     if (m_gunMainGame) m_gunMainGame->MovingLineShake();
-    Profile::SetTotalPoint(Profile::TotalPoint() + 1);
+    Profile::AddTotalPoint(1);
     ++m_stats.coins;
     if (IsLastRewardPoint(point)) FinishAfterReward();
 }

@@ -326,7 +326,7 @@ void GunFinish::GetReward() {
         const int points = m_pointForPlayer;
         ++m_pending;
         AnimationPointForPlayer([self, points] {
-            Profile::SetTotalPoint(Profile::TotalPoint() + points);
+            Profile::AddTotalPoint(points);
             if (GunFinish* screen = self.Get()) {
                 SetLabel(screen->m_pointForPlayerText, "0");
                 --screen->m_pending;
@@ -339,7 +339,7 @@ void GunFinish::GetReward() {
         After(kGiftBoxFlightDelay, [gift](GunFinish& screen) {
             Ref<GunFinish> alive(&screen);
             screen.AnimationPointForGiftBox([alive, gift] {
-                Profile::SetGiftPoint(Profile::GiftPoint() + gift);
+                Profile::SetGiftPoint(Profile::SaturatedAdd(Profile::GiftPoint(), gift));
                 if (GunFinish* s = alive.Get()) {
                     s->SetGiftPointSlider();
                     SetLabel(s->m_pointInGiftBoxText, "0");
@@ -360,7 +360,7 @@ void GunFinish::ShowAdsForMoreMoneyButton() {
 }
 
 void GunFinish::OnAdsForMoreMoneySucess() {
-    Profile::SetTotalPoint(Profile::TotalPoint() + kAdsBonus);
+    Profile::AddTotalPoint(kAdsBonus);
     AnimationPointForAds([] {});
     m_isDone = false;
     m_isRunTimer = false;
