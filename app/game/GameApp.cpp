@@ -177,8 +177,10 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
                   std::to_string(Time::FrameCount()));
         frameTimes.recording = options.frameTimes;
         // This run plays from a catalogue it could not keep; the next start without network will not have it.
-        if (!songs.m_notStored.empty() && UI::Active() && UI::I().gameHud && UI::I().gameHud->m_notify)
-            UI::I().gameHud->m_notify->Show(songs.m_notStored, 3);
+        // Likewise when the server's answer was refused: the list did not change, and the player hears why.
+        const std::string& notice = !songs.m_notStored.empty() ? songs.m_notStored : songs.m_refused;
+        if (!notice.empty() && UI::Active() && UI::I().gameHud && UI::I().gameHud->m_notify)
+            UI::I().gameHud->m_notify->Show(notice, 3);
         if (!options.play.empty()) CheckSong(songs, options.play);
     });
     engine.LoadScene(std::string(StartupScene::kName));
