@@ -38,7 +38,8 @@ bool Song::IsValidKey(std::string_view key) {
     for (std::string_view reserved : kReserved) {
         if (key.size() == reserved.size() &&
             std::equal(key.begin(), key.end(), reserved.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
             }))
             return false;
     }

@@ -99,7 +99,8 @@ bool SongAudioUpdate::Poll() {
         } else {
             if (!work.request->IsDone()) return false;
             if (!work.request->Error().empty()) {
-                Log::Info("Download failed: " + Url::WithoutUserInfo(m_song.sound) + ": " + work.request->Error());
+                Log::Info("Download failed: " + Url::WithoutUserInfo(m_song.sound) + ": " +
+                          work.request->Error());
                 Finish(work.request->Error());
                 return true;
             }

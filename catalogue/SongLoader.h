@@ -110,8 +110,8 @@ class SongLoader : public Component {
     bool m_awaitingImport = false;  // the join asked for the audio of the current load
     bool m_retried = false;         // this load already fetched a damaged cached file again
     std::string m_importPath;
-    ClipPtr m_memoryClip;     // audio of this load that plays without its file
-    bool m_notKept = false;   // a part of this load plays from memory
+    ClipPtr m_memoryClip;    // audio of this load that plays without its file
+    bool m_notKept = false;  // a part of this load plays from memory
     int m_staleImports = 0;  // mobile imports of abandoned loads still to come back
     Subscription m_audioSubscription;
     Subscription m_mobileSubscription;

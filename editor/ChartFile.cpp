@@ -21,7 +21,8 @@ constexpr int kMaxLinkHops = 40;  // as the kernel allows, so a loop of links en
 
 bool IsAudioPath(const std::string& path) {
     std::string ext = fs::path(path).extension().string();
-    std::ranges::transform(ext, ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ranges::transform(ext, ext.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".mp3";
 }
 

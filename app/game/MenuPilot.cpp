@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "foundation/Profile.h"
-#include "foundation/UI.h"
 #include "menus/IAPAds.h"
 #include "menus/ListSongLoader.h"
 #include "menus/ModeUI.h"
@@ -12,6 +11,7 @@
 #include "menus/RowUISong.h"
 #include "menus/SelectMode.h"
 #include "menus/SongScrollView.h"
+#include "menus/UI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "EditorFixture.h"
-#include "editor/AnalyzerOnsets.h"
 #include "chart/JsonHelper.h"
 #include "chart/NoteJson.h"
+#include "editor/AnalyzerOnsets.h"
 #include "platform/services/RhythmAnalyzer.h"
 
 namespace bf::test {
@@ -17,7 +17,8 @@ namespace {
 class AnalysisPathTest : public EditorFixture {
   protected:
     OnsetAnalysis* LoaderAnalysis(Scene& scene) override {
-        real = std::make_unique<AnalyzerOnsets>(scene.CreateObject("Analyzer").AddComponent<RhythmAnalyzer>());
+        real =
+            std::make_unique<AnalyzerOnsets>(scene.CreateObject("Analyzer").AddComponent<RhythmAnalyzer>());
         return real.get();
     }
 
@@ -44,7 +45,8 @@ TEST_F(AnalysisPathTest, TheBatchChartIsTheEditorsChart) {
         const std::string song = std::string(BF_TEST_BINARY_DIR) + "/test-audio/rhythm/" + name + ".mp3";
         const std::string chart = (dir / (std::string(name) + ".json")).string();
         const std::string editor = std::string(BF_TEST_BINARY_DIR) + "/app/beatfall-editor/beatfall-editor";
-        const int status = std::system((editor + " --analyze " + song + " --out " + chart + " 2>/dev/null").c_str());
+        const int status =
+            std::system((editor + " --analyze " + song + " --out " + chart + " 2>/dev/null").c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         const std::vector<Note> batch = JsonHelper::ToArray<Note>(*Files::ReadText(chart));
 

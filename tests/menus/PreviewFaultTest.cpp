@@ -10,8 +10,8 @@
 
 #include "catalogue/RemoteConfig.h"
 #include "chart/JsonHelper.h"
-#include "foundation/Storage.h"
 #include "chart/NoteJson.h"
+#include "foundation/Storage.h"
 #include "menus/ItemData.h"
 #include "tests/match/GameFixture.h"
 #include "tests/support/NetworkFaults.h"
@@ -68,8 +68,9 @@ TEST_P(PreviewFaultTest, ABadAnswerNeverReplacesTheCachedSong) {
         Storage::Write(good, "neon.mp3");
         Profile::SetAudioVersion("neon", 1);
     }
-    server.Route("/neon.mp3", GetParam().fault ? GetParam().fault->reply(newer, SongAudioUpdate::kMaxAudioBytes)
-                                               : TestHttpServer::Ok(newer, "audio/mpeg"));
+    server.Route("/neon.mp3", GetParam().fault
+                                  ? GetParam().fault->reply(newer, SongAudioUpdate::kMaxAudioBytes)
+                                  : TestHttpServer::Ok(newer, "audio/mpeg"));
     Song song{"Neon", "neon", "A"};
     song.sound = server.Url("/neon.mp3");
     song.versionSound = 2;
