@@ -1,5 +1,7 @@
 #include "catalogue/Song.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <functional>
 #include <span>
@@ -27,8 +29,21 @@ Sprite IconSprite(std::shared_ptr<Texture> texture, const std::string& name) {
 }  // namespace
 
 bool Song::IsValidKey(std::string_view key) {
-    if (key.size() > kMaxKeyBytes) return false;
-    return Storage::IsBareFileName(key);
+    if (key.size() > kMaxKeyBytes || !Storage::IsBareFileName(key)) return false;
+    // The storage folder is shared with the game's own files: a leading dot is a temporary's name (swept at
+    // start), and the catalogue's own copy would be replaced by a song's chart. Case-blind, as some
+    // devices' file systems are.
+    if (key.front() == '.') return false;
+    constexpr std::string_view kReserved[] = {"ListSong"};
+    for (std::string_view reserved : kReserved) {
+        if (key.size() == reserved.size() &&
+            std::equal(key.begin(), key.end(), reserved.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return false;
+    }
+    return true;
 }
 
 std::string Song::PathIconFile() const {

@@ -74,7 +74,9 @@ struct Song {
     static constexpr std::size_t kMaxKeyBytes = 255 - 9;
 
     // A key that can only ever name a file inside the storage folder, and one that fits: not empty, not "."
-    // or "..", no '/', '\\' or NUL, at most kMaxKeyBytes. Spaces and letters of any script are fine.
+    // or "..", no '/', '\\' or NUL, at most kMaxKeyBytes. Spaces and letters of any script are fine. Keys
+    // that would name the game's own files are refused: a leading dot (temporaries) and "ListSong" in any
+    // case (the catalogue's copy).
     static bool IsValidKey(std::string_view key);
 
   private:

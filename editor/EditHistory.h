@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "match/Note.h"
+#include "chart/Note.h"
 
 namespace bf {
 

@@ -13,6 +13,7 @@
 #include "editor/NoteUI.h"
 #include "editor/OnsetAnalysis.h"
 #include "editor/Timeline.h"
+#include "editor/WorldInput.h"
 #include "platform/gui/Gui.h"
 #include "platform/host/Host.h"
 #include "platform/input/Input.h"
@@ -50,13 +51,12 @@ void EditorPanels::OnUpdate() {
 }
 
 void EditorPanels::Shortcuts() {
-    if (Gui::WantsKeyboard()) return;
-    const bool ctrl = Input::GetKey(Key::LeftCtrl) || Input::GetKey(Key::RightCtrl);
-    const bool shift = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
+    const bool ctrl = WorldInput::GetKey(Key::LeftCtrl) || WorldInput::GetKey(Key::RightCtrl);
+    const bool shift = WorldInput::GetKey(Key::LeftShift) || WorldInput::GetKey(Key::RightShift);
     if (!ctrl) return;
-    if (Input::GetKeyDown(Key::Z)) shift ? noteLoader->Redo() : noteLoader->Undo();
-    if (Input::GetKeyDown(Key::Y)) noteLoader->Redo();
-    if (Input::GetKeyDown(Key::S)) timeline->OnClickSaveButton();
+    if (WorldInput::GetKeyDown(Key::Z)) shift ? noteLoader->Redo() : noteLoader->Undo();
+    if (WorldInput::GetKeyDown(Key::Y)) noteLoader->Redo();
+    if (WorldInput::GetKeyDown(Key::S)) timeline->OnClickSaveButton();
 }
 
 void EditorPanels::DrawTop() {
@@ -106,7 +106,11 @@ void EditorPanels::DrawTop() {
         Gui::Text(timeline->PathLoad().empty()
                       ? std::string("  no audio")
                       : "  audio: " + std::filesystem::path(timeline->PathLoad()).filename().string());
-        if (!timeline->Status().empty()) Gui::TextColored(Color::Hex(0xFF5D5D), timeline->Status());
+        if (!timeline->Status().empty()) {
+            if (Gui::Button("Dismiss")) timeline->DismissStatus();
+            Gui::SameLine();
+            Gui::TextColored(Color::Hex(0xFF5D5D), timeline->Status());
+        }
     }
     Gui::End();
 }

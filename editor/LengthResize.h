@@ -2,7 +2,7 @@
 // note's length at the timeline's scale. Dragging it sets the length; the touch area follows the bar.
 #pragma once
 
-#include "match/Note.h"
+#include "chart/Note.h"
 #include "platform/core/Math.h"
 #include "platform/render/Renderable.h"
 #include "platform/ui/PointerHandlers.h"

@@ -7,15 +7,17 @@
 #include "editor/NoteUI.h"
 #include "editor/OnsetAnalysis.h"
 #include "editor/Timeline.h"
+#include "editor/WorldInput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/TouchArea.h"
 
 namespace bf {
 
@@ -65,6 +67,9 @@ NoteUI& NoteLoader::MakeMarker(const Note& note) {
     marker.SetNote(note);
     marker.CalcPosBaseOnNote(note.timestamp);
     marker.SetTime(note.timestamp);
+    // Every path (a chart, an analysis, an undo, an add) shows a note the same way: its length and its type.
+    if (note.length > 0) marker.InitLength(note.length);
+    marker.SetTypeColor(TypeColor(note.type));
     return marker;
 }
 
@@ -109,14 +114,7 @@ void NoteLoader::CreateNode(const std::vector<Note>& list) {
     BeforeEdit();
     Clear();
     m_loading = true;
-    for (const Note& record : list) {
-        NoteUI& marker = MakeMarker(record);
-        if (record.length > 0) marker.InitLength(record.length);
-        m_currentNote = &marker;
-        SetType(record.type);
-        notes.push_back(&marker);
-    }
-    m_currentNote = nullptr;
+    for (const Note& record : list) notes.push_back(&MakeMarker(record));
     if (!notes.empty()) OnSelectedNote(*notes.front());
     m_loading = false;
     AfterEdit();
@@ -197,13 +195,26 @@ void NoteLoader::AddNext() {
 }
 
 void NoteLoader::Delete() {
-    if (!m_currentNote) return;
+    if (m_currentNote) DeleteMarker(*m_currentNote);
+}
+
+void NoteLoader::DeleteMarker(NoteUI& marker) {
+    const auto it = std::ranges::find(notes, &marker);
+    if (it == notes.end()) return;
     BeforeEdit();
-    const int index = CurrentIndex();
-    if (index >= 0) notes.erase(notes.begin() + index);
-    Engine::Current().Destroy(m_currentNote->GetGameObject());
-    m_currentNote = nullptr;
+    notes.erase(it);
+    Engine::Current().Destroy(marker.GetGameObject());
+    if (m_currentNote == &marker) m_currentNote = nullptr;
     AfterEdit();
+}
+
+NoteUI* NoteLoader::MarkerUnderPointer() const {
+    TouchArea* area = EventSystem::RaycastWorld(Input::PointerPosition());
+    // A length handle belongs to the marker it hangs from.
+    for (Transform* t = area ? &area->GetTransform() : nullptr; t; t = t->Parent()) {
+        if (NoteUI* marker = t->GetGameObject().GetComponent<NoteUI>()) return marker;
+    }
+    return nullptr;
 }
 
 void NoteLoader::AddLength() {
@@ -222,9 +233,10 @@ void NoteLoader::DelLength() {
 }
 
 void NoteLoader::Play() {
-    if (!m_currentNote || !m_audio) return;
-    m_audio->SetTime(m_currentNote->Time());
-    if (!m_audio->IsPlaying()) m_audio->Play();
+    // Through the timeline, so there is one player and one transport: the buttons, Space and the playhead
+    // all follow, whichever way the song was opened.
+    if (!m_currentNote || !timeline) return;
+    timeline->PlayFrom(m_currentNote->Time());
 }
 
 // ---- frame
@@ -235,16 +247,21 @@ void NoteLoader::OnUpdate() {
         if (analyzer->Failed() || (m_analyzerInitialized && analyzer->IsDone())) FinishAnalysis();
     }
     if (notes.empty()) return;
-    // Clicks and keys meant for a panel are not timeline edits.
-    const bool keysFree = !Gui::WantsKeyboard();
-    if ((keysFree && Input::GetKeyDown(Key::Delete)) ||
-        (!Gui::WantsPointer() && Input::GetMouseButtonDown(MouseButton::Right)))
+    if (WorldInput::GetKeyDown(Key::Delete)) {
         Delete();
-    if (!Gui::WantsPointer()) HandleDoubleClick();
+    } else if (WorldInput::GetMouseButtonDown(MouseButton::Right)) {
+        // The marker under the pointer is the one meant; over empty timeline, the selection.
+        if (NoteUI* under = MarkerUnderPointer()) {
+            DeleteMarker(*under);
+        } else {
+            Delete();
+        }
+    }
+    HandleDoubleClick();
 }
 
 void NoteLoader::HandleDoubleClick() {
-    if (!Input::GetMouseButtonDown(MouseButton::Left)) return;
+    if (!WorldInput::GetMouseButtonDown(MouseButton::Left)) return;
     ++m_touchCount;
     if (!m_doubleTouchChecker) {
         m_doubleTouchChecker = true;
@@ -293,12 +310,7 @@ void NoteLoader::AfterEdit() {
 
 void NoteLoader::Restore(const ChartSnapshot& snapshot) {
     Clear();
-    for (const Note& record : snapshot.notes) {
-        NoteUI& marker = MakeMarker(record);
-        if (record.length > 0) marker.InitLength(record.length);
-        marker.SetTypeColor(TypeColor(record.type));
-        notes.push_back(&marker);
-    }
+    for (const Note& record : snapshot.notes) notes.push_back(&MakeMarker(record));
     Select(snapshot.selected);
     AfterEdit();
 }

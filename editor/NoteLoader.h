@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "chart/Note.h"
 #include "editor/BeatGrid.h"
 #include "editor/EditHistory.h"
-#include "match/Note.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -20,6 +20,7 @@ class AudioSource;
 class GameObject;
 class NoteUI;
 class OnsetAnalysis;
+class Timeline;
 
 class NoteLoader : public Component {
   public:
@@ -32,6 +33,7 @@ class NoteLoader : public Component {
 
     // Scene wiring.
     OnsetAnalysis* analyzer = nullptr;
+    Timeline* timeline = nullptr;  // plays from the selected note
     BeatGrid* grid = nullptr;  // snapping of moved and added notes, when set and active
 
     std::vector<NoteUI*> notes;
@@ -44,6 +46,7 @@ class NoteLoader : public Component {
     void AddPrev();
     void AddNext();
     void Delete();
+    void DeleteMarker(NoteUI& marker);
     void AddLength();
     void DelLength();
     void Play();
@@ -77,6 +80,7 @@ class NoteLoader : public Component {
 
   private:
     void SetType(TypeNote type);
+    NoteUI* MarkerUnderPointer() const;
     NoteUI& MakeMarker(const Note& note);
     void Clear();
     void OnSelectedNote(NoteUI& noteUI);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "match/Note.h"
+#include "chart/Note.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/render/Renderable.h"

@@ -11,12 +11,11 @@
 #include "match/GunBeat.h"
 #include "match/GunMapLoader.h"
 #include "match/GunMovement.h"
-#include "menus/VidoraAds.h"
+#include "match/MatchHud.h"
+#include "match/MatchResults.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/tween/Tween.h"
-#include "screens/GunFinish.h"
-#include "screens/GunMainGame.h"
 
 namespace bf {
 
@@ -177,9 +176,7 @@ void Game::LoseMatch(GunBeat& beat) {
 // ---- revive
 
 void Game::OnContinue() {
-    if (!m_vidoraAds) return;
-    m_vidoraAds->type = TypeShowAds::GameOver;
-    m_vidoraAds->OnRunAds();
+    onAskVideo.Invoke(TypeShowAds::GameOver);
 }
 
 void Game::OnAdsGameOverSucess() {
@@ -216,9 +213,7 @@ void Game::OnTouchToRevive() {
 }
 
 void Game::OnShowAdsForMoreMoney() {
-    if (!m_vidoraAds) return;
-    m_vidoraAds->type = TypeShowAds::ViewAdsForMoreMoney;
-    m_vidoraAds->OnRunAds();
+    onAskVideo.Invoke(TypeShowAds::ViewAdsForMoreMoney);
 }
 
 }  // namespace bf

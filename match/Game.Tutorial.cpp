@@ -5,9 +5,9 @@
 #include "foundation/SoundMusic.h"
 #include "match/AutomaticGunScriptKestrel.h"
 #include "match/GunBG.h"
+#include "match/MatchHud.h"
 #include "match/Tutorial.h"
 #include "platform/core/GameObject.h"
-#include "screens/GunMainGame.h"
 
 namespace bf {
 

@@ -8,23 +8,19 @@
 #include "catalogue/NimbusAnalytic.h"
 #include "catalogue/RemoteConfig.h"
 #include "catalogue/SongLoader.h"
+#include "chart/NoteJson.h"
 #include "foundation/ObjectPooler.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
-#include "foundation/UI.h"
-#include "foundation/UIHandler.h"
 #include "match/AutomaticGunScriptKestrel.h"
 #include "match/Gun.h"
 #include "match/GunBG.h"
 #include "match/GunBeat.h"
 #include "match/GunMapLoader.h"
 #include "match/GunMovement.h"
-#include "match/NoteJson.h"
+#include "match/MatchHud.h"
+#include "match/MatchResults.h"
 #include "match/PointReward.h"
-#include "menus/DisplayAds.h"
-#include "menus/ListSongLoader.h"
-#include "menus/RateUs.h"
-#include "menus/VidoraAds.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -32,9 +28,6 @@
 #include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
-#include "screens/GameHud.h"
-#include "screens/GunFinish.h"
-#include "screens/GunMainGame.h"
 
 namespace bf {
 
@@ -45,8 +38,6 @@ void Game::OnSingletonCreate() {
         m_songLoadedSubscription = songLoader->onLoaded.Subscribe(
             [this](ClipPtr clip, const std::vector<Note>& loaded) { OnSongLoaded(std::move(clip), loaded); });
     }
-    // Frame rate, orientation and single touch are fixed by the host; the rewarded service only needs its id.
-    if (m_vidoraAds) m_vidoraAds->Initialize(kAdsGameId);
 }
 
 void Game::OnSingletonDestroy() {
@@ -56,8 +47,6 @@ void Game::OnSingletonDestroy() {
 void Game::OnStart() {
     m_source = &SoundMusic::I();
     SubscribeMatchEvents();
-    m_gunMainGame = UIHandler::I().GetUI<GunMainGame>();
-    m_gunFinish = UIHandler::I().GetUI<GunFinish>();
     StartRoutine(CheckTutorial());
     AudioListener::SetVolume(Profile::IsSound() ? 1.0f : 0.0f);
 }
@@ -68,18 +57,15 @@ void Game::SubscribeMatchEvents() {
     s.push_back(GunBeat::onBeatMiss.Subscribe([this](GunBeat& beat) { OnBeatMiss(beat); }));
     s.push_back(GunBeat::onSpecialBeatEnter.Subscribe([this](GunBeat& beat) { OnSpecialBeatEnter(beat); }));
     s.push_back(GunBeat::onSpecialBeatExit.Subscribe([this] { OnSpecialBeatExit(); }));
-    if (m_vidoraAds) {
-        s.push_back(m_vidoraAds->onAdsGameOverSuccess.Subscribe([this] { OnAdsGameOverSucess(); }));
-        s.push_back(m_vidoraAds->onAdsGameOverFail.Subscribe([this] { OnAdsGameOverFail(); }));
-    }
-    s.push_back(GunMainGame::onTouchFromBegining.Subscribe([this] { OnTouchToStart(); }));
-    s.push_back(GunMainGame::onTouchFromTime.Subscribe([this] { OnTouchToRevive(); }));
-    s.push_back(GunMainGame::onEnd.Subscribe([this] { OnEnd(); }));
-    s.push_back(GunMainGame::onTutorial.Subscribe([this] { OnTouchTutorial(); }));
-    s.push_back(GunFinish::onClaimPointAndBackToMenu.Subscribe([this] { OnClaimPointAndBackToMenu(); }));
-    s.push_back(GunFinish::onContinue.Subscribe([this] { OnContinue(); }));
-    s.push_back(GunFinish::onShowAdsForMoreMoney.Subscribe([this] { OnShowAdsForMoreMoney(); }));
-    s.push_back(GunFinish::onReplay.Subscribe([this] { OnReplay(); }));
+    s.push_back(MatchHud::onTouchFromBegining.Subscribe([this] { OnTouchToStart(); }));
+    s.push_back(MatchHud::onTouchFromTime.Subscribe([this] { OnTouchToRevive(); }));
+    s.push_back(MatchHud::onEnd.Subscribe([this] { OnEnd(); }));
+    s.push_back(MatchHud::onTutorial.Subscribe([this] { OnTouchTutorial(); }));
+    s.push_back(MatchHud::onBackBeforeStart.Subscribe([this] { OnLeaveBeforeStart(); }));
+    s.push_back(MatchResults::onClaimPointAndBackToMenu.Subscribe([this] { OnClaimPointAndBackToMenu(); }));
+    s.push_back(MatchResults::onContinue.Subscribe([this] { OnContinue(); }));
+    s.push_back(MatchResults::onShowAdsForMoreMoney.Subscribe([this] { OnShowAdsForMoreMoney(); }));
+    s.push_back(MatchResults::onReplay.Subscribe([this] { OnReplay(); }));
     s.push_back(
         PointReward::onReceiveRewardPoint.Subscribe([this](PointReward& p) { OnPointRewardEnter(p); }));
     s.push_back(PointReward::onMissRewardPoint.Subscribe([this](PointReward& p) { OnPointRewardMissed(p); }));
@@ -154,6 +140,12 @@ void Game::BuildMap() {
     m_mapLoader->LoadMap();
     m_mapLoader->DetectGunSound(m_mapLoader->ListBeatTime(), m_timeBetween);
     if (m_gun) m_gun->DetectGunReload(m_mapLoader->ListBeatTime(), m_timeBetween);
+    // A slow speed can leave out every note (each would have to fall before the song starts): with no last
+    // beat to wait for, the pass goes straight to its rewards instead of running forever.
+    if (m_mapLoader->ListBeatTime().empty()) {
+        if (m_gunMainGame) m_gunMainGame->SetSpeedMovingLine(4);
+        m_isEnding = true;
+    }
 }
 
 void Game::ApplyModeSettings() {
@@ -229,9 +221,7 @@ void Game::StartGame() {
 }
 
 void Game::HideMenus() {
-    if (!UI::Active()) return;
-    if (UI::I().listSongLoader) UI::I().listSongLoader->Hide();
-    if (UI::I().gameHud) UI::I().gameHud->Hide();
+    onHideMenus.Invoke();
 }
 
 void Game::ResetAll() {
@@ -260,7 +250,7 @@ void Game::ResetAll() {
     if (m_gunMainGame) m_gunMainGame->ResetAll();
     if (m_source) m_source->SetPause(!m_isRunning);
     if (m_gun) m_gun->SetSprite(gun);
-    if (UI::Active() && UI::I().gameHud) UI::I().gameHud->SetSprite(gun);
+    onReset.Invoke(*this);
     m_combo = 0;
     m_outcome = Outcome::None;
     m_stats = {};
@@ -318,7 +308,7 @@ void Game::OnPointRewardEnter(PointReward& point) {
     if (m_gun && m_gun->GunMovement()) m_gun->GunMovement()->GunPunchScale();
     if (m_bg) m_bg->BackgroundShake();
     if (m_gunMainGame) m_gunMainGame->MovingLineShake();
-    Profile::SetTotalPoint(Profile::TotalPoint() + 1);
+    Profile::AddTotalPoint(1);
     ++m_stats.coins;
     if (IsLastRewardPoint(point)) FinishAfterReward();
 }
@@ -345,7 +335,7 @@ void Game::ShowFinishAfterReward() {
         Profile::SetTutorial(Profile::Tutorial() + 1);
         isTestingTutorial = false;
     } else {
-        DisplayAds::I().ForceShowAd();
+        onForceShowAd.Invoke();
     }
     if (m_gunFinish) m_gunFinish->Show();
 }
@@ -407,7 +397,7 @@ void Game::OnEnd() {
     // The HUD stays up for a moment after a loss or a finish, and its results are already on their way; an
     // end pressed then would show them twice and, after a loss, hide the revive behind an ended match.
     if (m_outcome != Outcome::None) return;
-    DisplayAds::I().ForceShowAd();
+    onForceShowAd.Invoke();
     OnStop();
     OnCaculatePointAndStart();
     m_outcome = Outcome::Ended;
@@ -436,16 +426,24 @@ void Game::OnClaimPointAndBackToMenu() {
 
 void Game::OnBackToMainMenu() {
     ReportLeaving();
+    ReturnToMenu();
+    onShowRate.Invoke();
+    if (m_source) m_source->PlayOneShot(m_clip, 0, true);
+}
+
+void Game::OnLeaveBeforeStart() {
+    if (!m_isInGame || m_isRunning || m_isDone || m_outcome != Outcome::None) return;
+    SetBeatHolderActive(false);
+    ReturnToMenu();
+    if (m_source) m_source->PlayOneShot(m_clip, 0, true);
+}
+
+void Game::ReturnToMenu() {
     if (m_gunMainGame) m_gunMainGame->Hide();
     if (m_gunFinish) m_gunFinish->Hide();
     ResetAll();
-    if (UI::Active() && UI::I().listSongLoader) UI::I().listSongLoader->Show();
     if (m_bg) m_bg->SetBgMenu();
-    if (UI::Active() && UI::I().gameHud) UI::I().gameHud->Show();
-    if (UI::Active() && UI::I().listSongLoader)
-        UI::I().listSongLoader->OnPlayMusicClicked(Profile::CurrentIndexSong());
-    RateUs::I().ShowRateAfterFinish();
-    if (m_source) m_source->PlayOneShot(m_clip, 0, true);
+    onBackToMenu.Invoke(*this);
 }
 
 void Game::ReportLeaving() {

@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "catalogue/Song.h"
+#include "chart/Note.h"
 #include "foundation/Mode.h"
 #include "foundation/Singleton.h"
-#include "match/Note.h"
+#include "foundation/TypeShowAds.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -30,16 +31,15 @@ class AutomaticGunScriptKestrel;
 class Gun;
 class GunBeat;
 class GunBG;
-class GunFinish;
-class GunMainGame;
 class GunMapLoader;
+class MatchHud;
+class MatchResults;
 class PointReward;
 struct ShopGunItem;
 struct ShopTileItem;
 class SongLoader;
 class SoundMusic;
 class Tutorial;
-class VidoraAds;
 
 class Game : public Singleton<Game> {
   public:
@@ -77,7 +77,6 @@ class Game : public Singleton<Game> {
     bool m_isEndless = false;
 
     // ---- scene references
-    bf::VidoraAds* m_vidoraAds = nullptr;
     GunMapLoader* m_mapLoader = nullptr;
     bf::Gun* m_gun = nullptr;
     bf::GunBG* m_bg = nullptr;
@@ -98,8 +97,8 @@ class Game : public Singleton<Game> {
     float m_timeImmortal = 3;
     int m_combo = 0;
     float m_beatColor = 0;
-    GunMainGame* m_gunMainGame = nullptr;  // taken at start
-    GunFinish* m_gunFinish = nullptr;      // taken at start
+    MatchHud* m_gunMainGame = nullptr;    // scene: the in-match HUD
+    MatchResults* m_gunFinish = nullptr;  // scene: the results screen
 
     // Raised after a revive: every beat that has passed the gun line removes itself.
     static inline Event<> onRemoveAllMissedBeat;
@@ -119,10 +118,23 @@ class Game : public Singleton<Game> {
     // Raised when the player leaves the results of a match (to the menu or to a replay), before the reset.
     static inline Event<Game&> onMatchLeft;
 
+    // ---- what the match asks of the menus and the advertising; the scene routes each to its screen
+    // A match or the tutorial run takes the screen: the song list and the menu HUD step aside.
+    static inline Event<> onHideMenus;
+    // Every reset, after the chosen gun (gun) is in place.
+    static inline Event<Game&> onReset;
+    // The match is over and reset: the menus come back.
+    static inline Event<Game&> onBackToMenu;
+    // Back in the menu after a match's results: the moment to ask for a rating.
+    static inline Event<> onShowRate;
+    // A rewarded video for this purpose; its outcome comes back through OnAdsGameOverSucess / ...Fail.
+    static inline Event<TypeShowAds> onAskVideo;
+    // An interstitial whatever the cadence says.
+    static inline Event<> onForceShowAd;
+
     // ---- read-only properties
     bf::Gun* Gun() const { return m_gun; }
     bf::Gun* GunTarget() const { return m_gun; }
-    bf::VidoraAds* VidoraAds() const { return m_vidoraAds; }
     bool IsRunning() const { return m_isRunning; }
     bool IsInGame() const { return m_isInGame; }
     bool IsDone() const { return m_isDone; }
@@ -130,7 +142,7 @@ class Game : public Singleton<Game> {
     int PointInMatch() const { return m_pointInMatch; }
     int StarInMatch() const { return m_starInMatch; }
     bf::GunBG* GunBG() const { return m_bg; }
-    GunMainGame* MainGame() const { return m_gunMainGame; }
+    MatchHud* MainGame() const { return m_gunMainGame; }
     float BeatColor() const { return m_beatColor; }
     // World position of the player's gun (the origin when the scene has none).
     Vec3 GunPosition() const;
@@ -152,6 +164,8 @@ class Game : public Singleton<Game> {
     void OnEnd();
     void OnReplay();
     void OnBackToMainMenu();
+    // The pre-match screen left before the first press: back to the song list, no match and no advertisement.
+    void OnLeaveBeforeStart();
     void OnClaimPointAndBackToMenu();
     void OnPointRewardEnter(PointReward& point);
     void OnPointRewardMissed(PointReward& point);
@@ -203,8 +217,6 @@ class Game : public Singleton<Game> {
     double BeatClock();
 
   private:
-    static constexpr std::string_view kAdsGameId = "beatfall-desktop";
-
     // The last beat of the map was dealt with without ending the match.
     void OnLastBeatDone();
     void LoseMatch(GunBeat& beat);
@@ -219,6 +231,7 @@ class Game : public Singleton<Game> {
     void ReloadEndlessPass();
     void RestartEndlessPass();
     void ReportLeaving();
+    void ReturnToMenu();
     bool IsLastBeat(const GunBeat& beat) const;
     bool IsLastRewardPoint(const PointReward& point) const;
     int BeatIndex(const GunBeat& beat) const;

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "catalogue/Song.h"
+#include "chart/Note.h"
 #include "foundation/UIBase.h"
-#include "match/Note.h"
 #include "menus/ItemData.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioImporter.h"

@@ -5,9 +5,9 @@
 
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
-#include "foundation/UI.h"
 #include "match/Game.h"
 #include "menus/Sensitive.h"
+#include "menus/UI.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -82,6 +82,7 @@ void EditorScene::Build(Scene& scene, const std::string& open) {
     Timeline& timeline = AddInactive<Timeline>(timelineObject);
     timeline.m_browser = &browser;
     timeline.m_noteLoader = &loader;
+    loader.timeline = &timeline;
 
     GameObject& selectorObject = scene.CreateObject("AudioSelector");
     AudioSelector& selector = AddInactive<AudioSelector>(selectorObject);

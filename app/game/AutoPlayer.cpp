@@ -5,7 +5,7 @@
 
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
-#include "foundation/UI.h"
+#include "foundation/UIHandler.h"
 #include "match/DragMovement.h"
 #include "match/Game.h"
 #include "match/Gun.h"
@@ -13,6 +13,7 @@
 #include "match/GunMapLoader.h"
 #include "match/GunMovement.h"
 #include "match/PointReward.h"
+#include "menus/UI.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
@@ -131,8 +132,8 @@ bool AutoPlayer::HandleAds() {
     return true;
 }
 
-bool AutoPlayer::HandleResults(Game& game) {
-    GunFinish* finish = game.m_gunFinish;
+bool AutoPlayer::HandleResults(Game&) {
+    GunFinish* finish = UIHandler::Active() ? UIHandler::I().GetUI<GunFinish>() : nullptr;
     if (!finish || !Shown(finish->m_content)) {
         m_acceptedRevive = false;
         return false;
@@ -163,8 +164,8 @@ bool AutoPlayer::HandleResults(Game& game) {
     return true;
 }
 
-bool AutoPlayer::HandlePrompt(Game& game) {
-    GunMainGame* hud = game.m_gunMainGame;
+bool AutoPlayer::HandlePrompt(Game&) {
+    GunMainGame* hud = UI::Active() ? UI::I().mainGame : nullptr;
     if (!hud || !Shown(hud->m_contentTouchToStart)) return false;
     const TouchToStartType type = hud->TouchType();
     if (type != TouchToStartType::FromBegining && type != TouchToStartType::FromTime &&
@@ -259,7 +260,8 @@ void AutoPlayer::Steer(Game& game) {
     const float sensitivity = Profile::Sensitive();
     if (std::abs(error) < 1e-3f || ppu <= 0 || sensitivity <= 0) return;
     float dx = error / sensitivity * ppu;
-    DragMovement* drag = game.m_gunMainGame ? game.m_gunMainGame->dragMovement : nullptr;
+    GunMainGame* hud = UI::Active() ? UI::I().mainGame : nullptr;
+    DragMovement* drag = hud ? hud->dragMovement : nullptr;
     // Until the drag has begun the pointer must travel past the threshold; the overshoot is corrected next.
     if (drag && !drag->m_drag && std::abs(dx) < 12) dx = dx < 0 ? -12.0f : 12.0f;
     const float width = Screen::Size().x;

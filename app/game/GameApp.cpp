@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <future>
 #include <iostream>
 #include <memory>
@@ -18,7 +20,8 @@
 #include "catalogue/RemoteData.h"
 #include "foundation/Profile.h"
 #include "foundation/Storage.h"
-#include "foundation/UI.h"
+#include "menus/GameHud.h"
+#include "menus/UI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -31,12 +34,12 @@
 #include "platform/services/RemoteConfigService.h"
 #include "platform/services/Vibration.h"
 #include "platform/store/Files.h"
+#include "platform/store/Prefs.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameSounds.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/StartupScene.h"
-#include "screens/GameHud.h"
 #include "screens/UINotify.h"
 
 namespace bf {
@@ -61,6 +64,21 @@ bool PointAtServer(const GameOptions& options, ContentServer& bundled) {
     RemoteConfigService::Default().SetUrl(options.remoteConfig.empty() ? server + "/config/remote.json"
                                                                        : options.remoteConfig);
     return true;
+}
+
+// Crash trials: BEATFALL_KILL_AT="set:PREFIX" dies by SIGKILL as a preference whose key starts with PREFIX
+// is written, "commit:PREFIX" inside the commit just before its statement. Unset in normal runs.
+void InstallKillHook() {
+    const char* spec = std::getenv("BEATFALL_KILL_AT");
+    if (!spec) return;
+    const std::string text(spec);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return;
+    const Prefs::WritePoint point =
+        text.substr(0, colon) == "commit" ? Prefs::WritePoint::AtStatement : Prefs::WritePoint::AtSet;
+    Prefs::SetWriteHook([point, prefix = text.substr(colon + 1)](std::string_view key, Prefs::WritePoint at) {
+        if (at == point && key.starts_with(prefix)) std::raise(SIGKILL);
+    });
 }
 
 // --play: a key the catalogue does not have ends the run; the bot finds the others in the song list.
@@ -106,6 +124,7 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     }
 
     storage.get();
+    InstallKillHook();
     AdsService::SetMode(options.ads);
     if (options.authoring) AnalyticsService::Default().SetAuthoring(true);
     if (options.skipTutorial && Profile::Tutorial() == 0) Profile::SetTutorial(1);

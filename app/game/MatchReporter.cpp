@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "foundation/JsonHelper.h"
+#include "chart/JsonHelper.h"
 #include "foundation/Profile.h"
 #include "match/Game.h"
 #include "match/GunMapLoader.h"

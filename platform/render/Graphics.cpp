@@ -145,6 +145,7 @@ struct Graphics::Impl {
     std::vector<TextCache::node_type> spareTexts;
     static constexpr std::size_t kSpareTexts = 64;
     std::uint64_t frame = 0;
+    bool ownBlits = true;
     GraphicsStats stats;
     bool uploadFailureReported = false;
 
@@ -309,9 +310,14 @@ struct Graphics::Impl {
     // bottom-left. An opaque texture drawn opaque and unrotated is a plain copy; the software backend then
     // skips blending.
     void Copy(SDL_Texture* texture, SDL_Rect src, Rect dst, float rotation, Vec2 pivotPixels, bool flipX,
-              bool flipY, Color tint, bool additive, bool opaque = false) {
+              bool flipY, Color tint, bool additive, bool opaque = false, const Bitmap* pixels = nullptr) {
         if (clipEmpty || !texture || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || tint.a <= 0)
             return;
+        if (pixels && rotation == 0 && !flipX && !flipY &&
+            BlitOwn(*pixels, src, ToSdl(dst), tint, additive)) {
+            ++stats.drawCalls;
+            return;
+        }
         SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
         SDL_SetTextureAlphaMod(texture, Byte(tint.a));
         const bool copy = opaque && !additive && Byte(tint.a) == 255 && rotation == 0;
@@ -320,7 +326,9 @@ struct Graphics::Impl {
                                                   : SDL_BLENDMODE_BLEND);
         const SDL_FRect d = ToSdl(dst);
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-        if (rotation == 0) {
+        if (rotation == 0 && flip == 0) {
+            SDL_RenderCopyF(renderer, texture, &src, &d);
+        } else if (rotation == 0) {
             SDL_RenderCopyExF(renderer, texture, &src, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         } else {
             // SDL turns clockwise about a centre measured from the top-left of the destination.
@@ -329,6 +337,80 @@ struct Graphics::Impl {
                               static_cast<SDL_RendererFlip>(flip));
         }
         ++stats.drawCalls;
+    }
+
+    // The off-screen target is ours to write. SDL's software renderer blends an additive copy, or a
+    // blended one with a colour or opacity, in a generic per-pixel loop that tests its flags at every
+    // pixel; a full-height additive lane costs a millisecond there. These loops do the same arithmetic,
+    // in the same order and with the same rounding, straight from the texture's pixels, and vectorise.
+    // Only for 1:1 copies (SDL's stretch goes its own way); plain blends without a tint keep SDL's own
+    // fast blitter. False when the copy is not one of these.
+    bool BlitOwn(const Bitmap& source, SDL_Rect src, SDL_FRect d, Color tint, bool additive) {
+        if (!surface || !ownBlits) return false;
+        const Uint8 modR = Byte(tint.r), modG = Byte(tint.g), modB = Byte(tint.b), modA = Byte(tint.a);
+        if (!additive && modR == 255 && modG == 255 && modB == 255 && modA == 255) return false;
+        SDL_Rect to{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w),
+                    static_cast<int>(d.h)};
+        if (to.w != src.w || to.h != src.h) return false;
+        if (src.x < 0 || src.y < 0 || src.x + src.w > source.Width() || src.y + src.h > source.Height())
+            return false;
+        SDL_Rect clip{0, 0, surface->w, surface->h};
+        if (!clips.empty()) SDL_RenderGetClipRect(renderer, &clip);
+        SDL_Rect visible{};
+        if (!SDL_IntersectRect(&to, &clip, &visible)) return true;
+        SDL_RenderFlush(renderer);  // whatever SDL still holds goes under this copy
+        const int sx = src.x + (visible.x - to.x), sy = src.y + (visible.y - to.y);
+        const std::uint8_t* in = source.Data().data();
+        auto* out = static_cast<std::uint8_t*>(surface->pixels);
+        for (int row = 0; row < visible.h; ++row) {
+            const std::uint8_t* s = in + (static_cast<std::size_t>(sy + row) * source.Width() + sx) * 4;
+            auto* t = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(visible.y + row) *
+                                                                 surface->pitch) +
+                      visible.x;
+            if (additive) {
+                AddRow(s, t, visible.w, modR, modG, modB, modA);
+            } else {
+                BlendRow(s, t, visible.w, modR, modG, modB, modA);
+            }
+        }
+        return true;
+    }
+    // Source RGBA bytes over ARGB8888 destination pixels.
+    static void AddRow(const std::uint8_t* s, std::uint32_t* t, int n, unsigned mr, unsigned mg, unsigned mb,
+                       unsigned ma) {
+        for (int i = 0; i < n; ++i, s += 4) {
+            const unsigned a = s[3] * ma / 255;
+            unsigned r = s[0] * mr / 255, g = s[1] * mg / 255, b = s[2] * mb / 255;
+            if (a < 255) {
+                r = r * a / 255;
+                g = g * a / 255;
+                b = b * a / 255;
+            }
+            const std::uint32_t px = t[i];
+            const unsigned dr = std::min(255u, r + ((px >> 16) & 0xFF));
+            const unsigned dg = std::min(255u, g + ((px >> 8) & 0xFF));
+            const unsigned db = std::min(255u, b + (px & 0xFF));
+            t[i] = (px & 0xFF000000u) | (dr << 16) | (dg << 8) | db;
+        }
+    }
+    static void BlendRow(const std::uint8_t* s, std::uint32_t* t, int n, unsigned mr, unsigned mg,
+                         unsigned mb, unsigned ma) {
+        for (int i = 0; i < n; ++i, s += 4) {
+            const unsigned a = s[3] * ma / 255;
+            unsigned r = s[0] * mr / 255, g = s[1] * mg / 255, b = s[2] * mb / 255;
+            if (a < 255) {
+                r = r * a / 255;
+                g = g * a / 255;
+                b = b * a / 255;
+            }
+            const std::uint32_t px = t[i];
+            const unsigned keep = 255 - a;
+            const unsigned dr = r + keep * ((px >> 16) & 0xFF) / 255;
+            const unsigned dg = g + keep * ((px >> 8) & 0xFF) / 255;
+            const unsigned db = b + keep * (px & 0xFF) / 255;
+            const unsigned da = a + keep * (px >> 24) / 255;
+            t[i] = (da << 24) | (dr << 16) | (dg << 8) | db;
+        }
     }
 
     // Texture-space SDL rect (top-left origin) of a region given bottom-left.
@@ -501,6 +583,10 @@ void GraphicsBackend::SetViewport(Graphics& graphics, int x, int y, int width, i
     impl.ApplyClip();
 }
 
+void GraphicsBackend::SetOwnBlits(Graphics& graphics, bool on) {
+    graphics.GetImpl().ownBlits = on;
+}
+
 SDL_Renderer* GraphicsBackend::Renderer(Graphics& graphics) {
     return graphics.GetImpl().renderer;
 }
@@ -643,7 +729,7 @@ void Graphics::DrawSprite(const Sprite& sprite, Rect dest, const SpriteDraw& how
     if (!t) return;
     impl.Copy(t, Impl::SourceRect(*texture, region), dest, how.rotation,
               {how.pivot.x * dest.w, how.pivot.y * dest.h}, how.flipX, how.flipY, how.tint, how.additive,
-              texture->Opaque());
+              texture->Opaque(), &texture->Pixels());
 }
 
 bool Graphics::Prepare(const Sprite& sprite, Rect dest, const SpriteDraw& how) {

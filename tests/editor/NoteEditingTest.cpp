@@ -1,5 +1,7 @@
 // Note editing: filling from a chart and from the analysis, the commands on the selected marker, double
 // clicks, dragging markers and length handles, and undo.
+#include <tuple>
+
 #include "EditorFixture.h"
 #include "editor/LengthResize.h"
 
@@ -173,14 +175,20 @@ TEST_F(NoteEditingTest, AnAnalysisFillsOneNotePerOnsetAndUndoBringsBackThePrevio
     EXPECT_FALSE(loader->LoadingShown());
     ASSERT_EQ(loader->notes.size(), 2u);
     EXPECT_EQ(loader->CollectNotes()[0], (Note{0.5f, 0.2f, 0.9f, TypeNote::N}));
-    EXPECT_EQ(At(0).TypeColor(), NoteUI::kUntypedColor);
-    EXPECT_FALSE(At(0).LengthShown());
     EXPECT_TRUE(At(0).IsSelected());
+    // A generated note looks as it will after any rebuild: its length shown, its type's colour.
+    const auto look = [&](int i) {
+        return std::tuple(At(i).TypeColor(), At(i).LengthShown(), At(i).Handle().Width());
+    };
+    EXPECT_EQ(look(0), std::tuple(Color::Hex(0xFFFFFF), true, Timeline::Speed * 0.2f));
+    EXPECT_EQ(look(1), std::tuple(Color::Hex(0xFFFFFF), false, At(1).Handle().Width()));
+    const auto generated = std::pair(look(0), look(1));
 
     loader->Undo();
     EXPECT_EQ(Times(), (std::vector<float>{3, 4}));
     loader->Redo();
     EXPECT_EQ(Times(), (std::vector<float>{0.5f, 1.0f}));
+    EXPECT_EQ(std::pair(look(0), look(1)), generated);
     loader->SetNoteTypeSpecial();
     loader->AddNext();
     loader->Undo();

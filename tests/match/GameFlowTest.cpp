@@ -64,6 +64,24 @@ TEST_F(GameFlowTest, ALoadWithoutNotesOrClipStartsNothing) {
     }
 }
 
+// At a slow speed every note of a short chart would have to fall before the song starts, so the map has
+// no beats; the match still ends, in every mode, rather than waiting for a last beat.
+TEST_F(GameFlowTest, AMapLeftWithoutBeatsStillEndsTheMatch) {
+    for (const Mode mode : {Mode::Normal, Mode::Endless}) {
+        SCOPED_TRACE(ModeName(mode));
+        Start();
+        RemoteConfig::I().remoteData.speedNormalMode = 0.5f;
+        RemoteConfig::I().remoteData.speedEndlessMode = 0.5f;
+        Load(mode, EvenChart(3, 1.0f));
+        ASSERT_TRUE(map->ListBeatTime().empty());
+        PressPrompt();
+        ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return game->IsDone(); }));
+        EXPECT_EQ(game->m_outcome, Game::Outcome::Finished);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GameFlowTest, ARowsPlayButtonAndAModeCardPlayThatSongInThatMode) {
     catalogue.songs = {Song{"Warm Up", "warm", "A"}, Song{"Neon Rain", "neon", "Kestrel"}};
     Start();

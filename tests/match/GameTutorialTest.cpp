@@ -2,7 +2,7 @@
 // marks the tutorial done without an interstitial.
 #include <gtest/gtest.h>
 
-#include "match/NoteJson.h"
+#include "chart/NoteJson.h"
 #include "match/Tutorial.h"
 #include "tests/match/GameFixture.h"
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/Note.h"
 #include "foundation/ObjectPooler.h"
 #include "foundation/Profile.h"
 #include "foundation/ShopTileItem.h"
@@ -22,7 +23,6 @@
 #include "match/GunBeat.h"
 #include "match/GunMapLoader.h"
 #include "match/GunMovement.h"
-#include "match/Note.h"
 #include "match/PointPreReward.h"
 #include "match/PointReward.h"
 #include "platform/audio/AudioClip.h"

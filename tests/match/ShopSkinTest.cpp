@@ -7,12 +7,12 @@
 
 #include "foundation/ObjectPooler.h"
 #include "foundation/Profile.h"
-#include "foundation/UI.h"
 #include "match/Game.h"
 #include "match/Gun.h"
 #include "match/GunBeat.h"
 #include "match/GunMovement.h"
 #include "menus/Shop.h"
+#include "menus/UI.h"
 #include "platform/render/SpriteRenderer.h"
 #include "tests/match/GameFixture.h"
 
