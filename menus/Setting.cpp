@@ -121,7 +121,7 @@ bool Setting::IsShown() const {
 void Setting::Show() {
     m_blurBg->GetGameObject().SetActive(true);
     const Game* game = Game::GetInstance();
-    m_latencyObj->SetActive(!(game && game->m_isInGame));
+    m_latencyObj->SetActive(!(game && game->IsInGame()));
     m_sequence.Kill();
     m_sequence = screenpop::Open(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, 0.9f);
 }

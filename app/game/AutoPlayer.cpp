@@ -102,8 +102,8 @@ void AutoPlayer::OnUpdate() {
         Steer(*game);
     } else {
         m_wasRunning = false;
-        if (!game->m_isInGame && m_fingerDown) ReleaseFinger();
-        if (playFromMenu && !game->m_isInGame) {
+        if (!game->IsInGame() && m_fingerDown) ReleaseFinger();
+        if (playFromMenu && !game->IsInGame()) {
             if (!m_piloting) {
                 pilot.Begin();
                 m_piloting = true;
@@ -203,7 +203,7 @@ bool AutoPlayer::TargetX(Game& game, float& target) {
     }
     const auto& beats = map->ListBeatTime();
     if (m_beats.size() != beats.size()) ResetBeats(game);
-    const double songTime = game.m_source ? game.m_source->m_audioSource.Time() : 0.0;
+    const double songTime = game.Source() ? game.Source()->m_audioSource.Time() : 0.0;
     const float speed = std::max(map->speed, 0.1f);
     // A beat is out of reach once it is below the band (spawns are up to a frame late: allow two).
     const double bandExit = 0.25 / speed + 2.0 / 60.0;
@@ -231,11 +231,11 @@ bool AutoPlayer::TargetX(Game& game, float& target) {
 void AutoPlayer::Steer(Game& game) {
     if (!m_wasRunning) {
         // A fresh pass starts from its first beat; a revive carries on where the match stopped.
-        if (game.m_beatInMatch == 0) ResetBeats(game);
+        if (game.BeatInMatch() == 0) ResetBeats(game);
         m_wasRunning = true;
     }
-    if (game.m_stats.endlessPasses != m_lastPasses) {
-        m_lastPasses = game.m_stats.endlessPasses;
+    if (game.Stats().endlessPasses != m_lastPasses) {
+        m_lastPasses = game.Stats().endlessPasses;
         ResetBeats(game);
     }
     if (m_cooldown > 0) return;

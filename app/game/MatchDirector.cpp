@@ -79,7 +79,7 @@ void MatchDirector::TakeChart() {
 
 bool MatchDirector::MenuIsIdle() const {
     const Game* game = Game::GetInstance();
-    if (!game || game->m_isInGame) return false;
+    if (!game || game->IsInGame()) return false;
     if (const GunFinish* finish = UIHandler::Active() ? UIHandler::I().GetUI<GunFinish>() : nullptr) {
         if (finish->IsClaiming()) return false;
         if (finish->m_content && finish->m_content->ActiveInHierarchy()) return false;
@@ -115,7 +115,7 @@ void MatchDirector::OnUpdate() {
     }
     if (shopBot && !shopBot->Done()) return;
     if (m_starting) {
-        if (const Game* game = Game::GetInstance(); game && game->m_isInGame) {
+        if (const Game* game = Game::GetInstance(); game && game->IsInGame()) {
             m_starting = false;
             m_loaded.Reset();
         }

@@ -78,7 +78,7 @@ bool ShopBot::Tap(GameObject* object) {
 
 bool ShopBot::MenuReady() const {
     const Game* game = Game::GetInstance();
-    if (!game || game->m_isInGame || AdsService::IsShowing()) return false;
+    if (!game || game->IsInGame() || AdsService::IsShowing()) return false;
     const ListSongLoader* list = UI::Active() ? UI::I().listSongLoader : nullptr;
     const GameHud* hud = UI::Active() ? UI::I().gameHud : nullptr;
     return list && list->IsShown() && hud && hud->IsShown() && TheShop();
