@@ -119,13 +119,15 @@ TEST_F(GameEndToEnd, ARefusedReviveEndsLostAndAFailedVideoDoesToo) {
     }
 }
 
+// The second return to the menu brings up the rating prompt over the third match's start; the bot
+// answers it with LATER.
 TEST_F(GameEndToEnd, SeveralMatchesReturnToTheMenuInBetween) {
-    const Outcome run = Beatfall("--autoplay P --mode Normal --matches 2 --skip-tutorial");
+    const Outcome run = Beatfall("--autoplay P --mode Normal --matches 3 --skip-tutorial");
     ASSERT_EQ(run.status, 0);
-    ASSERT_EQ(run.lines.size(), 3u);
-    EXPECT_EQ(run.lines[0]["points"], 21);
-    EXPECT_EQ(run.lines[1]["points"], 21);
-    EXPECT_EQ(run.lines[2], (json{{"event", "exit"}, {"totalPoint", 88}, {"giftPoint", 34}}));
+    ASSERT_EQ(run.lines.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(run.lines[i]["points"], 21);
+    EXPECT_EQ(run.lines[3], (json{{"event", "exit"}, {"totalPoint", 132}, {"giftPoint", 51}}));
+    EXPECT_EQ(Pref("RateUs"), -1) << "LATER records no answer";
 }
 
 TEST_F(GameEndToEnd, AFreshInstallationPlaysTheTutorialFirst) {
