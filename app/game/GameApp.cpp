@@ -13,6 +13,7 @@
 
 #include "app/demo/DemoScene.h"
 #include "app/game/AutoPlayer.h"
+#include "app/game/BotSteps.h"
 #include "app/game/MatchDirector.h"
 #include "app/game/MatchReporter.h"
 #include "app/game/ShopBot.h"
@@ -202,9 +203,24 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     if (!options.shop.empty()) {
         shopBot = &runner.AddComponent<ShopBot>(options.shop, !options.autoplay, std::cout);
     }
-    runner.AddComponent<MatchDirector>(options, bot).shopBot = shopBot;
+    MatchDirector& director = runner.AddComponent<MatchDirector>(options, bot);
+    director.shopBot = shopBot;
+    // Every bot step's deadline is counted here, once a frame, whichever bot set it.
+    BotSteps::Reset();
+    engine.AddHook(FramePhase::Audio, [] { BotSteps::Tick(Time::UnscaledDeltaTime()); });
 
-    const int status = host.Run(engine);
+    int status = host.Run(engine);
+    // A frame limit that came before the asked work was done is no success: say what was left.
+    if (status == 0 && hostOptions.frames >= 0 && host.FrameCount() >= hostOptions.frames) {
+        std::string left = director.WorkLeft();
+        if (shopBot && !shopBot->Done()) left += (left.empty() ? "" : "; ") + shopBot->WorkLeft();
+        if (!left.empty()) {
+            const std::string open = BotSteps::Open();
+            Log::Error("The run stopped at its frame limit (" + std::to_string(hostOptions.frames) +
+                       " frames) with work left: " + left + (open.empty() ? "" : " (at: " + open + ")"));
+            status = kExitError;
+        }
+    }
     if (options.frameTimes && frameTimes.counted > 2)
         Log::Info("Worst frame (ms) after the first menu frame: " + std::to_string(frameTimes.worst) +
                   " of " + std::to_string(frameTimes.counted - 2));
