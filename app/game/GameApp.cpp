@@ -207,7 +207,11 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     director.shopBot = shopBot;
     // Every bot step's deadline is counted here, once a frame, whichever bot set it.
     BotSteps::Reset();
-    engine.AddHook(FramePhase::Audio, [] { BotSteps::Tick(Time::UnscaledDeltaTime()); });
+    engine.AddHook(FramePhase::Audio, [last = std::chrono::steady_clock::now()]() mutable {
+        const auto now = std::chrono::steady_clock::now();
+        BotSteps::Tick(Time::UnscaledDeltaTime(), std::chrono::duration<double>(now - last).count());
+        last = now;
+    });
 
     int status = host.Run(engine);
     // A frame limit that came before the asked work was done is no success: say what was left.
