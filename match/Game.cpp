@@ -217,6 +217,7 @@ std::vector<Note> Game::ReadChart(std::string_view text) {
 }
 
 void Game::StartGame() {
+    onMatchStarting.Invoke(*this);
     ResetAll();
     m_isInGame = true;
     if (m_bg) m_bg->SetBgInGame();

@@ -118,6 +118,8 @@ class Game : public Singleton<Game> {
     MatchStats m_stats;
     // Raised when the player leaves the results of a match (to the menu or to a replay), before the reset.
     static inline Event<Game&> onMatchLeft;
+    // Raised as a match is set up, before its map is built from the loaded notes.
+    static inline Event<Game&> onMatchStarting;
 
     // ---- read-only properties
     bf::Gun* Gun() const { return m_gun; }
