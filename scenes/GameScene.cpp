@@ -23,6 +23,7 @@
 #include "match/HandGunAnimator.h"
 #include "match/MuzzleLight.h"
 #include "match/Tutorial.h"
+#include "menus/Calibration.h"
 #include "menus/DisplayAds.h"
 #include "menus/IAPAds.h"
 #include "menus/ItemRandom.h"
@@ -381,6 +382,7 @@ void BuildBackNavigator(GameObject& canvas, GunMainGame& hud, GunFinish& results
     auto& back = canvas.AddComponent<BackNavigator>();
     back.AddPopUp("iapAds", ui.iapAds->GetGameObject(), ui.iapAds->m_buttonClose)
         .AddPopUp("sensitivity", ui.sensitive->GetGameObject(), ui.sensitive->m_buttonClose)
+        .AddPopUp("calibration", ui.calibration->GetGameObject(), ui.calibration->m_buttonClose)
         .AddPopUp("settings", ui.setting->GetGameObject(), ui.setting->m_buttonClose)
         .AddPopUp("shop", ui.shop->GetGameObject(), ui.shop->m_buttonClose)
         .AddPopUp("rateUs", rateUs.GetGameObject(), rateUs.m_laterButton)
@@ -458,6 +460,7 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     Shop& shop = ShopScreens::BuildShop(root);
     Setting& setting = ShopScreens::BuildSetting(root);
     Sensitive& sensitive = ShopScreens::BuildSensitive(root);
+    Calibration& calibration = ShopScreens::BuildCalibration(root);
     IAPAds& iapAds = ResultsScreens::BuildIapAds(root);
     BuildLoading(root);
     canvas.GetGameObject().AddComponent<UIHandler>();
@@ -470,6 +473,7 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     ui.shop = &shop;
     ui.setting = &setting;
     ui.sensitive = &sensitive;
+    ui.calibration = &calibration;
     ui.iapAds = &iapAds;
     GameObject& gameObject = Inactive(scene, "Game");
     auto& game = gameObject.AddComponent<Game>();
