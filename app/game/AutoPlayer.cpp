@@ -98,6 +98,7 @@ void AutoPlayer::ReleaseFinger() {
 }
 
 void AutoPlayer::OnUpdate() {
+    if (suspended) return;
     if (m_cooldown > 0) --m_cooldown;
     Game* game = Game::GetInstance();
     if (!game) return;
