@@ -23,6 +23,9 @@ class Gui {
     static bool WantsPointer();
     static bool WantsKeyboard();
 
+    // Every character of the text can be drawn (after a frame that showed it: new ones are added then).
+    static bool HasGlyphs(std::string_view text);
+
     // A panel at a fixed place of the screen (pixels, origin top-left, as panels are laid out).
     static bool Begin(const char* title, Rect area, bool titleBar = true);
     static void End();

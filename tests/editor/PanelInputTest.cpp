@@ -119,5 +119,14 @@ TEST_F(PanelInputTest, PlayFromNoteIsTheTimelinesPlayWhicheverWayTheSongCameIn) 
     EXPECT_TRUE(timeline->PlayInteractable());
 }
 
+TEST_F(PanelInputTest, AFileNameInAnotherScriptIsDrawnWithItsOwnCharacters) {
+    const std::string name = "曲のテスト — Ünïcode Песня.mp3";
+    EXPECT_FALSE(Gui::HasGlyphs("曲のテスト"));
+    timeline->OnClickLoadAudio();
+    timeline->OnImportAudioCompleted({"/songs/" + name, Silence(1), ""});
+    Step(2);
+    EXPECT_TRUE(Gui::HasGlyphs(name));
+}
+
 }  // namespace
 }  // namespace bf::test
