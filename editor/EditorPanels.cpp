@@ -205,9 +205,18 @@ void EditorPanels::DrawBottom() {
             Gui::SameLine();
             if (Gui::Button("Tap")) beatDetection->OnBeat();
             Gui::SameLine();
-            if (Gui::Button("Print taps")) beatDetection->Gen();
+            if (Gui::Button("Print taps")) m_printedTaps = beatDetection->Gen();
             Gui::SameLine();
-            if (Gui::Button("Clear taps")) beatDetection->ClearBeats();
+            if (Gui::Button("Clear taps")) {
+                beatDetection->ClearBeats();
+                m_printedTaps.clear();
+            }
+            // What was printed to the log, here too: the designer need not open a terminal for it.
+            if (!m_printedTaps.empty()) {
+                Gui::BeginChild("taps", 0);
+                Gui::Text(m_printedTaps);
+                Gui::EndChild();
+            }
         }
     }
     Gui::End();
@@ -243,6 +252,14 @@ void EditorPanels::DrawBrowser() {
         if (Gui::Button("Cancel")) browser->Hide();
     }
     Gui::End();
+}
+
+bool EditorPanels::Idle() const {
+    if (!timeline || !noteLoader) return true;
+    const bool tempoRunning = tempoSource && tempoSource->IsInitialized() && !tempoSource->IsDone() &&
+                              !tempoSource->Failed();
+    return !timeline->IsMoving() && !timeline->Audio().IsPlaying() && !noteLoader->IsAnalyzing() &&
+           !tempoRunning && !Input::PointerHeld() && !Timeline::IsDrag();
 }
 
 void EditorPanels::OfferRecovery(ChartAutosave::Session session) {

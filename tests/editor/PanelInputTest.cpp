@@ -128,5 +128,25 @@ TEST_F(PanelInputTest, AFileNameInAnotherScriptIsDrawnWithItsOwnCharacters) {
     EXPECT_TRUE(Gui::HasGlyphs(name));
 }
 
+TEST_F(PanelInputTest, ThePanelsAreIdleOnlyWhileNothingMoves) {
+    EXPECT_TRUE(panels->Idle());
+    timeline->OnClickLoadAudio();
+    timeline->OnImportAudioCompleted({"/songs/a.mp3", Silence(5), ""});
+    timeline->Play();
+    EXPECT_FALSE(panels->Idle());
+    timeline->Stop();
+    EXPECT_TRUE(panels->Idle());
+    loader->AnalyzeData(&timeline->Audio(), "/songs/a.mp3");
+    EXPECT_FALSE(panels->Idle());
+    Step(5);
+    EXPECT_TRUE(panels->Idle());
+    ScriptedInput::Press({600, 300});
+    Step();
+    EXPECT_FALSE(panels->Idle());  // a press may become a drag at any frame
+    ScriptedInput::Release();
+    Step();
+    EXPECT_TRUE(panels->Idle());
+}
+
 }  // namespace
 }  // namespace bf::test
