@@ -326,6 +326,13 @@ void Gui::Text(std::string_view text) {
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
 }
 
+void Gui::TextWrapped(std::string_view text) {
+    WantGlyphs(text);
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
+}
+
 void Gui::TextColored(Color color, std::string_view text) {
     ImGui::PushStyleColor(ImGuiCol_Text, ToImVec4(color));
     Text(text);

@@ -32,6 +32,7 @@ class Gui {
 
     static void Text(std::string_view text);
     static void TextColored(Color color, std::string_view text);
+    static void TextWrapped(std::string_view text);
     static bool Button(const char* label, bool enabled = true);
     static bool Checkbox(const char* label, bool* value);
     static bool SliderFloat(const char* label, float* value, float min, float max, const char* format);
