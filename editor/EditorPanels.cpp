@@ -262,8 +262,8 @@ void EditorPanels::DrawBrowser() {
 
 bool EditorPanels::Idle() const {
     if (!timeline || !noteLoader) return true;
-    const bool tempoRunning = tempoSource && tempoSource->IsInitialized() && !tempoSource->IsDone() &&
-                              !tempoSource->Failed();
+    const bool tempoRunning =
+        tempoSource && tempoSource->IsInitialized() && !tempoSource->IsDone() && !tempoSource->Failed();
     return !timeline->IsMoving() && !timeline->Audio().IsPlaying() && !noteLoader->IsAnalyzing() &&
            !tempoRunning && !Input::PointerHeld() && !Timeline::IsDrag();
 }

@@ -37,7 +37,7 @@ class WaveformView : public Renderable {
         std::atomic<bool> cancel{false};
         std::atomic<bool> ready{false};
         std::atomic<bool> finished{false};  // the worker has ended, with peaks or without
-        std::vector<float> peaks;  // written by the worker before ready
+        std::vector<float> peaks;           // written by the worker before ready
     };
     void Join();
 

@@ -87,7 +87,8 @@ struct GuiState {
             if (probe) SDL_RWclose(probe);
             return probe != nullptr;
         };
-        static const ImWchar kUiRanges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x2000, 0x206F, 0};
+        static const ImWchar kUiRanges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400,
+                                            0x052F, 0x2000, 0x206F, 0};
         const std::string ui = dir + "Roboto-Regular.ttf";
         if (exists(ui)) io.Fonts->AddFontFromFileTTF(ui.c_str(), kFontSize, nullptr, kUiRanges);
         const std::string fallback = dir + "DroidSansFallbackFull.ttf";
@@ -109,7 +110,8 @@ struct GuiState {
     void Want(std::string_view text) {
         if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
         ForEachCodepoint(text, [&](unsigned int c) {
-            if (c >= 0x80 && c <= 0xFFFF && requested.insert(static_cast<ImWchar>(c)).second) rebuildFonts = true;
+            if (c >= 0x80 && c <= 0xFFFF && requested.insert(static_cast<ImWchar>(c)).second)
+                rebuildFonts = true;
         });
     }
 

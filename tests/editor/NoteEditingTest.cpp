@@ -153,7 +153,8 @@ TEST_F(NoteEditingTest, ALongChartHasMarkersOnlyNearTheCameraAndTheyFollowIt) {
     // 200 000 notes 0.1 s apart, listed latest first, so the list is not its own time order.
     constexpr int kCount = 200'000;
     std::vector<Note> chart(kCount);
-    for (int i = 0; i < kCount; ++i) chart[static_cast<std::size_t>(i)].timestamp = 0.1f * static_cast<float>(kCount - 1 - i);
+    for (int i = 0; i < kCount; ++i)
+        chart[static_cast<std::size_t>(i)].timestamp = 0.1f * static_cast<float>(kCount - 1 - i);
     Timeline::Max = 20000;
     loader->CreateNode(chart);
     const auto markersNearTheCamera = [&] {
@@ -163,7 +164,8 @@ TEST_F(NoteEditingTest, ALongChartHasMarkersOnlyNearTheCameraAndTheyFollowIt) {
             const NoteUI* marker = loader->MarkerOf(i);
             if (!marker) continue;
             ++bound;
-            EXPECT_FLOAT_EQ(marker->GetTransform().Position().x, Timeline::Speed * loader->NoteAt(i).timestamp);
+            EXPECT_FLOAT_EQ(marker->GetTransform().Position().x,
+                            Timeline::Speed * loader->NoteAt(i).timestamp);
             EXPECT_GE(marker->GetTransform().Position().x, view.x - view.w);
             EXPECT_LE(marker->GetTransform().Position().x, view.x + 2 * view.w);
         }
