@@ -149,6 +149,23 @@ TEST_F(NoteEditingTest, DraggingFollowsATenthOfTheWayAndKeepsTheListOrder) {
     EXPECT_NEAR(At(0).GetTransform().Position().x, x0 + 3, 1e-4);
 }
 
+TEST_F(NoteEditingTest, ARetypeOrALengthIsAnUnsavedEditThatUndoes) {
+    const std::string chart = (dir / "c.json").string();
+    Files::WriteBytes(chart, R"({"m_Data":[{"timestamp":0.5},{"timestamp":1}]})");
+    timeline->OnClickLoadJson();
+    timeline->FileSelected(chart);
+    ASSERT_FALSE(timeline->HasUnsavedChanges());
+    loader->SetNoteTypeSpecial();
+    EXPECT_TRUE(timeline->HasUnsavedChanges());  // closing asks, the autosave keeps it
+    EXPECT_EQ(At(0).TypeColor(), Color::Hex(0xFF5D00));
+    loader->AddLength();
+    loader->Undo();
+    EXPECT_EQ(loader->NoteAt(0).length, 0);
+    loader->Undo();
+    EXPECT_EQ(loader->NoteAt(0).type, TypeNote::N);
+    EXPECT_EQ(At(0).TypeColor(), Color::Hex(0xFFFFFF));
+}
+
 TEST_F(NoteEditingTest, ALongChartHasMarkersOnlyNearTheCameraAndTheyFollowIt) {
     // 200 000 notes 0.1 s apart, listed latest first, so the list is not its own time order.
     constexpr int kCount = 200'000;
