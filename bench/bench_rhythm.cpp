@@ -4,7 +4,8 @@
 // steady song, none on the others), and the time of a whole analysis, MP3 decode included, beside the onset
 // library's command-line tool on the same file in the same run; then per half the means, per family the
 // recall of melodic notes with no drum under them, the recall of ghost notes, and the soft pieces' precision.
-// A folder argument reads another set (the build's own rhythm songs: build/test-audio/rhythm).
+// A folder argument reads another set (the build's own rhythm songs: build/test-audio/rhythm). Tuning reads
+// one half only: `--half tune --quick` (one run, no tool, no process) is what the analysis was tuned with.
 //
 // Times are the best of a few runs, so a busy machine disturbs them less. Ours is timed two ways: inside
 // this process, and as the editor's batch form, a whole process like the tool.
@@ -99,14 +100,27 @@ std::vector<double> Times(const bf::RhythmAnalysis& analysis) {
 
 int main(int argc, char** argv) {
     std::string dir = std::string(BF_TEST_BINARY_DIR) + "/midi-corpus";
-    if (argc > 1) dir = argv[1];
-    const std::vector<os::SongFile> songs = os::LoadSongs(dir);
+    std::string onlyHalf;
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--half" && i + 1 < argc)
+            onlyHalf = argv[++i];
+        else if (a == "--quick")
+            quick = true;
+        else
+            dir = a;
+    }
+    std::vector<os::SongFile> songs = os::LoadSongs(dir);
+    // The other half is dropped before anything reads its audio.
+    if (!onlyHalf.empty()) std::erase_if(songs, [&](const os::SongFile& s) { return s.half != onlyHalf; });
+    const int runs = quick ? 1 : kRuns;
     if (songs.empty()) {
         std::fprintf(stderr, "no songs in %s (make bench-rhythm renders the MIDI corpus)\n", dir.c_str());
         return 1;
     }
-    const bool tool = Have("aubioonset");
-    const bool editor = ::access(kEditor.c_str(), X_OK) == 0;
+    const bool tool = !quick && Have("aubioonset");
+    const bool editor = !quick && ::access(kEditor.c_str(), X_OK) == 0;
     const std::string scratch =
         (std::filesystem::temp_directory_path() / ("bench-rhythm-" + std::to_string(::getpid()) + ".txt"))
             .string();
@@ -119,7 +133,7 @@ int main(int argc, char** argv) {
         const double window = song.kind == "soft" ? 0.1 : 0.05;
         double best = 1e9;
         bf::RhythmAnalysis ours;
-        for (int run = 0; run < kRuns; ++run) {
+        for (int run = 0; run < runs; ++run) {
             const auto start = Clock::now();
             const bf::RhythmFileAnalysis file = bf::RhythmAnalyzer::AnalyzeFile(song.mp3);
             best = std::min(best, Seconds(start));

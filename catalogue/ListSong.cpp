@@ -167,7 +167,8 @@ class CatalogueReader {
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    std::vector<Song> songs;
+    // In blocks while reading: a growing vector would hold the songs twice each time it moves them.
+    std::deque<Song> songs;
     std::string error;  // why the text is not a catalogue; empty when it is one
 
     bool null() { return Value(Json(nullptr)); }
@@ -289,8 +290,14 @@ std::optional<std::vector<Song>> Finish(CatalogueReader& reader) {
         Log::Info("Song list is not a catalogue: " + reader.error);
         return std::nullopt;
     }
-    reader.songs.shrink_to_fit();
-    return std::move(reader.songs);
+    std::vector<Song> songs;
+    songs.reserve(reader.songs.size());
+    // Block by block, so the songs are never all there twice.
+    while (!reader.songs.empty()) {
+        songs.push_back(std::move(reader.songs.front()));
+        reader.songs.pop_front();
+    }
+    return songs;
 }
 
 }  // namespace

@@ -306,9 +306,9 @@ TEST(GraphicsPrescale, ASpriteWhoseSizeAnimatesIsStretchedNotCopiedEveryFrame) {
     EXPECT_EQ(graphics->ReadPixels().At(100, 100), (Rgba8{0, 200, 0, 255}));
 }
 
-// Tinted and additive 1:1 copies are blended by the backend's own loops on an off-screen target: over a
-// noisy picture, with every alpha, partly off the screen and inside a clip, they must give exactly SDL's
-// pixels.
+// Tinted and additive 1:1 copies (of textures, of stretched copies, of texts) are blended by the backend's
+// own loops on an off-screen target: over a noisy picture, with every alpha, partly off the screen and
+// inside a clip, they must give exactly SDL's pixels.
 TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
     const auto noise = [](int w, int h, unsigned seed, bool opaque) {
         Bitmap b(w, h);
@@ -338,6 +338,9 @@ TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
         {{50, -9, 30, 20}, {.tint = Color(1, 0.5f, 0.5f, 0.5f)}, false},
         {{10, 10, 30, 20}, {.tint = Color(0.9f, 0.9f, 0.2f, 0.8f), .additive = true}, true},
         {{10, 10, 30, 20}, {.tint = Color(0.6f, 0.9f, 0.2f, 0.3f)}, true},
+        // Stretched past the copy threshold: from the second frame on, the backend's copy at that size.
+        {{-20, -30, 150, 120}, {.tint = Color(0.7f, 0.4f, 1, 0.8f), .additive = true}, false},
+        {{-20, -30, 150, 120}, {.tint = Color(0.7f, 1, 0.4f, 0.5f)}, false},
     };
     for (const Case& c : cases) {
         Bitmap pictures[2];
@@ -345,12 +348,16 @@ TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
             auto g = Graphics::CreateOffscreen(64, 48);
             ASSERT_NE(g, nullptr);
             GraphicsBackend::SetOwnBlits(*g, own == 1);
-            g->BeginFrame(Color::Black());
-            g->DrawSprite(ground, {0, 0, 64, 48});
-            if (c.clip) g->PushClip({14, 12, 17, 9});
-            g->DrawSprite(sprite, c.dest, c.how);
-            g->DrawSprite(sprite, c.dest, c.how);  // twice: over its own first copy too
-            if (c.clip) g->PopClip();
+            for (int frame = 0; frame < 2; ++frame) {
+                g->BeginFrame(Color::Black());
+                g->DrawSprite(ground, {0, 0, 64, 48});
+                if (c.clip) g->PushClip({14, 12, 17, 9});
+                g->DrawSprite(sprite, c.dest, c.how);
+                g->DrawSprite(sprite, c.dest, c.how);  // twice: over its own first copy too
+                g->DrawText("Ag", {2, 2, 60, 40}, {.size = 30, .color = c.how.tint});
+                if (c.clip) g->PopClip();
+                if (frame == 0) g->EndFrame();
+            }
             pictures[own] = g->ReadPixels();
         }
         EXPECT_TRUE(pictures[0].Data() == pictures[1].Data())
