@@ -24,7 +24,7 @@
 
 #include "catalogue/Song.h"
 #include "catalogue/SongAudio.h"
-#include "match/Note.h"
+#include "chart/Note.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioImporter.h"
 #include "platform/core/Component.h"

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "catalogue/IconCache.h"
 #include "catalogue/ListSong.h"
 #include "catalogue/RemoteConfig.h"
 #include "catalogue/SongAudio.h"
@@ -12,10 +13,10 @@
 #include "foundation/ScreenPop.h"
 #include "foundation/SoundMusic.h"
 #include "foundation/Storage.h"
-#include "foundation/UI.h"
 #include "match/Game.h"
 #include "menus/SelectMode.h"
 #include "menus/SongScrollView.h"
+#include "menus/UI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -24,6 +25,7 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTweens.h"
 
@@ -68,17 +70,22 @@ void ListSongLoader::OnStart() {
     scrollView->OnPlayMusicClicked([this](int i) { OnPlayMusicClicked(CataloguePosition(i)); });
     scrollView->OnPauseMusicClicked([this](int i) { OnPauseMusicClicked(CataloguePosition(i)); });
     scrollView->OnFavoriteChanged([this](int i, bool on) { FavoriteSelected(i, on); });
-    m_subscriptions.push_back(m_favoriteToggle->onValueChanged.Subscribe([this](bool on) {
-        // The two filters work as tabs: one of them is always on.
-        m_allSongsToggle->SetIsOnWithoutNotify(!on);
-        OnFavoriteSelected(on);
-        if (!on) m_allSongsToggle->SetIsOn(true);
-    }));
-    m_subscriptions.push_back(m_allSongsToggle->onValueChanged.Subscribe([this](bool on) {
-        m_favoriteToggle->SetIsOnWithoutNotify(!on);
-        OnAllSongSelected(on);
-        if (!on) m_favoriteToggle->SetIsOn(true);
-    }));
+    // The two filters work as tabs: exactly one is lit, and the list shown is the lit one's. A press on the
+    // lit tab leaves it lit; lighting the other one unlights this one without a second event.
+    auto tab = [this](Toggle* self, Toggle* other, void (ListSongLoader::*select)(bool)) {
+        return [this, self, other, select](bool on) {
+            if (!on) {
+                self->SetIsOnWithoutNotify(true);
+                return;
+            }
+            other->SetIsOnWithoutNotify(false);
+            (this->*select)(true);
+        };
+    };
+    m_subscriptions.push_back(m_favoriteToggle->onValueChanged.Subscribe(
+        tab(m_favoriteToggle, m_allSongsToggle, &ListSongLoader::OnFavoriteSelected)));
+    m_subscriptions.push_back(m_allSongsToggle->onValueChanged.Subscribe(
+        tab(m_allSongsToggle, m_favoriteToggle, &ListSongLoader::OnAllSongSelected)));
     GenerateCells();
     Show();
     int remembered = Profile::CurrentIndexSong();
@@ -92,6 +99,42 @@ void ListSongLoader::OnStart() {
         m_songLoaded = game->songLoader->onLoaded.Subscribe(
             [this](ClipPtr clip, const std::vector<Note>& notes) { SongLoadSucess(clip, notes); });
     }
+}
+
+void ListSongLoader::OnLateUpdate() {
+    if (m_shown) KeepIconsInView();
+}
+
+void ListSongLoader::KeepIconsInView() {
+    const auto [first, end] = scrollView->List().ShownItems();
+    const int from = std::max(0, first - kIconsAhead);
+    const int to = std::min(scrollView->DataCount(), end + kIconsAhead);
+    if (m_iconsAsked && from == m_iconFrom && to == m_iconTo && m_iconList == &scrollView->m_list) return;
+    m_iconFrom = from;
+    m_iconTo = to;
+    m_iconList = &scrollView->m_list;
+    m_iconsAsked = true;
+    // The rows on screen first, then those below (a list is mostly scrolled down), then those above.
+    std::vector<int> order;
+    for (int i = first; i < end; ++i) order.push_back(i);
+    for (int i = end; i < to; ++i) order.push_back(i);
+    for (int i = first - 1; i >= from; --i) order.push_back(i);
+    std::vector<std::string> wanted;
+    for (const int index : order) {
+        const ItemData* item = scrollView->Item(index);
+        if (!item || item->Song.icon.empty()) continue;
+        std::string fileName = item->Song.IconFileName();
+        if (!item->Song.Icon() && !IconCache::IsLoading(fileName)) {
+            if (IconCache::LoadsInFlight() < IconCache::kMaxLoads)
+                item->Song.IconDownload(*this, [this](const Sprite& icon) { OnLoadIconOK(icon); });
+            else
+                m_iconsAsked = false;  // asked again next frame
+        }
+        wanted.push_back(std::move(fileName));
+    }
+    // In reverse, so the rows on screen are the most recently used and the last to be dropped.
+    for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) IconCache::Touch(*it);
+    IconCache::SetWanted(std::move(wanted));
 }
 
 void ListSongLoader::OnDestroy() {
@@ -146,7 +189,7 @@ void ListSongLoader::PlayClicked(int index) {
     const ItemData* item = scrollView->Item(index);
     if (!item) return;
     Game& game = Game::I();
-    if (game.m_isInGame) return;
+    if (game.IsInGame()) return;
     m_cacheIndexSong = CataloguePosition(index);
     scrollView->UpdateSelection(index);
     game.m_currentSong = item->Song;
@@ -235,7 +278,7 @@ void ListSongLoader::OnImported(const AudioImporter::Result& result) {
 
 void ListSongLoader::AudioLoader(const ClipPtr& clip) {
     ItemData* item = ItemAt(m_cacheIndexSong);
-    if (const Game* game = Game::GetInstance(); clip && game && game->m_isInGame) {
+    if (const Game* game = Game::GetInstance(); clip && game && game->IsInGame()) {
         // Too late: the match owns the music channel now.
         if (item) item->IsLoading = false;
         return;

@@ -8,8 +8,6 @@
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
 #include "match/Game.h"
-#include "menus/DisplayAds.h"
-#include "menus/VidoraAds.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -91,12 +89,6 @@ void GunFinish::OnStart() {
         m_toggleFavorite->onValueChanged.Subscribe([this](bool on) { FavoriteSongToggle(on); }));
 
     m_subscriptions.push_back(Profile::onUpdatePoint.Subscribe([this] { OnUpdatePoint(); }));
-    if (Game* game = Game::GetInstance(); game && game->VidoraAds()) {
-        bf::VidoraAds& ads = *game->VidoraAds();
-        m_subscriptions.push_back(
-            ads.onAdsForMoreMoneySuccess.Subscribe([this] { OnAdsForMoreMoneySucess(); }));
-        m_subscriptions.push_back(ads.onAdsForMoreMoneyFail.Subscribe([this] { OnAdsGameOverFail(); }));
-    }
 
     Transform& icon = m_giftBoxIcon->GetTransform();
     PunchScale(icon, icon.LocalScale() * 0.1f, 0.7f, 1, 0.05f).SetLoops(-1, LoopType::Restart);
@@ -254,7 +246,7 @@ void GunFinish::NoThanksButton() {
     m_isRunTimer = false;
     SetShown(m_waitingContent, false);
     SetShown(m_doneContent, true);
-    DisplayAds::I().ShowAds();
+    onShowAds.Invoke();
     MakeAnimationStar(0.5f);
     m_finishType = m_pointInGiftBox <= kMaxGiftBoxForHome     ? FinishType::Home
                    : m_pointInGiftBox <= kMaxGiftBoxForGetNow ? FinishType::GetNow

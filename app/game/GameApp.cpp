@@ -13,6 +13,7 @@
 
 #include "app/demo/DemoScene.h"
 #include "app/game/AutoPlayer.h"
+#include "app/game/BotSteps.h"
 #include "app/game/MatchDirector.h"
 #include "app/game/MatchReporter.h"
 #include "app/game/ShopBot.h"
@@ -20,7 +21,8 @@
 #include "catalogue/RemoteData.h"
 #include "foundation/Profile.h"
 #include "foundation/Storage.h"
-#include "foundation/UI.h"
+#include "menus/GameHud.h"
+#include "menus/UI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -40,7 +42,6 @@
 #include "scenes/GameSounds.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/StartupScene.h"
-#include "screens/GameHud.h"
 #include "screens/UINotify.h"
 
 namespace bf {
@@ -148,6 +149,8 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
         std::chrono::steady_clock::time_point frameStart;
         bool recording = false;
         std::vector<double> ms;
+        double worst = 0;  // from the first menu frame to the end of the run
+        long counted = 0;
     } frameTimes;
     if (options.frameTimes) {
         engine.AddHook(FramePhase::Input, [&frameTimes] {
@@ -160,6 +163,12 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
                     for (double v : frameTimes.ms) line += " " + std::to_string(v);
                     Log::Info(line);
                 }
+            }
+            // The build frame and the first menu frame are reported apart, above.
+            if (frameTimes.recording && ++frameTimes.counted > 2) {
+                frameTimes.worst =
+                    std::max(frameTimes.worst,
+                             std::chrono::duration<double, std::milli>(now - frameTimes.frameStart).count());
             }
             frameTimes.frameStart = now;
         });
@@ -181,8 +190,10 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
                   std::to_string(Time::FrameCount()));
         frameTimes.recording = options.frameTimes;
         // This run plays from a catalogue it could not keep; the next start without network will not have it.
-        if (!songs.m_notStored.empty() && UI::Active() && UI::I().gameHud && UI::I().gameHud->m_notify)
-            UI::I().gameHud->m_notify->Show(songs.m_notStored, 3);
+        // Likewise when the server's answer was refused: the list did not change, and the player hears why.
+        const std::string& notice = !songs.m_notStored.empty() ? songs.m_notStored : songs.m_refused;
+        if (!notice.empty() && UI::Active() && UI::I().gameHud && UI::I().gameHud->m_notify)
+            UI::I().gameHud->m_notify->Show(notice, 3);
         if (!options.play.empty()) CheckSong(songs, options.play);
     });
     engine.LoadScene(std::string(StartupScene::kName));
@@ -204,9 +215,31 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     if (!options.shop.empty()) {
         shopBot = &runner.AddComponent<ShopBot>(options.shop, !options.autoplay, std::cout);
     }
-    runner.AddComponent<MatchDirector>(options, bot).shopBot = shopBot;
+    MatchDirector& director = runner.AddComponent<MatchDirector>(options, bot);
+    director.shopBot = shopBot;
+    // Every bot step's deadline is counted here, once a frame, whichever bot set it.
+    BotSteps::Reset();
+    engine.AddHook(FramePhase::Audio, [last = std::chrono::steady_clock::now()]() mutable {
+        const auto now = std::chrono::steady_clock::now();
+        BotSteps::Tick(Time::UnscaledDeltaTime(), std::chrono::duration<double>(now - last).count());
+        last = now;
+    });
 
-    const int status = host.Run(engine);
+    int status = host.Run(engine);
+    // A frame limit that came before the asked work was done is no success: say what was left.
+    if (status == 0 && hostOptions.frames >= 0 && host.FrameCount() >= hostOptions.frames) {
+        std::string left = director.WorkLeft();
+        if (shopBot && !shopBot->Done()) left += (left.empty() ? "" : "; ") + shopBot->WorkLeft();
+        if (!left.empty()) {
+            const std::string open = BotSteps::Open();
+            Log::Error("The run stopped at its frame limit (" + std::to_string(hostOptions.frames) +
+                       " frames) with work left: " + left + (open.empty() ? "" : " (at: " + open + ")"));
+            status = kExitError;
+        }
+    }
+    if (options.frameTimes && frameTimes.counted > 2)
+        Log::Info("Worst frame (ms) after the first menu frame: " + std::to_string(frameTimes.worst) +
+                  " of " + std::to_string(frameTimes.counted - 2));
     if (reporter) reporter->Finish();
     Vibration::Shutdown();
     return status;

@@ -15,8 +15,8 @@
 
 #include "catalogue/ListSong.h"
 #include "catalogue/Loading.h"
+#include "chart/NoteJson.h"
 #include "foundation/Profile.h"
-#include "match/NoteJson.h"
 #include "platform/store/Files.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"

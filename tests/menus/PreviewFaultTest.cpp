@@ -9,9 +9,9 @@
 #include <string>
 
 #include "catalogue/RemoteConfig.h"
-#include "foundation/JsonHelper.h"
+#include "chart/JsonHelper.h"
+#include "chart/NoteJson.h"
 #include "foundation/Storage.h"
-#include "match/NoteJson.h"
 #include "menus/ItemData.h"
 #include "tests/match/GameFixture.h"
 #include "tests/support/NetworkFaults.h"

@@ -1,16 +1,16 @@
-#include "screens/GameHud.h"
+#include "menus/GameHud.h"
 
 #include <string>
 
 #include "catalogue/RemoteConfig.h"
 #include "foundation/Profile.h"
 #include "foundation/ShopGunItem.h"
-#include "foundation/UI.h"
 #include "menus/AdsComponent.h"
 #include "menus/IAPAds.h"
 #include "menus/ListSongLoader.h"
 #include "menus/Setting.h"
 #include "menus/Shop.h"
+#include "menus/UI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Wiring.h"
