@@ -8,7 +8,6 @@
 #include "foundation/SoundMusic.h"
 #include "foundation/UI.h"
 #include "match/DragMovement.h"
-#include "platform/audio/AudioClip.h"
 #include "match/Game.h"
 #include "match/Gun.h"
 #include "match/GunBeat.h"
@@ -16,6 +15,7 @@
 #include "match/GunMovement.h"
 #include "match/PointReward.h"
 #include "menus/RateUs.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
@@ -188,7 +188,8 @@ bool AutoPlayer::HandleResults(Game& game) {
         return true;
     }
     if (Shown(finish->m_waitingContent)) {
-        BotSteps::On(BotSteps::kAutoplay, revive ? "accept the revive offer" : "decline the revive offer", 30);
+        BotSteps::On(BotSteps::kAutoplay, revive ? "accept the revive offer" : "decline the revive offer",
+                     30);
         if (revive && !m_acceptedRevive) {
             if (TapButton(finish->m_buttonContinue)) m_acceptedRevive = true;
         } else if (!revive && Shown(finish->m_buttonNoThanks)) {

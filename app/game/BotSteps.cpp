@@ -60,11 +60,12 @@ void BotSteps::Tick(double seconds) {
         s_expired = true;
         std::string others;
         for (const Step& other : Steps()) {
-            if (&other != &step) others += (others.empty() ? " (meanwhile " : "; ") + other.bot + ": " + other.name;
+            if (&other != &step)
+                others += (others.empty() ? " (meanwhile " : "; ") + other.bot + ": " + other.name;
         }
         if (!others.empty()) others += ")";
-        Log::Error("The " + step.bot + " bot passed its deadline of " + Seconds(step.deadline) + " on the step \"" +
-                   step.name + "\"" + others);
+        Log::Error("The " + step.bot + " bot passed its deadline of " + Seconds(step.deadline) +
+                   " on the step \"" + step.name + "\"" + others);
         Host::RequestQuit(kExitDeadline);
         return;
     }

@@ -96,7 +96,6 @@ std::optional<std::string> ReadFile(const fs::path& file) {
     return data;
 }
 
-
 // Percent-decodes a request path; a '%' not followed by two hex digits stays as it is.
 std::string DecodePath(std::string_view path) {
     auto hex = [](char c) -> int {
@@ -122,15 +121,24 @@ std::string DecodePath(std::string_view path) {
 
 const char* Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 408: return "Request Timeout";
-        case 431: return "Request Header Fields Too Large";
-        case 503: return "Service Unavailable";
-        default: return "Internal Server Error";
+        case 200:
+            return "OK";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Internal Server Error";
     }
 }
 
@@ -216,7 +224,8 @@ struct ContentServer::Impl {
     void Accept(std::vector<Connection>& connections, std::map<std::uint32_t, int>& perPeer);
 };
 
-void ContentServer::Impl::Accept(std::vector<Connection>& connections, std::map<std::uint32_t, int>& perPeer) {
+void ContentServer::Impl::Accept(std::vector<Connection>& connections,
+                                 std::map<std::uint32_t, int>& perPeer) {
     // Everything waiting in the backlog, so a burst does not wait a poll round per connection.
     while (true) {
         sockaddr_in address{};
@@ -250,7 +259,8 @@ void ContentServer::Impl::Loop() {
         fds.clear();
         fds.push_back({wakeRead, POLLIN, 0});
         fds.push_back({listenFd, POLLIN, 0});
-        for (const Connection& c : connections) fds.push_back({c.fd, c.out.empty() ? short(POLLIN) : short(POLLOUT), 0});
+        for (const Connection& c : connections)
+            fds.push_back({c.fd, c.out.empty() ? short(POLLIN) : short(POLLOUT), 0});
         // Wake at least every 100 ms to close connections past their deadlines.
         if (::poll(fds.data(), fds.size(), 100) < 0 && errno != EINTR) break;
         if (fds[0].revents & POLLIN) break;  // Stop()

@@ -140,9 +140,10 @@ TEST_F(StartupEndToEnd, AServerOfOurOwnServesTheCatalogueTheSongAndTheRemoteConf
 TEST_F(StartupEndToEnd, RemoteTuningOutsideItsRangeKeepsTheDefaults) {
     TestHttpServer server;
     ASSERT_FALSE(ServeClicks(server).empty());
-    server.Route("/tuning.json",
-                 TestHttpServer::Ok(R"({"remoteData":"{\"speedNormalMode\":0,\"healthBasedOnNormalMode\":-5}"})",
-                                    "application/json"));
+    server.Route(
+        "/tuning.json",
+        TestHttpServer::Ok(R"({"remoteData":"{\"speedNormalMode\":0,\"healthBasedOnNormalMode\":-5}"})",
+                           "application/json"));
     const RunResult run = Beatfall("--autoplay M --play clicks --skip-tutorial --frames 20000 --server " +
                                    server.Url("/content") + " --remote-config " + server.Url("/tuning.json"));
     ASSERT_EQ(run.status, 0) << run.log;

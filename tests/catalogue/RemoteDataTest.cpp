@@ -74,8 +74,7 @@ TEST(RemoteDataTest, AValueOutsideItsRangeKeepsItsDefaultAndTheOtherMembersApply
         {"downloadTimeOut", "0"},          {"comboVibration", "9000000000"},
     };
     for (const auto& c : cases) {
-        const std::string text =
-            std::string(R"({"speedHardMode": 9, ")") + c.member + "\": " + c.value + "}";
+        const std::string text = std::string(R"({"speedHardMode": 9, ")") + c.member + "\": " + c.value + "}";
         const auto data = RemoteData::FromJson(text);
         ASSERT_TRUE(data) << text;
         RemoteData expected = defaults;

@@ -179,8 +179,8 @@ TEST_F(SongListTest, TheLitFilterTabAndTheListShownAlwaysAgree) {
     const struct {
         Toggle* press;
         bool favouritesLit;
-    } presses[] = {{favorites, true}, {favorites, true}, {all, false}, {all, false}, {favorites, true},
-                   {all, false}};
+    } presses[] = {{favorites, true}, {favorites, true}, {all, false},
+                   {all, false},      {favorites, true}, {all, false}};
     int n = 0;
     for (const auto& p : presses) {
         Press(p.press);
