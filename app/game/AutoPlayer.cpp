@@ -6,7 +6,7 @@
 #include "app/game/BotSteps.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
-#include "foundation/UI.h"
+#include "foundation/UIHandler.h"
 #include "match/DragMovement.h"
 #include "match/Game.h"
 #include "match/Gun.h"
@@ -15,6 +15,7 @@
 #include "match/GunMovement.h"
 #include "match/PointReward.h"
 #include "menus/RateUs.h"
+#include "menus/UI.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/ScriptedInput.h"
@@ -102,7 +103,7 @@ void AutoPlayer::OnUpdate() {
     if (!game) return;
     // The visit's load has started this match, perhaps before the pilot saw it (a cached song loads within
     // a frame): the visit is over, or it would answer the next request for a match with its stale result.
-    if (game->m_isInGame && playFromMenu) {
+    if (game->IsInGame() && playFromMenu) {
         playFromMenu = false;
         m_piloting = false;
     }
@@ -113,7 +114,7 @@ void AutoPlayer::OnUpdate() {
         return;
     }
     m_wasRunning = false;
-    if (game->m_isInGame) {
+    if (game->IsInGame()) {
         // Between endless passes, before the results of a loss, a resume countdown: the match goes on by
         // itself.
         BotSteps::On(BotSteps::kAutoplay, "wait for the match to go on", 30);
@@ -137,11 +138,11 @@ void AutoPlayer::OnUpdate() {
 
 void AutoPlayer::WatchMatch(Game& game) {
     // A pass lasts its song and the reward column after it; the margin covers a revive and the rewards.
-    const ClipPtr& clip = game.m_source ? game.m_source->m_audioSource.Clip() : ClipPtr{};
+    const ClipPtr& clip = game.Source() ? game.Source()->m_audioSource.Clip() : ClipPtr{};
     const double song = clip ? clip->Length() : 0.0;
     BotSteps::On(BotSteps::kAutoplay,
                  "play " + game.m_currentSong.key + " in " + std::string(ModeName(game.mode)) + " (pass " +
-                     std::to_string(game.m_stats.endlessPasses + 1) + ")",
+                     std::to_string(game.Stats().endlessPasses + 1) + ")",
                  song + 90);
 }
 
@@ -177,8 +178,8 @@ bool AutoPlayer::HandleAds() {
     return true;
 }
 
-bool AutoPlayer::HandleResults(Game& game) {
-    GunFinish* finish = game.m_gunFinish;
+bool AutoPlayer::HandleResults(Game&) {
+    GunFinish* finish = UIHandler::Active() ? UIHandler::I().GetUI<GunFinish>() : nullptr;
     if (!finish || !Shown(finish->m_content)) {
         m_acceptedRevive = false;
         return false;
@@ -212,8 +213,8 @@ bool AutoPlayer::HandleResults(Game& game) {
     return true;
 }
 
-bool AutoPlayer::HandlePrompt(Game& game) {
-    GunMainGame* hud = game.m_gunMainGame;
+bool AutoPlayer::HandlePrompt(Game&) {
+    GunMainGame* hud = UI::Active() ? UI::I().mainGame : nullptr;
     if (!hud || !Shown(hud->m_contentTouchToStart)) return false;
     const TouchToStartType type = hud->TouchType();
     if (type != TouchToStartType::FromBegining && type != TouchToStartType::FromTime &&
@@ -252,7 +253,7 @@ bool AutoPlayer::TargetX(Game& game, float& target) {
     }
     const auto& beats = map->ListBeatTime();
     if (m_beats.size() != beats.size()) ResetBeats(game);
-    const double songTime = game.m_source ? game.m_source->m_audioSource.Time() : 0.0;
+    const double songTime = game.Source() ? game.Source()->m_audioSource.Time() : 0.0;
     const float speed = std::max(map->speed, 0.1f);
     // A beat is out of reach once it is below the band (spawns are up to a frame late: allow two).
     const double bandExit = 0.25 / speed + 2.0 / 60.0;
@@ -280,11 +281,11 @@ bool AutoPlayer::TargetX(Game& game, float& target) {
 void AutoPlayer::Steer(Game& game) {
     if (!m_wasRunning) {
         // A fresh pass starts from its first beat; a revive carries on where the match stopped.
-        if (game.m_beatInMatch == 0) ResetBeats(game);
+        if (game.BeatInMatch() == 0) ResetBeats(game);
         m_wasRunning = true;
     }
-    if (game.m_stats.endlessPasses != m_lastPasses) {
-        m_lastPasses = game.m_stats.endlessPasses;
+    if (game.Stats().endlessPasses != m_lastPasses) {
+        m_lastPasses = game.Stats().endlessPasses;
         ResetBeats(game);
     }
     if (m_cooldown > 0) return;
@@ -309,7 +310,8 @@ void AutoPlayer::Steer(Game& game) {
     const float sensitivity = Profile::Sensitive();
     if (std::abs(error) < 1e-3f || ppu <= 0 || sensitivity <= 0) return;
     float dx = error / sensitivity * ppu;
-    DragMovement* drag = game.m_gunMainGame ? game.m_gunMainGame->dragMovement : nullptr;
+    GunMainGame* hud = UI::Active() ? UI::I().mainGame : nullptr;
+    DragMovement* drag = hud ? hud->dragMovement : nullptr;
     // Until the drag has begun the pointer must travel past the threshold; the overshoot is corrected next.
     if (drag && !drag->m_drag && std::abs(dx) < 12) dx = dx < 0 ? -12.0f : 12.0f;
     const float width = Screen::Size().x;

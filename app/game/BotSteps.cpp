@@ -15,7 +15,8 @@ struct Step {
     std::string bot;
     std::string name;
     double deadline = 0;
-    double elapsed = 0;
+    double elapsed = 0;  // frame time
+    double wall = 0;
 };
 
 // A handful of bots at most: a vector in the order they first spoke keeps the report stable.
@@ -38,12 +39,12 @@ std::string Seconds(double s) {
 void BotSteps::On(std::string_view bot, std::string step, double seconds) {
     auto it = Find(bot);
     if (it == Steps().end()) {
-        Steps().push_back(Step{std::string(bot), std::move(step), seconds, 0});
+        Steps().push_back(Step{std::string(bot), std::move(step), seconds, 0, 0});
         return;
     }
     if (it->name != step) {
         it->name = std::move(step);
-        it->elapsed = 0;
+        it->elapsed = it->wall = 0;
     }
     it->deadline = seconds;
 }
@@ -52,11 +53,12 @@ void BotSteps::Off(std::string_view bot) {
     if (auto it = Find(bot); it != Steps().end()) Steps().erase(it);
 }
 
-void BotSteps::Tick(double seconds) {
+void BotSteps::Tick(double frameSeconds, double wallSeconds) {
     if (s_expired) return;
     for (Step& step : Steps()) {
-        step.elapsed += seconds;
-        if (step.elapsed <= step.deadline) continue;
+        step.elapsed += frameSeconds;
+        step.wall += wallSeconds;
+        if (step.elapsed <= step.deadline || step.wall <= step.deadline) continue;
         s_expired = true;
         std::string others;
         for (const Step& other : Steps()) {

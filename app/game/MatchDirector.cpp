@@ -10,12 +10,13 @@
 #include "catalogue/ListSong.h"
 #include "catalogue/RemoteConfig.h"
 #include "catalogue/SongLoader.h"
-#include "foundation/JsonHelper.h"
-#include "foundation/UI.h"
+#include "chart/JsonHelper.h"
+#include "chart/Note.h"
+#include "chart/NoteJson.h"
+#include "foundation/UIHandler.h"
 #include "match/Game.h"
-#include "match/Note.h"
-#include "match/NoteJson.h"
 #include "menus/ListSongLoader.h"
+#include "menus/UI.h"
 #include "platform/audio/AudioImporter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -89,8 +90,8 @@ std::string MatchDirector::WorkLeft() const {
 
 bool MatchDirector::MenuIsIdle() const {
     const Game* game = Game::GetInstance();
-    if (!game || game->m_isInGame) return false;
-    if (const GunFinish* finish = game->m_gunFinish) {
+    if (!game || game->IsInGame()) return false;
+    if (const GunFinish* finish = UIHandler::Active() ? UIHandler::I().GetUI<GunFinish>() : nullptr) {
         if (finish->IsClaiming()) return false;
         if (finish->m_content && finish->m_content->ActiveInHierarchy()) return false;
     }
@@ -129,7 +130,7 @@ void MatchDirector::OnUpdate() {
     if (shopBot && !shopBot->Done()) return BotSteps::Off(BotSteps::kMatches);
     const Game* current = Game::GetInstance();
     if (m_starting) {
-        if (current && current->m_isInGame) {
+        if (current && current->IsInGame()) {
             m_starting = false;
             m_loaded.Reset();
             BotSteps::Off(BotSteps::kMatches);
@@ -138,7 +139,7 @@ void MatchDirector::OnUpdate() {
     }
     if (!MenuIsIdle()) {
         // In a match the bot has the deadlines; after one, the results and the menu are the director's.
-        if (!automatic || (current && current->m_isInGame)) {
+        if (!automatic || (current && current->IsInGame())) {
             BotSteps::Off(BotSteps::kMatches);
         } else {
             BotSteps::On(BotSteps::kMatches,

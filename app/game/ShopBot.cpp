@@ -4,14 +4,15 @@
 
 #include "app/game/BotSteps.h"
 #include "catalogue/RemoteConfig.h"
-#include "foundation/JsonHelper.h"
+#include "chart/JsonHelper.h"
 #include "foundation/Profile.h"
-#include "foundation/UI.h"
 #include "match/Game.h"
+#include "menus/GameHud.h"
 #include "menus/IAPAds.h"
 #include "menus/ItemRandom.h"
 #include "menus/ListSongLoader.h"
 #include "menus/Shop.h"
+#include "menus/UI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "screens/GameHud.h"
 #include "screens/UINotify.h"
 
 namespace bf {
@@ -98,7 +98,7 @@ bool ShopBot::Tap(GameObject* object) {
 
 bool ShopBot::MenuReady() const {
     const Game* game = Game::GetInstance();
-    if (!game || game->m_isInGame || AdsService::IsShowing()) return false;
+    if (!game || game->IsInGame() || AdsService::IsShowing()) return false;
     const ListSongLoader* list = UI::Active() ? UI::I().listSongLoader : nullptr;
     const GameHud* hud = UI::Active() ? UI::I().gameHud : nullptr;
     return list && list->IsShown() && hud && hud->IsShown() && TheShop();
