@@ -7,6 +7,7 @@
 
 #include "editor/BeatDetection.h"
 #include "editor/BeatGrid.h"
+#include "editor/ChartDensity.h"
 #include "editor/EditorFormat.h"
 #include "editor/FileBrowser.h"
 #include "editor/NoteLoader.h"
@@ -188,6 +189,25 @@ void EditorPanels::DrawBottom() {
                 }
             }
         }
+        // Generation density, with what each choice makes from the song's analysis.
+        Gui::Separator();
+        Gui::Text("Generate:");
+        const bool analysed = !noteLoader->AnalysedOnsets().empty();
+        for (const ChartDensity d : {ChartDensity::All, ChartDensity::Hard, ChartDensity::Normal}) {
+            char label[80];
+            if (analysed) {
+                const std::size_t count = noteLoader->CountAt(d);
+                std::snprintf(label, sizeof label, "%s: %zu notes, %.1f/s##density%d", ChartDensityName(d), count,
+                              NotesPerSecond(count, Timeline::Max), static_cast<int>(d));
+            } else {
+                std::snprintf(label, sizeof label, "%s##density%d", ChartDensityName(d), static_cast<int>(d));
+            }
+            bool chosen = noteLoader->density == d;
+            Gui::SameLine();
+            if (Gui::Checkbox(label, &chosen)) noteLoader->density = d;
+        }
+        Gui::SameLine();
+        if (Gui::Button("Regenerate", analysed && !noteLoader->IsAnalyzing())) noteLoader->Regenerate();
         if (beatDetection) {
             Gui::Separator();
             Gui::Text("Tap along (left arrow): " + std::to_string(beatDetection->Beats().size()) + " taps");

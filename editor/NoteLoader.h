@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/BeatGrid.h"
+#include "editor/ChartDensity.h"
 #include "editor/EditHistory.h"
 #include "match/Note.h"
 #include "platform/core/Component.h"
@@ -35,6 +36,8 @@ class NoteLoader : public Component {
     BeatGrid* grid = nullptr;  // snapping of moved and added notes, when set and active
 
     std::vector<NoteUI*> notes;
+    // How many of the onsets a generation keeps.
+    ChartDensity density = ChartDensity::All;
 
     // ---- Commands on the selected marker
     void SetNoteTypeNormal() { SetType(TypeNote::N); }
@@ -52,6 +55,12 @@ class NoteLoader : public Component {
     void AnalyzeData(AudioSource* audioSource, const std::string& audioPath);
     void CreateNode(const std::vector<Note>& list);
     bool IsAnalyzing() const { return m_analyzing; }
+    // The last analysis' onsets, all of them, and its beat (0: none); empty before one has finished.
+    const std::vector<AnalysisOnset>& AnalysedOnsets() const { return m_analysed; }
+    // Notes a generation at that density makes from the last analysis.
+    std::size_t CountAt(ChartDensity d) const { return m_counts[static_cast<std::size_t>(d)]; }
+    // Replaces the notes by those of the last analysis at `density` (an edit, so it can be undone).
+    void Regenerate();
     bool LoadingShown() const { return m_loading; }
 
     // ---- Undo
@@ -82,6 +91,7 @@ class NoteLoader : public Component {
     void OnSelectedNote(NoteUI& noteUI);
     void InsertAt(int index, const Note& note);
     void FinishAnalysis();
+    void FillFromAnalysis();
     void HandleDoubleClick();
     ChartSnapshot Snapshot() const;
     void Restore(const ChartSnapshot& snapshot);
@@ -99,6 +109,9 @@ class NoteLoader : public Component {
     int m_revision = 0;
     int m_doubleClickSerial = 0;
     EditHistory m_history;
+    std::vector<AnalysisOnset> m_analysed;
+    float m_analysedTempo = 0, m_analysedOffset = 0;
+    std::size_t m_counts[3] = {0, 0, 0};
     std::vector<Subscription> m_subscriptions;
     Subscription m_initialized;
 };
