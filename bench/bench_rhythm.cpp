@@ -122,10 +122,12 @@ int main(int argc, char** argv) {
     const bool tool = !quick && Have("aubioonset");
     const bool editor = !quick && ::access(kEditor.c_str(), X_OK) == 0;
     const std::string scratch =
-        (std::filesystem::temp_directory_path() / ("bench-rhythm-" + std::to_string(::getpid()) + ".txt")).string();
+        (std::filesystem::temp_directory_path() / ("bench-rhythm-" + std::to_string(::getpid()) + ".txt"))
+            .string();
 
-    std::printf("%-24s %-6s %5s %4s %5s | %5s %5s %5s %7s %3s %7s %7s | %5s %5s %5s %7s\n", "song", "half", "bpm",
-                "kHz", "notes", "F", "P", "R", "tempo", "ok", "ms", "proc ms", "toolF", "P", "R", "tool ms");
+    std::printf("%-24s %-6s %5s %4s %5s | %5s %5s %5s %7s %3s %7s %7s | %5s %5s %5s %7s\n", "song", "half",
+                "bpm", "kHz", "notes", "F", "P", "R", "tempo", "ok", "ms", "proc ms", "toolF", "P", "R",
+                "tool ms");
     std::map<std::string, Half> halves;
     for (const os::SongFile& song : songs) {
         const double window = song.kind == "soft" ? 0.1 : 0.05;
@@ -142,17 +144,19 @@ int main(int argc, char** argv) {
             ours = file.analysis;
         }
         std::vector<double> unused;
-        const double processBest =
-            editor ? Best("'" + kEditor + "' --analyze '" + song.mp3 + "' --onsets '" + scratch + "' 2>/dev/null",
-                          scratch, unused)
-                   : 0.0;
+        const double processBest = editor ? Best("'" + kEditor + "' --analyze '" + song.mp3 + "' --onsets '" +
+                                                     scratch + "' 2>/dev/null",
+                                                 scratch, unused)
+                                          : 0.0;
         std::vector<double> toolOnsets;
-        const double toolBest = tool ? Best("aubioonset -i '" + song.mp3 + "' 2>/dev/null", "", toolOnsets) : 0.0;
+        const double toolBest =
+            tool ? Best("aubioonset -i '" + song.mp3 + "' 2>/dev/null", "", toolOnsets) : 0.0;
 
         const std::vector<double> found = Times(ours);
         const os::Score score = os::Match(song.onsets, found, window);
         const os::Score toolScore = os::Match(song.onsets, toolOnsets, window);
-        const bool tempoRight = song.steady ? std::abs(ours.tempo - song.bpm) <= 0.01 * song.bpm : ours.tempo == 0.0;
+        const bool tempoRight =
+            song.steady ? std::abs(ours.tempo - song.bpm) <= 0.01 * song.bpm : ours.tempo == 0.0;
 
         Half& h = halves[song.half];
         ++h.songs;
@@ -187,10 +191,13 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        std::printf("%-24s %-6s %5.0f %4.1f %5zu | %5.3f %5.3f %5.3f %7.2f %3s %7.1f %7.1f | %5.3f %5.3f %5.3f %7.1f\n",
-                    song.name.c_str(), song.half.c_str(), song.bpm, song.rate / 1000.0, song.onsets.size(), score.F(),
-                    score.Precision(), score.Recall(), ours.tempo, tempoRight ? "yes" : "no", best * 1000.0,
-                    processBest * 1000.0, toolScore.F(), toolScore.Precision(), toolScore.Recall(), toolBest * 1000.0);
+        std::printf(
+            "%-24s %-6s %5.0f %4.1f %5zu | %5.3f %5.3f %5.3f %7.2f %3s %7.1f %7.1f | %5.3f %5.3f %5.3f "
+            "%7.1f\n",
+            song.name.c_str(), song.half.c_str(), song.bpm, song.rate / 1000.0, song.onsets.size(), score.F(),
+            score.Precision(), score.Recall(), ours.tempo, tempoRight ? "yes" : "no", best * 1000.0,
+            processBest * 1000.0, toolScore.F(), toolScore.Precision(), toolScore.Recall(),
+            toolBest * 1000.0);
         std::fflush(stdout);
     }
     std::remove(scratch.c_str());
@@ -202,12 +209,14 @@ int main(int argc, char** argv) {
                         h.sumF / h.grooves, h.minF, h.sumToolF / h.grooves, h.minToolF);
         }
         if (h.soft) {
-            std::printf("soft pieces (±100 ms): mean F %.3f, precision %.3f; tool mean F %.3f, precision %.3f\n",
-                        h.softF / h.soft, h.softP / h.soft, h.toolSoftF / h.soft, h.toolSoftP / h.soft);
+            std::printf(
+                "soft pieces (±100 ms): mean F %.3f, precision %.3f; tool mean F %.3f, precision %.3f\n",
+                h.softF / h.soft, h.softP / h.soft, h.toolSoftF / h.soft, h.toolSoftP / h.soft);
         }
         std::printf("tempo right (within 1 %%, or none where it changes): %d of %d\n", h.tempoRight, h.songs);
         if (tool && h.oursMs > 0) {
-            std::printf("time: ours %.0f ms in process (%.2fx faster than the tool)", h.oursMs, h.toolMs / h.oursMs);
+            std::printf("time: ours %.0f ms in process (%.2fx faster than the tool)", h.oursMs,
+                        h.toolMs / h.oursMs);
             if (editor && h.oursProcessMs > 0)
                 std::printf(", %.0f ms as a process (%.2fx)", h.oursProcessMs, h.toolMs / h.oursProcessMs);
             std::printf("; tool %.0f ms\n", h.toolMs);
@@ -215,8 +224,10 @@ int main(int argc, char** argv) {
         if (!h.lone.empty() || h.ghost.total) {
             std::printf("recall of notes with no drum under them, per family:   ours          tool\n");
             for (const auto& [family, r] : h.lone)
-                std::printf("  %-12s %41s %s\n", family.c_str(), r.Text().c_str(), h.toolLone.at(family).Text().c_str());
-            std::printf("  %-12s %41s %s\n", "ghost notes", h.ghost.Text().c_str(), h.toolGhost.Text().c_str());
+                std::printf("  %-12s %41s %s\n", family.c_str(), r.Text().c_str(),
+                            h.toolLone.at(family).Text().c_str());
+            std::printf("  %-12s %41s %s\n", "ghost notes", h.ghost.Text().c_str(),
+                        h.toolGhost.Text().c_str());
         }
     }
     return 0;

@@ -5,9 +5,9 @@
 
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
-#include "foundation/UI.h"
 #include "match/Game.h"
 #include "menus/Sensitive.h"
+#include "menus/UI.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -121,7 +121,7 @@ bool Setting::IsShown() const {
 void Setting::Show() {
     m_blurBg->GetGameObject().SetActive(true);
     const Game* game = Game::GetInstance();
-    m_latencyObj->SetActive(!(game && game->m_isInGame));
+    m_latencyObj->SetActive(!(game && game->IsInGame()));
     m_sequence.Kill();
     m_sequence = screenpop::Open(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, 0.9f);
 }

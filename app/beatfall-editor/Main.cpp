@@ -27,7 +27,8 @@ constexpr const char* kUsage =
     "  --onsets OUT.txt         with --analyze: the onset times, one in seconds a line\n"
     "  --out OUT.json           with --analyze: the chart the editor would generate\n"
     "  --density all|hard|normal  with --out: every onset (default), or at most one note per 150 / 250 ms\n"
-    "  --headless, --size WxH, --frames N, --screenshot FILE, --screenshot-frame N\n"
+    "  --headless, --draw-every-frame, --size WxH, --frames N, --screenshot FILE,\n"
+    "  --screenshot-frame N\n"
     "  --help\n";
 
 }  // namespace

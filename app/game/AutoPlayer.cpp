@@ -5,7 +5,7 @@
 
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
-#include "foundation/UI.h"
+#include "foundation/UIHandler.h"
 #include "match/DragMovement.h"
 #include "match/Game.h"
 #include "match/Gun.h"
@@ -13,6 +13,7 @@
 #include "match/GunMapLoader.h"
 #include "match/GunMovement.h"
 #include "match/PointReward.h"
+#include "menus/UI.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
@@ -101,8 +102,8 @@ void AutoPlayer::OnUpdate() {
         Steer(*game);
     } else {
         m_wasRunning = false;
-        if (!game->m_isInGame && m_fingerDown) ReleaseFinger();
-        if (playFromMenu && !game->m_isInGame) {
+        if (!game->IsInGame() && m_fingerDown) ReleaseFinger();
+        if (playFromMenu && !game->IsInGame()) {
             if (!m_piloting) {
                 pilot.Begin();
                 m_piloting = true;
@@ -131,8 +132,8 @@ bool AutoPlayer::HandleAds() {
     return true;
 }
 
-bool AutoPlayer::HandleResults(Game& game) {
-    GunFinish* finish = game.m_gunFinish;
+bool AutoPlayer::HandleResults(Game&) {
+    GunFinish* finish = UIHandler::Active() ? UIHandler::I().GetUI<GunFinish>() : nullptr;
     if (!finish || !Shown(finish->m_content)) {
         m_acceptedRevive = false;
         return false;
@@ -163,8 +164,8 @@ bool AutoPlayer::HandleResults(Game& game) {
     return true;
 }
 
-bool AutoPlayer::HandlePrompt(Game& game) {
-    GunMainGame* hud = game.m_gunMainGame;
+bool AutoPlayer::HandlePrompt(Game&) {
+    GunMainGame* hud = UI::Active() ? UI::I().mainGame : nullptr;
     if (!hud || !Shown(hud->m_contentTouchToStart)) return false;
     const TouchToStartType type = hud->TouchType();
     if (type != TouchToStartType::FromBegining && type != TouchToStartType::FromTime &&
@@ -202,7 +203,7 @@ bool AutoPlayer::TargetX(Game& game, float& target) {
     }
     const auto& beats = map->ListBeatTime();
     if (m_beats.size() != beats.size()) ResetBeats(game);
-    const double songTime = game.m_source ? game.m_source->m_audioSource.Time() : 0.0;
+    const double songTime = game.Source() ? game.Source()->m_audioSource.Time() : 0.0;
     const float speed = std::max(map->speed, 0.1f);
     // A beat is out of reach once it is below the band (spawns are up to a frame late: allow two).
     const double bandExit = 0.25 / speed + 2.0 / 60.0;
@@ -230,11 +231,11 @@ bool AutoPlayer::TargetX(Game& game, float& target) {
 void AutoPlayer::Steer(Game& game) {
     if (!m_wasRunning) {
         // A fresh pass starts from its first beat; a revive carries on where the match stopped.
-        if (game.m_beatInMatch == 0) ResetBeats(game);
+        if (game.BeatInMatch() == 0) ResetBeats(game);
         m_wasRunning = true;
     }
-    if (game.m_stats.endlessPasses != m_lastPasses) {
-        m_lastPasses = game.m_stats.endlessPasses;
+    if (game.Stats().endlessPasses != m_lastPasses) {
+        m_lastPasses = game.Stats().endlessPasses;
         ResetBeats(game);
     }
     if (m_cooldown > 0) return;
@@ -259,7 +260,8 @@ void AutoPlayer::Steer(Game& game) {
     const float sensitivity = Profile::Sensitive();
     if (std::abs(error) < 1e-3f || ppu <= 0 || sensitivity <= 0) return;
     float dx = error / sensitivity * ppu;
-    DragMovement* drag = game.m_gunMainGame ? game.m_gunMainGame->dragMovement : nullptr;
+    GunMainGame* hud = UI::Active() ? UI::I().mainGame : nullptr;
+    DragMovement* drag = hud ? hud->dragMovement : nullptr;
     // Until the drag has begun the pointer must travel past the threshold; the overshoot is corrected next.
     if (drag && !drag->m_drag && std::abs(dx) < 12) dx = dx < 0 ? -12.0f : 12.0f;
     const float width = Screen::Size().x;

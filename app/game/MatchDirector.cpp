@@ -7,12 +7,13 @@
 #include "app/game/ShopBot.h"
 #include "catalogue/ListSong.h"
 #include "catalogue/SongLoader.h"
-#include "foundation/JsonHelper.h"
-#include "foundation/UI.h"
+#include "chart/JsonHelper.h"
+#include "chart/Note.h"
+#include "chart/NoteJson.h"
+#include "foundation/UIHandler.h"
 #include "match/Game.h"
-#include "match/Note.h"
-#include "match/NoteJson.h"
 #include "menus/ListSongLoader.h"
+#include "menus/UI.h"
 #include "platform/audio/AudioImporter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -78,8 +79,8 @@ void MatchDirector::TakeChart() {
 
 bool MatchDirector::MenuIsIdle() const {
     const Game* game = Game::GetInstance();
-    if (!game || game->m_isInGame) return false;
-    if (const GunFinish* finish = game->m_gunFinish) {
+    if (!game || game->IsInGame()) return false;
+    if (const GunFinish* finish = UIHandler::Active() ? UIHandler::I().GetUI<GunFinish>() : nullptr) {
         if (finish->IsClaiming()) return false;
         if (finish->m_content && finish->m_content->ActiveInHierarchy()) return false;
     }
@@ -114,7 +115,7 @@ void MatchDirector::OnUpdate() {
     }
     if (shopBot && !shopBot->Done()) return;
     if (m_starting) {
-        if (const Game* game = Game::GetInstance(); game && game->m_isInGame) {
+        if (const Game* game = Game::GetInstance(); game && game->IsInGame()) {
             m_starting = false;
             m_loaded.Reset();
         }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/game/GameOptions.h"
-#include "match/Note.h"
+#include "chart/Note.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "foundation/Profile.h"
-#include "foundation/UI.h"
 #include "menus/IAPAds.h"
 #include "menus/ListSongLoader.h"
 #include "menus/ModeUI.h"
@@ -12,6 +11,7 @@
 #include "menus/RowUISong.h"
 #include "menus/SelectMode.h"
 #include "menus/SongScrollView.h"
+#include "menus/UI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
@@ -50,6 +50,7 @@ void MenuPilot::Begin() {
 
 void MenuPilot::Enter(Phase phase) {
     m_phase = phase;
+    m_previewWaitStarted = false;
     m_frames = 0;
     m_wait = kSettleFrames;
 }
@@ -122,6 +123,20 @@ bool MenuPilot::StepList(const Tap& tap) {
     if (!viewport) return false;
     const Rect box = viewport->ScreenRect();
     RowUISong* row = view.RowFor(position);
+    // Like a player, the bot lets the row's preview come in before pressing play: pressed at once, the match
+    // downloads the song a second time beside the preview. Undrawn headless frames pass in microseconds,
+    // so the wait is on the clock, not counted as frames of the phase.
+    if (list->m_data[static_cast<std::size_t>(position)]->IsLoading) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_previewWaitStarted) {
+            m_previewWaitStarted = true;
+            m_previewWaitFrom = now;
+        }
+        if (now - m_previewWaitFrom < kPreviewWait) {
+            --m_frames;
+            return false;
+        }
+    }
     if (row && row->m_btnPlay) {
         const Rect button = row->m_btnPlay->GetComponent<RectTransform>()->ScreenRect();
         const float margin = 4;

@@ -3,14 +3,15 @@
 #include <ostream>
 
 #include "catalogue/RemoteConfig.h"
-#include "foundation/JsonHelper.h"
+#include "chart/JsonHelper.h"
 #include "foundation/Profile.h"
-#include "foundation/UI.h"
 #include "match/Game.h"
+#include "menus/GameHud.h"
 #include "menus/IAPAds.h"
 #include "menus/ItemRandom.h"
 #include "menus/ListSongLoader.h"
 #include "menus/Shop.h"
+#include "menus/UI.h"
 #include "platform/core/GameObject.h"
 #include "platform/host/Host.h"
 #include "platform/input/ScriptedInput.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "screens/GameHud.h"
 #include "screens/UINotify.h"
 
 namespace bf {
@@ -78,7 +78,7 @@ bool ShopBot::Tap(GameObject* object) {
 
 bool ShopBot::MenuReady() const {
     const Game* game = Game::GetInstance();
-    if (!game || game->m_isInGame || AdsService::IsShowing()) return false;
+    if (!game || game->IsInGame() || AdsService::IsShowing()) return false;
     const ListSongLoader* list = UI::Active() ? UI::I().listSongLoader : nullptr;
     const GameHud* hud = UI::Active() ? UI::I().gameHud : nullptr;
     return list && list->IsShown() && hud && hud->IsShown() && TheShop();

@@ -144,6 +144,22 @@ TEST_F(GameEndToEnd, TheFrameLimitEndsARunEarlyWithoutAnError) {
     EXPECT_EQ(run.lines[0]["event"], "exit");
 }
 
+// Headless runs skip the pictures nobody asked for; a run drawing every one must play the same matches to
+// the same totals.
+TEST_F(GameEndToEnd, DrawingEveryFrameChangesNoResult) {
+    const auto run = [&](const std::string& extra) {
+        fs::remove_all(dir / "data");  // both runs start from a fresh installation
+        fs::create_directories(dir / "data");
+        return Beatfall("--autoplay PGM --mode Normal --matches 2 --skip-tutorial " + extra);
+    };
+    const Outcome skipping = run("");
+    const Outcome drawing = run("--draw-every-frame");
+    ASSERT_EQ(skipping.status, 0);
+    ASSERT_EQ(drawing.status, 0);
+    ASSERT_EQ(skipping.lines.size(), 3u);  // two matches, then the exit
+    EXPECT_EQ(skipping.lines, drawing.lines);
+}
+
 TEST_F(GameEndToEnd, UnusableTestFilesAndBadOptionsFail) {
     WriteChart("empty.json", {});
     const std::string garbage = std::string(BF_TEST_BINARY_DIR) + "/test-audio/garbage.mp3";

@@ -8,8 +8,8 @@
 
 #include "EditorFixture.h"
 #include "editor/AnalyzerOnsets.h"
-#include "foundation/JsonHelper.h"
-#include "match/NoteJson.h"
+#include "chart/JsonHelper.h"
+#include "chart/NoteJson.h"
 #include "platform/services/RhythmAnalyzer.h"
 
 namespace bf::test {
@@ -18,7 +18,8 @@ namespace {
 class AnalysisPathTest : public EditorFixture {
   protected:
     OnsetAnalysis* LoaderAnalysis(Scene& scene) override {
-        real = std::make_unique<AnalyzerOnsets>(scene.CreateObject("Analyzer").AddComponent<RhythmAnalyzer>());
+        real =
+            std::make_unique<AnalyzerOnsets>(scene.CreateObject("Analyzer").AddComponent<RhythmAnalyzer>());
         return real.get();
     }
 
@@ -28,7 +29,7 @@ class AnalysisPathTest : public EditorFixture {
         timeline->OnClickLoadButtn();
         timeline->FileSelected(song);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (loader->notes.empty() && std::chrono::steady_clock::now() < deadline) {
+        while (loader->Notes().empty() && std::chrono::steady_clock::now() < deadline) {
             Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -78,7 +79,7 @@ TEST_F(AnalysisPathTest, TheBatchChartIsTheEditorsChart) {
         loader->Regenerate();
         ExpectSame(loader->CollectNotes(), hard);
         loader->Undo();
-        EXPECT_EQ(loader->notes.size(), batch.size());
+        EXPECT_EQ(loader->Notes().size(), batch.size());
     }
 }
 
@@ -114,7 +115,7 @@ TEST_F(AnalysisPathTest, AnUnreadableSongGeneratesNothingAndSaysWhy) {
     }
     Step();
     EXPECT_FALSE(real->Error().empty());
-    EXPECT_TRUE(loader->notes.empty());
+    EXPECT_TRUE(loader->Notes().empty());
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ bf::PcmData ReadWav(const fs::path& path) {
         if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && body + 16 <= b.size()) {
             pcm.channels = static_cast<int>(Le(b, body + 2, 2));
             pcm.sampleRate = static_cast<int>(Le(b, body + 4, 4));
-            if (Le(b, body, 2) != 1 || Le(b, body + 14, 2) != 16) throw std::runtime_error("WAV is not 16-bit PCM");
+            if (Le(b, body, 2) != 1 || Le(b, body + 14, 2) != 16)
+                throw std::runtime_error("WAV is not 16-bit PCM");
             format = true;
         } else if (std::memcmp(b.data() + at, "data", 4) == 0 && format) {
             const std::size_t end = std::min<std::size_t>(b.size(), body + size);
@@ -110,7 +111,8 @@ void Render(const mc::CorpusSong& song, const fs::path& dir, const std::string& 
     for (const mc::Reference& r : song.References()) {
         std::snprintf(line, sizeof line, "%.6f\n", r.time);
         times += line;
-        std::snprintf(line, sizeof line, "%.6f %s %s\n", r.time, mc::TagName(r.tag), mc::FamilyName(r.family));
+        std::snprintf(line, sizeof line, "%.6f %s %s\n", r.time, mc::TagName(r.tag),
+                      mc::FamilyName(r.family));
         tags += line;
     }
     WriteText(dir / (song.name + ".txt"), times);

@@ -35,13 +35,17 @@ double Swung(double bar, int sixteenth, double swing, bool eighthSwing) {
 // Registers that suit each family's lead, as the lowest key.
 int LeadRegister(Family family) {
     switch (family) {
-        case Family::Bass: return 40;
+        case Family::Bass:
+            return 40;
         case Family::Strings:
         case Family::Ensemble:
-        case Family::Brass: return 55;
+        case Family::Brass:
+            return 55;
         case Family::Pipe:
-        case Family::ChromaticPercussion: return 67;
-        default: return 60;
+        case Family::ChromaticPercussion:
+            return 67;
+        default:
+            return 60;
     }
 }
 
@@ -51,9 +55,8 @@ void AddGroove(CorpusSong& s, Noise& noise, int index) {
     const bool eighthSwing = !sixteenths;
     const int bars = std::max(10, static_cast<int>(std::lround(34.0 * s.bpm / 240.0)));
     s.lengthBeats = bars * 4.0 + 2.0;
-    const Family comp = static_cast<Family>((static_cast<int>(s.lead) + 5) % 12 == 4
-                                                ? 3
-                                                : (static_cast<int>(s.lead) + 5) % 12);
+    const Family comp = static_cast<Family>(
+        (static_cast<int>(s.lead) + 5) % 12 == 4 ? 3 : (static_cast<int>(s.lead) + 5) % 12);
     s.programs[kBassChannel] = Program(Family::Bass, noise);
     s.programs[kLeadChannel] = Program(s.lead, noise);
     s.programs[kCompChannel] = Program(comp, noise);
@@ -133,8 +136,8 @@ void AddGroove(CorpusSong& s, Noise& noise, int index) {
             }
             previousKey = key;
             const double length = span * 0.25 * (legato ? 1.05 : 0.6);
-            s.notes.push_back({Swung(bar, i, swing, eighthSwing), length, kLeadChannel, key,
-                               Between(noise, 45, 100)});
+            s.notes.push_back(
+                {Swung(bar, i, swing, eighthSwing), length, kLeadChannel, key, Between(noise, 45, 100)});
             i += span;
         }
     }
@@ -182,8 +185,8 @@ void AddSoft(CorpusSong& s, Noise& noise, int index) {
 
 const char* FamilyName(Family family) {
     static constexpr std::array<const char*, 13> kNames = {
-        "piano", "chromatic", "organ", "guitar", "bass", "strings", "ensemble",
-        "brass", "reed", "pipe", "synth-lead", "synth-pad", "drums"};
+        "piano", "chromatic", "organ", "guitar",     "bass",      "strings", "ensemble",
+        "brass", "reed",      "pipe",  "synth-lead", "synth-pad", "drums"};
     return kNames[static_cast<std::size_t>(family)];
 }
 
@@ -239,7 +242,8 @@ std::vector<Reference> CorpusSong::References() const {
         if (melodic) {
             bool drumNear = false;
             for (const Start& other : starts) {
-                if (other.note->channel == kDrumChannel && std::fabs(other.time - r.time) <= 0.05) drumNear = true;
+                if (other.note->channel == kDrumChannel && std::fabs(other.time - r.time) <= 0.05)
+                    drumNear = true;
             }
             r.family = channelFamily(melodic->channel);
             if (!drumNear) r.tag = Tag::Lone;
@@ -297,7 +301,8 @@ void PutVarLength(std::vector<std::uint8_t>& out, std::uint32_t value) {
     std::array<std::uint8_t, 5> bytes{};
     int n = 0;
     bytes[static_cast<std::size_t>(n++)] = value & 0x7f;
-    while ((value >>= 7) != 0) bytes[static_cast<std::size_t>(n++)] = static_cast<std::uint8_t>(0x80 | (value & 0x7f));
+    while ((value >>= 7) != 0)
+        bytes[static_cast<std::size_t>(n++)] = static_cast<std::uint8_t>(0x80 | (value & 0x7f));
     while (n > 0) out.push_back(bytes[static_cast<std::size_t>(--n)]);
 }
 
@@ -317,13 +322,15 @@ std::vector<std::uint8_t> WriteMidi(const CorpusSong& song) {
     const auto ticks = [](double beat) { return static_cast<std::uint32_t>(std::lround(beat * kTicks)); };
     for (const TempoChange& t : song.tempo) {
         const auto micros = static_cast<std::uint32_t>(std::lround(60'000'000.0 / t.bpm));
-        events.push_back({ticks(t.beat), 0,
+        events.push_back({ticks(t.beat),
+                          0,
                           {0xff, 0x51, 0x03, static_cast<std::uint8_t>(micros >> 16),
                            static_cast<std::uint8_t>(micros >> 8), static_cast<std::uint8_t>(micros)}});
     }
     for (int ch = 0; ch < 16; ++ch) {
         if (ch == kDrumChannel) continue;
-        events.push_back({0, 1,
+        events.push_back({0,
+                          1,
                           {static_cast<std::uint8_t>(0xc0 | ch),
                            static_cast<std::uint8_t>(song.programs[static_cast<std::size_t>(ch)])}});
     }
@@ -344,7 +351,8 @@ std::vector<std::uint8_t> WriteMidi(const CorpusSong& song) {
         const auto key = static_cast<std::uint8_t>(std::clamp(n.key, 0, 127));
         const auto velocity = static_cast<std::uint8_t>(std::clamp(n.velocity, 1, 127));
         events.push_back({ticks(n.beat), 3, {static_cast<std::uint8_t>(0x90 | ch), key, velocity}});
-        events.push_back({std::max(ticks(n.beat) + 1, ticks(n.beat + n.length)), 2,
+        events.push_back({std::max(ticks(n.beat) + 1, ticks(n.beat + n.length)),
+                          2,
                           {static_cast<std::uint8_t>(0x80 | ch), key, 0}});
     }
     // The end of the song, after the last release has rung.

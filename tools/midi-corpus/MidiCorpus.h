@@ -13,8 +13,19 @@ namespace bf::midi_corpus {
 // The twelve instrument families of General MIDI that melodic lines are drawn from (program = family × 8
 // + variant), and percussion on channel 10.
 enum class Family {
-    Piano, ChromaticPercussion, Organ, Guitar, Bass, Strings, Ensemble, Brass, Reed, Pipe, SynthLead,
-    SynthPad, Drums
+    Piano,
+    ChromaticPercussion,
+    Organ,
+    Guitar,
+    Bass,
+    Strings,
+    Ensemble,
+    Brass,
+    Reed,
+    Pipe,
+    SynthLead,
+    SynthPad,
+    Drums
 };
 const char* FamilyName(Family family);
 
