@@ -200,15 +200,15 @@ void EditorPanels::DrawBottom() {
                 }
             }
         }
-        // Generation density, with what each choice makes from the song's analysis.
+        // Generation density, with what each choice makes from the song's analysis (notes, per second).
         Gui::Separator();
-        Gui::Text("Generate:");
         const bool analysed = !noteLoader->AnalysedOnsets().empty();
+        if (Gui::Button("Regenerate", analysed && !noteLoader->IsAnalyzing())) noteLoader->Regenerate();
         for (const ChartDensity d : {ChartDensity::All, ChartDensity::Hard, ChartDensity::Normal}) {
             char label[80];
             if (analysed) {
                 const std::size_t count = noteLoader->CountAt(d);
-                std::snprintf(label, sizeof label, "%s: %zu notes, %.1f/s##density%d", ChartDensityName(d), count,
+                std::snprintf(label, sizeof label, "%s %zu (%.1f/s)##density%d", ChartDensityName(d), count,
                               NotesPerSecond(count, Timeline::Max), static_cast<int>(d));
             } else {
                 std::snprintf(label, sizeof label, "%s##density%d", ChartDensityName(d), static_cast<int>(d));
@@ -217,8 +217,6 @@ void EditorPanels::DrawBottom() {
             Gui::SameLine();
             if (Gui::Checkbox(label, &chosen)) noteLoader->density = d;
         }
-        Gui::SameLine();
-        if (Gui::Button("Regenerate", analysed && !noteLoader->IsAnalyzing())) noteLoader->Regenerate();
         if (beatDetection) {
             Gui::Separator();
             Gui::Text("Tap along (left arrow): " + std::to_string(beatDetection->Beats().size()) + " taps");
