@@ -1,5 +1,7 @@
 #include "platform/services/OnsetDetection.h"
 
+#include "platform/audio/Mp3Decoder.h"
+
 #include <aubio/aubio.h>
 
 #include <algorithm>
@@ -32,7 +34,100 @@ MonoSignal MonoSignal::FromPcm(const PcmData& mono) {
     return s;
 }
 
+MonoSignal MonoSignal::FromFile(const std::string& path, bool halfRate, std::string& error) {
+    MonoSignal s;
+    std::shared_ptr<const ByteSource> source = ByteSource::FromFile(path, Mp3Decoder::kMaxFileBytes, error);
+    if (!source) return s;
+    Mp3Output output;
+    output.channels = 1;
+    output.encoding = MPG123_ENC_FLOAT_32;
+    output.halfRate = halfRate;
+    std::unique_ptr<Mp3Handle> mp3 = Mp3Handle::Open(std::move(source), output, error);
+    if (!mp3) {
+        error += ": " + path;
+        return s;
+    }
+    // The length to analyse: the Info tag's, or a walk over the frame headers (no decoding) without one.
+    std::int64_t frames = mp3->TagLength();
+    if (frames <= 0) {
+        if (mpg123_scan(mp3->Get()) == MPG123_OK) frames = static_cast<std::int64_t>(mpg123_length(mp3->Get()));
+        if (frames <= 0) {
+            error = "not an MP3 file (no audio frames found): " + path;
+            return s;
+        }
+    }
+    if (static_cast<double>(frames) > Mp3Decoder::kMaxSeconds * static_cast<double>(mp3->Rate())) {
+        error = "the audio is longer than 30 minutes: " + path;
+        return s;
+    }
+    s.m_rate = static_cast<int>(mp3->Rate());
+    s.m_frames = frames;
+    s.m_mp3 = std::move(mp3);
+    s.m_block.resize(8192);
+    s.m_path = path;
+    return s;
+}
+
+bool MonoSignal::Refill() {
+    if (m_ended) return false;
+    std::string error;
+    const long frames = m_mp3->Read(m_block.data(), m_block.size() * sizeof(float), m_ended, error);
+    if (frames < 0) {
+        m_error = error + ": " + m_path;
+        m_ended = true;
+        return false;
+    }
+    m_blockAt = 0;
+    m_blockEnd = static_cast<std::size_t>(frames);
+    m_decoded += frames;
+    // Past the length analysed nothing is read, so a stream longer than its tag says stops here.
+    if (m_decoded >= m_frames + static_cast<std::int64_t>(m_block.size())) m_ended = true;
+    if (m_ended && m_error.empty()) {
+        if (m_decoded == 0) {
+            m_error = "not an MP3 file (no audio frames decoded): " + m_path;
+        } else if (m_decoded + 1152 < m_frames) {
+            m_error = "the MP3 file is truncated (" + std::to_string(m_decoded) + " of " + std::to_string(m_frames) +
+                      " samples): " + m_path;
+        }
+    }
+    return frames > 0 || !m_ended;
+}
+
 void MonoSignal::Read(std::int64_t start, float* out, std::size_t count) {
+    if (m_mp3) {
+        // In time order only: a request before what was already read gets silence for that part.
+        std::size_t i = 0;
+        while (i < count) {
+            if (m_blockAt == m_blockEnd && !Refill()) break;
+            if (m_blockAt == m_blockEnd) continue;
+            const std::int64_t want = start + static_cast<std::int64_t>(i);
+            const auto available = static_cast<std::int64_t>(m_blockEnd - m_blockAt);
+            if (m_next < want) {
+                const std::int64_t skip = std::min(available, want - m_next);
+                m_blockAt += static_cast<std::size_t>(skip);
+                m_next += skip;
+                continue;
+            }
+            if (m_next > want) {
+                const auto gap = static_cast<std::size_t>(std::min<std::int64_t>(m_next - want, static_cast<std::int64_t>(count - i)));
+                std::fill(out + i, out + i + gap, 0.0f);
+                i += gap;
+                continue;
+            }
+            const auto n = static_cast<std::size_t>(std::min<std::int64_t>(available, static_cast<std::int64_t>(count - i)));
+            std::copy(m_block.begin() + static_cast<std::ptrdiff_t>(m_blockAt),
+                      m_block.begin() + static_cast<std::ptrdiff_t>(m_blockAt + n), out + i);
+            m_blockAt += n;
+            m_next += static_cast<std::int64_t>(n);
+            i += n;
+        }
+        // Past the stream's end, and past the length analysed, silence.
+        std::fill(out + i, out + count, 0.0f);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (start + static_cast<std::int64_t>(k) >= m_frames) out[k] = 0.0f;
+        }
+        return;
+    }
     if (m_clip) {
         // Both channels, and at half rate both frames of a pair, averaged: a cheap low-pass before the
         // decimation. The reader gives silence past the clip's end.
