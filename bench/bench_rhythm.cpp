@@ -116,7 +116,9 @@ double PeakMegabytes(std::vector<std::string> args, double& seconds) {
 
 // The batch analysis of long songs as a whole process: its memory should not grow with the song.
 void PrintMemory(bool tool, const std::string& scratch) {
-    std::printf("\n== memory: peak resident set of a whole analysis, MP3 decode included (goal: flat, <= 60 MB at 16 min)\n");
+    std::printf(
+        "\n== memory: peak resident set of a whole analysis, MP3 decode included (goal: flat, <= 60 MB at 16 "
+        "min)\n");
     for (const int minutes : {4, 16}) {
         const std::string song = bench::SongOfMinutes(minutes);
         if (song.empty()) continue;

@@ -56,7 +56,8 @@ std::vector<AnalysisOnset> ThinOnsets(const std::vector<AnalysisOnset>& onsets, 
     std::vector<std::size_t> order(onsets.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::vector<int> rank(onsets.size());
-    for (std::size_t i = 0; i < onsets.size(); ++i) rank[i] = GridRank(onsets[i].timestamp, tempo, beatOffset);
+    for (std::size_t i = 0; i < onsets.size(); ++i)
+        rank[i] = GridRank(onsets[i].timestamp, tempo, beatOffset);
     // Stable, so equal candidates keep time order and the result never depends on the sort's whims.
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (rank[a] != rank[b]) return rank[a] > rank[b];

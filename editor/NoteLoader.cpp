@@ -274,7 +274,8 @@ void NoteLoader::FinishAnalysis() {
         m_analysedTempo = analyzer->Tempo();
         m_analysedOffset = analyzer->BeatOffset();
         for (const ChartDensity d : {ChartDensity::All, ChartDensity::Hard, ChartDensity::Normal})
-            m_counts[static_cast<std::size_t>(d)] = ThinOnsets(m_analysed, d, m_analysedTempo, m_analysedOffset).size();
+            m_counts[static_cast<std::size_t>(d)] =
+                ThinOnsets(m_analysed, d, m_analysedTempo, m_analysedOffset).size();
         FillFromAnalysis();
     }
     m_loading = false;
@@ -282,7 +283,8 @@ void NoteLoader::FinishAnalysis() {
 }
 
 void NoteLoader::FillFromAnalysis() {
-    const std::vector<AnalysisOnset> onsets = ThinOnsets(m_analysed, density, m_analysedTempo, m_analysedOffset);
+    const std::vector<AnalysisOnset> onsets =
+        ThinOnsets(m_analysed, density, m_analysedTempo, m_analysedOffset);
     Log::Info("Notes : " + std::to_string(onsets.size()));
     m_notes.reserve(onsets.size());
     for (const AnalysisOnset& onset : onsets)

@@ -71,7 +71,8 @@ int Run(const Request& request) {
     }
     std::vector<AnalysisOnset> onsets;
     onsets.reserve(analysis.onsets.size());
-    for (const Onset& onset : analysis.onsets) onsets.push_back({onset.timestamp, onset.length, onset.strength});
+    for (const Onset& onset : analysis.onsets)
+        onsets.push_back({onset.timestamp, onset.length, onset.strength});
     // The same fill and thinning as the editor's generation: one normal note per kept onset.
     onsets = ThinOnsets(onsets, request.density, static_cast<float>(analysis.tempo),
                         static_cast<float>(analysis.beatOffset));
@@ -86,8 +87,9 @@ int Run(const Request& request) {
     if (analysis.tempo > 0) std::cerr << ", tempo " << analysis.tempo << " BPM";
     if (!request.chartPath.empty()) {
         char line[96];
-        std::snprintf(line, sizeof line, "; chart (%s): %zu notes, %.2f a second", ChartDensityName(request.density),
-                      onsets.size(), NotesPerSecond(onsets.size(), analysis.seconds));
+        std::snprintf(line, sizeof line, "; chart (%s): %zu notes, %.2f a second",
+                      ChartDensityName(request.density), onsets.size(),
+                      NotesPerSecond(onsets.size(), analysis.seconds));
         std::cerr << line;
     }
     std::cerr << "\n";

@@ -1,6 +1,6 @@
-// EditorBatch: `beatfall-editor --analyze IN.mp3 --onsets OUT.txt | --out OUT.json [--density D]` — the song's
-// onset times, one in seconds a line, or the chart the editor would generate from them at that density. The output appears whole or not
-// at all; a progress bar is drawn only when stderr is a terminal.
+// EditorBatch: `beatfall-editor --analyze IN.mp3 --onsets OUT.txt | --out OUT.json [--density D]` — the
+// song's onset times, one in seconds a line, or the chart the editor would generate from them at that
+// density. The output appears whole or not at all; a progress bar is drawn only when stderr is a terminal.
 #pragma once
 
 #include <string>

@@ -41,7 +41,7 @@ class MonoSignal {
     std::unique_ptr<Mp3Handle> m_mp3;
     std::vector<float> m_block;  // decoded and not yet read
     std::size_t m_blockAt = 0, m_blockEnd = 0;
-    std::int64_t m_next = 0;     // the frame m_block[m_blockAt] holds
+    std::int64_t m_next = 0;  // the frame m_block[m_blockAt] holds
     std::int64_t m_decoded = 0;
     bool m_ended = false;
     std::string m_error;

@@ -10,8 +10,9 @@ namespace bf {
 namespace {
 
 RhythmAnalysis Run(MonoSignal&& signal, OnsetMethod method, const RhythmHooks& hooks) {
-    RhythmAnalysis result = method == OnsetMethod::LibraryDefault ? OnsetDetection::LibraryDefault(signal, hooks)
-                                                                  : OnsetDetection::Charting(signal, hooks);
+    RhythmAnalysis result = method == OnsetMethod::LibraryDefault
+                                ? OnsetDetection::LibraryDefault(signal, hooks)
+                                : OnsetDetection::Charting(signal, hooks);
     result.seconds = signal.Rate() > 0 ? static_cast<double>(signal.Frames()) / signal.Rate() : 0.0;
     return result;
 }

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "EditorFixture.h"
-#include "editor/AnalyzerOnsets.h"
 #include "chart/JsonHelper.h"
 #include "chart/NoteJson.h"
+#include "editor/AnalyzerOnsets.h"
 #include "platform/services/RhythmAnalyzer.h"
 
 namespace bf::test {
@@ -92,9 +92,10 @@ TEST_F(AnalysisPathTest, DensityChartsPlayToTheEndInTheGame) {
         for (std::size_t i = 1; i < notes.size(); ++i)
             EXPECT_GE(notes[i].timestamp - (notes[i - 1].timestamp + notes[i - 1].length),
                       std::string(density) == "hard" ? 0.149f : 0.249f);
-        const std::string game = std::string(BF_TEST_BINARY_DIR) + "/app/beatfall --headless --seed 3 --data-dir " +
-                                 (dir / "data").string() + " --skip-tutorial --autoplay P --test-audio " +
-                                 Song("rhythm-160") + " --test-chart " + chart + " --frames 40000 --size 270x480";
+        const std::string game = std::string(BF_TEST_BINARY_DIR) +
+                                 "/app/beatfall --headless --seed 3 --data-dir " + (dir / "data").string() +
+                                 " --skip-tutorial --autoplay P --test-audio " + Song("rhythm-160") +
+                                 " --test-chart " + chart + " --frames 40000 --size 270x480";
         FILE* out = ::popen((game + " 2>/dev/null").c_str(), "r");
         ASSERT_NE(out, nullptr);
         std::string text;

@@ -29,12 +29,14 @@ TEST(ChartDensity, NamesParseAndUnknownNamesAreRefused) {
 // apart, exactly normal's gap, which is allowed), on the grid before the louder-by-chance off sixteenths.
 TEST(ChartDensity, EachDensityKeepsItsGapAndTheBeatFirst) {
     std::vector<AnalysisOnset> onsets;
-    for (int i = 0; i < 32; ++i) onsets.push_back({0.5f + 0.125f * i, 0, i % 4 == 0 ? 0.9f : i % 2 ? 0.5f : 0.4f});
+    for (int i = 0; i < 32; ++i)
+        onsets.push_back({0.5f + 0.125f * i, 0, i % 4 == 0 ? 0.9f : i % 2 ? 0.5f : 0.4f});
     const struct {
         ChartDensity density;
         std::size_t count;
         float step;
-    } cases[] = {{ChartDensity::All, 32, 0.125f}, {ChartDensity::Hard, 16, 0.25f}, {ChartDensity::Normal, 16, 0.25f}};
+    } cases[] = {
+        {ChartDensity::All, 32, 0.125f}, {ChartDensity::Hard, 16, 0.25f}, {ChartDensity::Normal, 16, 0.25f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(ChartDensityName(c.density));
         const std::vector<float> kept = Times(ThinOnsets(onsets, c.density, 120.0f, 0.0f));
