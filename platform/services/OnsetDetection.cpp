@@ -375,21 +375,24 @@ struct Frames {
 // sound still shows as one rise. Fed every kPitchHops hops.
 class PitchFlux {
   public:
-    static constexpr uint_t kWindow = 2048;
+    static constexpr uint_t kWindow =
+        2048;  // input samples; read at half their rate, nothing above 5 kHz counts
+    static constexpr uint_t kFft = kWindow / 2;
     PitchFlux(double rate)
-        : m_fft(new_aubio_fft(kWindow)),
-          m_spectrum(new_cvec(kWindow)),
-          m_frame(new_fvec(kWindow)),
-          m_complex(new_fvec(kWindow)),
-          m_bands(rate, kWindow, kPitchLowestHz, kPitchHighestHz, kPitchBandsPerOctave),
+        : m_fft(new_aubio_fft(kFft)),
+          m_spectrum(new_cvec(kFft)),
+          m_frame(new_fvec(kFft)),
+          m_complex(new_fvec(kFft)),
+          m_bands(rate / 2.0, kFft, kPitchLowestHz, kPitchHighestHz, kPitchBandsPerOctave),
           m_history(kPitchLag + 1, std::vector<float>(m_bands.Size(), 0.0f)),
-          m_hann(kWindow) {
-        for (std::size_t i = 0; i < kWindow; ++i)
-            m_hann[i] = 0.5f - 0.5f * static_cast<float>(std::cos(2.0 * std::numbers::pi * i / kWindow));
+          m_hann(kFft) {
+        for (std::size_t i = 0; i < kFft; ++i)
+            m_hann[i] = 0.5f - 0.5f * static_cast<float>(std::cos(2.0 * std::numbers::pi * i / kFft));
     }
     // The newest kWindow samples.
     float Next(const float* samples) {
-        for (std::size_t i = 0; i < kWindow; ++i) m_frame->data[i] = samples[i] * m_hann[i];
+        for (std::size_t i = 0; i < kFft; ++i)
+            m_frame->data[i] = 0.5f * (samples[2 * i] + samples[2 * i + 1]) * m_hann[i];
         aubio_fft_do_complex(m_fft.get(), m_frame.get(), m_complex.get());
         aubio_fft_get_norm(m_complex.get(), m_spectrum.get());
         std::vector<float>& current = m_history[m_slot];
