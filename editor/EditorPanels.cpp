@@ -7,6 +7,7 @@
 
 #include "editor/BeatDetection.h"
 #include "editor/BeatGrid.h"
+#include "editor/ChartDensity.h"
 #include "editor/EditorFormat.h"
 #include "editor/FileBrowser.h"
 #include "editor/NoteLoader.h"
@@ -198,6 +199,23 @@ void EditorPanels::DrawBottom() {
                     Gui::Text("Detected tempo: open a song");
                 }
             }
+        }
+        // Generation density, with what each choice makes from the song's analysis (notes, per second).
+        Gui::Separator();
+        const bool analysed = !noteLoader->AnalysedOnsets().empty();
+        if (Gui::Button("Regenerate", analysed && !noteLoader->IsAnalyzing())) noteLoader->Regenerate();
+        for (const ChartDensity d : {ChartDensity::All, ChartDensity::Hard, ChartDensity::Normal}) {
+            char label[80];
+            if (analysed) {
+                const std::size_t count = noteLoader->CountAt(d);
+                std::snprintf(label, sizeof label, "%s %zu (%.1f/s)##density%d", ChartDensityName(d), count,
+                              NotesPerSecond(count, Timeline::Max), static_cast<int>(d));
+            } else {
+                std::snprintf(label, sizeof label, "%s##density%d", ChartDensityName(d), static_cast<int>(d));
+            }
+            bool chosen = noteLoader->density == d;
+            Gui::SameLine();
+            if (Gui::Checkbox(label, &chosen)) noteLoader->density = d;
         }
         if (beatDetection) {
             Gui::Separator();
