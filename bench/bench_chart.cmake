@@ -1,1 +1,1 @@
-set(BENCH_LINK bf_game_app bf_scenes)
+set(BENCH_LINK bf_chart)

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/JsonHelper.h"
-#include "match/Note.h"
-#include "match/NoteJson.h"
+#include "chart/JsonHelper.h"
+#include "chart/Note.h"
+#include "chart/NoteJson.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "catalogue/ModeInfo.h"
 #include "catalogue/Song.h"
-#include "foundation/JsonHelper.h"
+#include "chart/JsonHelper.h"
 
 namespace bf {
 

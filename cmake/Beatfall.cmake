@@ -75,7 +75,7 @@ endfunction()
 function(bf_game_library)
   add_library(bf_game STATIC)
   target_include_directories(bf_game PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(bf_game PUBLIC bf_foundation bf_services bf_net bf_audio bf_render bf_ui bf_tween bf_input
+  target_link_libraries(bf_game PUBLIC bf_chart bf_foundation bf_services bf_net bf_audio bf_render bf_ui bf_tween bf_input
                         PRIVATE bf_warnings)
   target_compile_definitions(bf_game PUBLIC BF_CONTENT_DIR="${BF_CONTENT_DIR}")
   # The folder names also name the library, so a target may link the subsystem it uses by its name.

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/JsonHelper.h"
 #include "content/SongInfo.h"
-#include "foundation/JsonHelper.h"
 
 namespace bf {
 

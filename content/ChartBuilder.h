@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "chart/Note.h"
 #include "content/Score.h"
-#include "match/Note.h"
 
 namespace bf {
 

@@ -11,11 +11,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "chart/NoteJson.h"
 #include "content/CatalogueWriter.h"
 #include "content/IconPainter.h"
 #include "content/MasterBus.h"
 #include "content/SongRenderer.h"
-#include "match/NoteJson.h"
 #include "platform/audio/Mp3Decoder.h"
 #include "platform/core/Log.h"
 #include "platform/render/PngWriter.h"

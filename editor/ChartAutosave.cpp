@@ -1,9 +1,9 @@
 #include "editor/ChartAutosave.h"
 
+#include "chart/JsonHelper.h"
+#include "chart/NoteJson.h"
 #include "editor/NoteLoader.h"
 #include "editor/Timeline.h"
-#include "foundation/JsonHelper.h"
-#include "match/NoteJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/store/Files.h"
@@ -40,6 +40,8 @@ void ChartAutosave::Discard() {
 
 void ChartAutosave::OnStart() {
     if (noteLoader) m_changed = noteLoader->onChanged.Subscribe([this] { WriteNow(); });
+    // A save makes the side file stale: left behind, it would be offered again after a kill.
+    if (timeline) m_saved = timeline->onSaved.Subscribe([this] { WriteNow(); });
 }
 
 void ChartAutosave::OnUpdate() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "match/Note.h"
+#include "chart/Note.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
@@ -48,6 +48,7 @@ class ChartAutosave : public Component {
 
   private:
     Subscription m_changed;
+    Subscription m_saved;
     int m_writtenRevision = -1;
     float m_sinceWrite = 0;
     int m_writes = 0;

@@ -2,7 +2,7 @@
 // note's length at the timeline's scale. Dragging it sets the length; the touch area follows the bar.
 #pragma once
 
-#include "match/Note.h"
+#include "chart/Note.h"
 #include "platform/core/Math.h"
 #include "platform/render/Renderable.h"
 #include "platform/ui/PointerHandlers.h"
@@ -25,10 +25,15 @@ class LengthResize : public Renderable,
     float Length() const { return m_length; }
     float Width() const { return m_width; }
     bool IsDragging() const { return m_isDrag; }
+    bool IsPressed() const { return m_pressed; }
+    // Taken back mid-press: let the timeline go as the release would have.
+    void Abandon();
 
     void UpdateTime(float time);
     void UpdateSizeByTime(float time);
     void ResetSize(float sizeReset);
+    // Shows a length without writing it (a marker bound to a note that has one).
+    void Display(float time);
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnPointerUp(const PointerEventData& data) override;
@@ -45,6 +50,7 @@ class LengthResize : public Renderable,
     float m_width = 0;
     float m_length = 0;
     bool m_isDrag = false;
+    bool m_pressed = false;
     Vec2 m_downPos;
 };
 

@@ -1,1 +1,1 @@
-set(FUZZ_LINK bf_game)
+set(FUZZ_LINK bf_chart)

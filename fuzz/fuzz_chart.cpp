@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "match/Note.h"
-#include "match/NoteJson.h"
+#include "chart/Note.h"
+#include "chart/NoteJson.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "match/BeatTime.h"
+#include "chart/BeatTime.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "match/BeatTime.h"
+#include "chart/BeatTime.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"

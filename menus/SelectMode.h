@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "catalogue/Song.h"
+#include "chart/Note.h"
 #include "foundation/Mode.h"
 #include "foundation/UIBase.h"
-#include "match/Note.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Event.h"
 #include "platform/tween/Sequence.h"

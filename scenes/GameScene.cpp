@@ -6,11 +6,11 @@
 
 #include "catalogue/Loading.h"
 #include "catalogue/SongLoader.h"
-#include "foundation/JsonHelper.h"
+#include "chart/JsonHelper.h"
+#include "chart/NoteJson.h"
 #include "foundation/ObjectPooler.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
-#include "foundation/UI.h"
 #include "foundation/UIHandler.h"
 #include "match/AutomaticGunScriptKestrel.h"
 #include "match/DragMovement.h"
@@ -21,10 +21,12 @@
 #include "match/GunMovement.h"
 #include "match/HandGunAnimator.h"
 #include "match/MuzzleLight.h"
-#include "match/NoteJson.h"
 #include "match/Tutorial.h"
+#include "menus/Calibration.h"
 #include "menus/DisplayAds.h"
+#include "menus/GameHud.h"
 #include "menus/IAPAds.h"
+#include "menus/ItemRandom.h"
 #include "menus/ListSongLoader.h"
 #include "menus/RateUs.h"
 #include "menus/SelectMode.h"
@@ -32,6 +34,7 @@
 #include "menus/Setting.h"
 #include "menus/Shop.h"
 #include "menus/SongInformation.h"
+#include "menus/UI.h"
 #include "menus/VidoraAds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -51,11 +54,13 @@
 #include "scenes/GameTemplates.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/ResultsScreens.h"
+#include "scenes/SceneLinks.h"
 #include "scenes/ShopScreens.h"
+#include "screens/BackNavigator.h"
 #include "screens/BackgroundScaler.h"
-#include "screens/GameHud.h"
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
+#include "screens/MatchPause.h"
 #include "screens/ResizeCamera.h"
 
 namespace bf {
@@ -372,6 +377,44 @@ Loading& BuildLoading(RectTransform& root) {
     loading.m_textNotify = &notifyText;
     return loading;
 }
+// Escape and a phone's back key: the topmost of what can be up closes first, in drawing order.
+void BuildBackNavigator(GameObject& canvas, GunMainGame& hud, GunFinish& results, RateUs& rateUs) {
+    const UI& ui = UI::I();
+    auto& back = canvas.AddComponent<BackNavigator>();
+    back.AddPopUp("iapAds", ui.iapAds->GetGameObject(), ui.iapAds->m_buttonClose)
+        .AddPopUp("sensitivity", ui.sensitive->GetGameObject(), ui.sensitive->m_buttonClose)
+        .AddPopUp("calibration", ui.calibration->GetGameObject(), ui.calibration->m_buttonClose)
+        .AddPopUp("settings", ui.setting->GetGameObject(), ui.setting->m_buttonClose)
+        .AddPopUp("shop", ui.shop->GetGameObject(), ui.shop->m_buttonClose)
+        .AddPopUp("rateUs", rateUs.GetGameObject(), rateUs.m_laterButton)
+        .AddPopUp("songInfo", ui.songInfo->GetGameObject(), ui.songInfo->m_closeButton)
+        .AddPopUp("selectMode", ui.selectMode->GetGameObject(), ui.selectMode->m_closeButton);
+    // The reveal is made for each random unlock, on top of the shop.
+    Shop* shop = ui.shop;
+    const auto reveal = [shop]() -> const GameObject* {
+        const ItemRandom* shown = shop->CurrentReveal();
+        return shown ? &shown->GetGameObject() : nullptr;
+    };
+    back.Add({"reveal", reveal, [reveal] { return reveal() && BackNavigator::IsUp(*reveal()); },
+              [shop] { return BackNavigator::Press(shop->CurrentReveal()->m_buttonOk); }});
+    // The results and the revive offer have their own choices to make; back leaves neither.
+    const GameObject* hudObject = &hud.GetGameObject();
+    const GameObject* pausePanel = hud.m_pause->m_panel;
+    back.Add({"results", [&results] { return &results.GetGameObject(); },
+              [&results] { return results.IsShown(); }, [] { return false; }})
+        .Add({"pause", [pausePanel] { return pausePanel; },
+              [pausePanel] { return pausePanel->ActiveInHierarchy(); },
+              [&hud] { return BackNavigator::Press(hud.m_continueButton); }})
+        .Add({"preMatch", [hudObject] { return hudObject; }, [&hud] { return hud.CanGoBackBeforeStart(); },
+              [&hud] { return BackNavigator::Press(hud.m_backButton); }})
+        .Add({"match", [hudObject] { return hudObject; },
+              [] {
+                  const Game* game = Game::GetInstance();
+                  return game && game->IsRunning();
+              },
+              [&hud] { return BackNavigator::Press(hud.m_pauseButton); }});
+}
+
 }  // namespace
 
 void GameScene::Build(Scene& scene, const ListSong* catalogue) {
@@ -411,13 +454,14 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     songList.listSongData = catalogue;
     GameHud& menuHud = GameScreens::BuildMenuHud(root);
     GunMainGame& hud = GameScreens::BuildHud(root, dragArea);
-    GameScreens::BuildResults(root);
+    GunFinish& results = GameScreens::BuildResults(root);
     SelectMode& selectMode = MenuScreens::BuildSelectMode(root);
     SongInformation& songInfo = MenuScreens::BuildSongInformation(root);
-    MenuScreens::BuildRateUs(root);
+    RateUs& rateUs = MenuScreens::BuildRateUs(root);
     Shop& shop = ShopScreens::BuildShop(root);
     Setting& setting = ShopScreens::BuildSetting(root);
     Sensitive& sensitive = ShopScreens::BuildSensitive(root);
+    Calibration& calibration = ShopScreens::BuildCalibration(root);
     IAPAds& iapAds = ResultsScreens::BuildIapAds(root);
     BuildLoading(root);
     canvas.GetGameObject().AddComponent<UIHandler>();
@@ -430,11 +474,13 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     ui.shop = &shop;
     ui.setting = &setting;
     ui.sensitive = &sensitive;
+    ui.calibration = &calibration;
     ui.iapAds = &iapAds;
     GameObject& gameObject = Inactive(scene, "Game");
     auto& game = gameObject.AddComponent<Game>();
     game.songLoader = &loader;
-    game.m_vidoraAds = &ads;
+    game.m_gunMainGame = &hud;
+    game.m_gunFinish = &results;
     game.m_mapLoader = &mapLoader;
     game.m_gun = &gun;
     game.m_bg = &bg;
@@ -442,7 +488,59 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     game.m_handGun = &handGun;
     game.gun = shop.GetGunSelected();
     game.tile = shop.GetTileSelected();
+    mapLoader.m_selectedTile = [&shop] { return shop.GetTileSelected(); };
+
+    // The lower parts (match, screens) announce what they need of the menus and the advertising; this is
+    // where each request reaches its screen, and each outcome comes back.
+    auto& links = gameObject.AddComponent<SceneLinks>();
+    links.Add(Game::onHideMenus.Subscribe([&songList, &menuHud] {
+        songList.Hide();
+        menuHud.Hide();
+    }));
+    links.Add(Game::onReset.Subscribe([&menuHud](Game& match) { menuHud.SetSprite(match.gun); }));
+    links.Add(Game::onBackToMenu.Subscribe([&songList, &menuHud](Game&) {
+        songList.Show();
+        menuHud.Show();
+        songList.OnPlayMusicClicked(Profile::CurrentIndexSong());
+    }));
+    links.Add(Game::onShowRate.Subscribe([] { RateUs::I().ShowRateAfterFinish(); }));
+    links.Add(Game::onAskVideo.Subscribe([&ads](TypeShowAds type) {
+        ads.type = type;
+        ads.OnRunAds();
+    }));
+    links.Add(Game::onForceShowAd.Subscribe([] { DisplayAds::I().ForceShowAd(); }));
+    links.Add(GunFinish::onShowAds.Subscribe([] { DisplayAds::I().ShowAds(); }));
+    links.Add(ads.onAdsGameOverSuccess.Subscribe([&game] { game.OnAdsGameOverSucess(); }));
+    links.Add(ads.onAdsGameOverFail.Subscribe([&game] { game.OnAdsGameOverFail(); }));
+    links.Add(ads.onAdsForMoreMoneySuccess.Subscribe([&results] { results.OnAdsForMoreMoneySucess(); }));
+    links.Add(ads.onAdsForMoreMoneyFail.Subscribe([&results] { results.OnAdsGameOverFail(); }));
+    // The in-match HUD's shop and settings buttons; closing hands the HUD back its content.
+    const auto openShop = [&shop](bool gunShop) {
+        return [&shop, gunShop](GunMainGame& from) {
+            if (gunShop) {
+                shop.OpenGunShop();
+            } else {
+                shop.OpenTileShop();
+            }
+            shop.onClosed = [&shop, &from] {
+                shop.onClosed = nullptr;
+                from.OnShopClosed();
+            };
+        };
+    };
+    links.Add(GunMainGame::onAskGunShop.Subscribe(openShop(true)));
+    links.Add(GunMainGame::onAskTileShop.Subscribe(openShop(false)));
+    links.Add(GunMainGame::onAskSetting.Subscribe([&setting](GunMainGame& from) {
+        setting.Show();
+        setting.onClosed = [&setting, &from] {
+            setting.onClosed = nullptr;
+            from.OnSettingClosed();
+        };
+    }));
+    // Frame rate, orientation and single touch are fixed by the host; the rewarded service only needs its id.
+    ads.Initialize(kAdsGameId);
     gameObject.SetActive(true);
+    BuildBackNavigator(canvas.GetGameObject(), hud, results, rateUs);
 
     // The menu shows until a match or the tutorial run takes over; the hand gun waits for the first press.
     handGun.GetGameObject().SetActive(false);

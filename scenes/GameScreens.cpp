@@ -6,6 +6,7 @@
 #include "foundation/ObjectPooler.h"
 #include "match/DragMovement.h"
 #include "menus/AdsComponent.h"
+#include "menus/GameHud.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/PcmData.h"
 #include "platform/audio/Synth.h"
@@ -22,7 +23,6 @@
 #include "scenes/GameSounds.h"
 #include "scenes/ResultsScreens.h"
 #include "scenes/SceneUi.h"
-#include "screens/GameHud.h"
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
 #include "screens/MatchPause.h"
@@ -320,6 +320,8 @@ GunMainGame& GameScreens::BuildHud(RectTransform& root, DragMovement& dragArea) 
         &IconButton("GunShopButton", content, {800, 300}, {132, 132}, GameArt::GunBorder(), kCyan);
     hud.m_tileShopButton =
         &IconButton("TileShopButton", content, {970, 300}, {132, 132}, GameArt::Tile(), kPink);
+    // Under the hearts, where the match's points will be: the way back to the song list before playing.
+    hud.m_backButton = &MakeButton("BackButton", content, {130, 1610}, {210, 100}, "BACK", kSoft, 46);
 
     RectTransform& pause = Fill("Pause", screen);
     hud.m_pause = &screen.GetGameObject().AddComponent<MatchPause>();

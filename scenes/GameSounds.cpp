@@ -3,9 +3,9 @@
 #include <future>
 #include <vector>
 
-#include "foundation/JsonHelper.h"
-#include "match/Note.h"
-#include "match/NoteJson.h"
+#include "chart/JsonHelper.h"
+#include "chart/Note.h"
+#include "chart/NoteJson.h"
 #include "platform/audio/PcmData.h"
 #include "platform/audio/Synth.h"
 

@@ -8,8 +8,6 @@
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
 #include "match/Game.h"
-#include "menus/DisplayAds.h"
-#include "menus/VidoraAds.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -91,12 +89,6 @@ void GunFinish::OnStart() {
         m_toggleFavorite->onValueChanged.Subscribe([this](bool on) { FavoriteSongToggle(on); }));
 
     m_subscriptions.push_back(Profile::onUpdatePoint.Subscribe([this] { OnUpdatePoint(); }));
-    if (Game* game = Game::GetInstance(); game && game->VidoraAds()) {
-        bf::VidoraAds& ads = *game->VidoraAds();
-        m_subscriptions.push_back(
-            ads.onAdsForMoreMoneySuccess.Subscribe([this] { OnAdsForMoreMoneySucess(); }));
-        m_subscriptions.push_back(ads.onAdsForMoreMoneyFail.Subscribe([this] { OnAdsGameOverFail(); }));
-    }
 
     Transform& icon = m_giftBoxIcon->GetTransform();
     PunchScale(icon, icon.LocalScale() * 0.1f, 0.7f, 1, 0.05f).SetLoops(-1, LoopType::Restart);
@@ -254,7 +246,7 @@ void GunFinish::NoThanksButton() {
     m_isRunTimer = false;
     SetShown(m_waitingContent, false);
     SetShown(m_doneContent, true);
-    DisplayAds::I().ShowAds();
+    onShowAds.Invoke();
     MakeAnimationStar(0.5f);
     m_finishType = m_pointInGiftBox <= kMaxGiftBoxForHome     ? FinishType::Home
                    : m_pointInGiftBox <= kMaxGiftBoxForGetNow ? FinishType::GetNow
@@ -334,7 +326,7 @@ void GunFinish::GetReward() {
         const int points = m_pointForPlayer;
         ++m_pending;
         AnimationPointForPlayer([self, points] {
-            Profile::SetTotalPoint(Profile::TotalPoint() + points);
+            Profile::AddTotalPoint(points);
             if (GunFinish* screen = self.Get()) {
                 SetLabel(screen->m_pointForPlayerText, "0");
                 --screen->m_pending;
@@ -347,7 +339,7 @@ void GunFinish::GetReward() {
         After(kGiftBoxFlightDelay, [gift](GunFinish& screen) {
             Ref<GunFinish> alive(&screen);
             screen.AnimationPointForGiftBox([alive, gift] {
-                Profile::SetGiftPoint(Profile::GiftPoint() + gift);
+                Profile::SetGiftPoint(Profile::SaturatedAdd(Profile::GiftPoint(), gift));
                 if (GunFinish* s = alive.Get()) {
                     s->SetGiftPointSlider();
                     SetLabel(s->m_pointInGiftBoxText, "0");
@@ -368,7 +360,7 @@ void GunFinish::ShowAdsForMoreMoneyButton() {
 }
 
 void GunFinish::OnAdsForMoreMoneySucess() {
-    Profile::SetTotalPoint(Profile::TotalPoint() + kAdsBonus);
+    Profile::AddTotalPoint(kAdsBonus);
     AnimationPointForAds([] {});
     m_isDone = false;
     m_isRunTimer = false;

@@ -14,6 +14,7 @@
 
 #include "catalogue/Song.h"
 #include "foundation/UIBase.h"
+#include "match/MatchResults.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Event.h"
@@ -39,12 +40,10 @@ enum class FinishType : int {
     Full = 2,    // above 50: more points by video; the small get-now follows after m_timeAmtDone
 };
 
-class GunFinish : public UIBase {
+class GunFinish : public UIBase, public MatchResults {
   public:
-    static inline Event<> onContinue;
-    static inline Event<> onClaimPointAndBackToMenu;
-    static inline Event<> onShowAdsForMoreMoney;
-    static inline Event<> onReplay;
+    // The done panel opens: a chance for an interstitial, which the scene routes to the advertising.
+    static inline Event<> onShowAds;
 
     static constexpr int kAdsBonus = 200;
     static constexpr int kMaxGiftBoxForHome = 15;
@@ -91,7 +90,7 @@ class GunFinish : public UIBase {
     float m_timeAmtDone = 2;
 
     bool IsRunTimer() const { return m_isRunTimer; }
-    void SetIsRunTimer(bool value) { m_isRunTimer = value; }
+    void SetIsRunTimer(bool value) override { m_isRunTimer = value; }
 
     // ---- screen
     void Show() override;
@@ -101,11 +100,11 @@ class GunFinish : public UIBase {
     bool IsShown() const { return m_isShown; }
 
     // ---- called by the match controller
-    void SetData(int point, int star, const Song& songInfo);
-    void NoThanksButton();
-    void Ending();
-    void DisableSomeButtonForTutorial();
-    void OnAdsGameOverFail();
+    void SetData(int point, int star, const Song& songInfo) override;
+    void NoThanksButton() override;
+    void Ending() override;
+    void DisableSomeButtonForTutorial() override;
+    void OnAdsGameOverFail() override;
 
     // ---- buttons and advertisement outcomes
     void ContinueButton();

@@ -5,11 +5,8 @@
 
 #include "foundation/Profile.h"
 #include "foundation/ShopGunItem.h"
-#include "foundation/UI.h"
 #include "match/DragMovement.h"
 #include "match/Game.h"
-#include "menus/Setting.h"
-#include "menus/Shop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Wiring.h"
@@ -100,6 +97,7 @@ void GunMainGame::OnStart() {
     bind(m_gunShopButton, &GunMainGame::ShowGunShop);
     bind(m_tileShopButton, &GunMainGame::ShowTileShop);
     bind(m_settingButton, &GunMainGame::ShowSetting);
+    if (m_backButton) bind(m_backButton, &GunMainGame::BackBeforeStart);
     m_subscriptions.push_back(Profile::onUpdatePoint.Subscribe([this] { OnUpdateTotalPoint(); }));
     if (dragMovement)
         m_subscriptions.push_back(
@@ -135,7 +133,7 @@ void GunMainGame::OnUpdate() {
         }
     }
     const Game* game = Game::GetInstance();
-    if (game && game->m_isInGame) MovingLine();
+    if (game && game->IsInGame()) MovingLine();
 }
 
 void GunMainGame::MovingLine() {
@@ -340,6 +338,7 @@ void GunMainGame::HandleButton(bool isPlaying) {
     SetShown(m_settingButton, !isPlaying);
     SetShown(m_gunShopButton, !isPlaying);
     SetShown(m_tileShopButton, !isPlaying);
+    if (m_backButton) SetShown(m_backButton, !isPlaying);
     // Pausing stays through play (a tutorial run hides it on its own); before the first press it is the way
     // out of the match.
     if (!isPlaying) SetShown(m_pauseButton, true);
@@ -349,6 +348,7 @@ void GunMainGame::SetUpButtonTutorial(bool isEnable) {
     SetShown(m_pauseButton, false);
     SetShown(m_gunShopButton, false);
     SetShown(m_tileShopButton, false);
+    if (m_backButton) SetShown(m_backButton, false);
     SetShown(m_pointTotalText, true);
     SetShown(m_pointInMatchText, isEnable);
     SetShown(m_starArea, isEnable);
@@ -415,6 +415,17 @@ void GunMainGame::Touch() {
     EnableTouchToStart(false, true);
 }
 
+bool GunMainGame::CanGoBackBeforeStart() const {
+    return m_touchType == TouchToStartType::FromBegining && Shown(m_contentTouchToStart) &&
+           !m_pause->IsPaused();
+}
+
+void GunMainGame::BackBeforeStart() {
+    if (!CanGoBackBeforeStart()) return;
+    m_touchType = TouchToStartType::None;  // a second press in the same moment finds nothing to leave
+    onBackBeforeStart.Invoke();
+}
+
 void GunMainGame::RemindTouch(bool isPointerUp) {
     m_isRemind = isPointerUp;
     if (isPointerUp) m_time = m_timeAmt;
@@ -455,36 +466,28 @@ void GunMainGame::Unfreeze(bool resumeMusic) {
 // ---- shop and settings
 
 void GunMainGame::ShowGunShop() {
-    Shop* shop = UI::Active() ? UI::I().shop : nullptr;
-    if (!shop) return;
-    shop->OpenGunShop();
+    if (!onAskGunShop.HasSubscribers()) return;
+    onAskGunShop.Invoke(*this);
     SetShown(m_content, false);
-    shop->onClosed = [this] { OnShopClosed(); };
 }
 
 void GunMainGame::ShowTileShop() {
-    Shop* shop = UI::Active() ? UI::I().shop : nullptr;
-    if (!shop) return;
-    shop->OpenTileShop();
+    if (!onAskTileShop.HasSubscribers()) return;
+    onAskTileShop.Invoke(*this);
     SetShown(m_content, false);
-    shop->onClosed = [this] { OnShopClosed(); };
 }
 
 void GunMainGame::OnShopClosed() {
-    if (Shop* shop = UI::Active() ? UI::I().shop : nullptr) shop->onClosed = nullptr;
     SetShown(m_content, true);
 }
 
 void GunMainGame::ShowSetting() {
-    Setting* setting = UI::Active() ? UI::I().setting : nullptr;
-    if (!setting) return;
-    setting->Show();
+    if (!onAskSetting.HasSubscribers()) return;
+    onAskSetting.Invoke(*this);
     SetShown(m_content, false);
-    setting->onClosed = [this] { OnSettingClosed(); };
 }
 
 void GunMainGame::OnSettingClosed() {
-    if (Setting* setting = UI::Active() ? UI::I().setting : nullptr) setting->onClosed = nullptr;
     SetShown(m_content, true);
 }
 

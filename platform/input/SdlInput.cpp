@@ -108,6 +108,7 @@ Key SdlInput::KeyFromKeycode(std::int32_t keycode) {
         case SDLK_KP_ENTER:
             return Key::Enter;
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back key means what Escape means on a desktop
             return Key::Escape;
         case SDLK_BACKSPACE:
             return Key::Backspace;

@@ -1,10 +1,10 @@
 // Charts made from the composed cues: every bundled chart is playable and has the features the match is
 // built around, the checker catches the faults that would break a match, and charts survive the file format.
 #include "catalogue/SongJson.h"
+#include "chart/NoteJson.h"
 #include "content/ChartBuilder.h"
 #include "content/ContentRenderer.h"
 #include "content/DemoSongs.h"
-#include "match/NoteJson.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "foundation/JsonHelper.h"
-#include "match/Note.h"
-#include "match/NoteJson.h"
+#include "chart/JsonHelper.h"
+#include "chart/Note.h"
+#include "chart/NoteJson.h"
 #include "platform/store/Files.h"
 
 namespace bf::test {
@@ -91,6 +91,25 @@ TEST_F(BatchTest, BadInputFailsWithoutLeavingAnOutput) {
         EXPECT_FALSE(fs::exists(chart)) << c.args;
     }
     EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(BatchTest, TheOutputIsNeverTheInputAndALinkIsWrittenThrough) {
+    const fs::path song = dir / "song.mp3";
+    fs::copy_file(Audio("clicks.mp3"), song);
+    const auto bytes = Files::ReadBytes(song.string());
+    fs::create_symlink("song.mp3", dir / "alias.json");
+    for (const char* option : {"--out", "--onsets"}) {
+        for (const fs::path& out : {song, dir / "alias.json", dir / "." / "song.mp3"}) {
+            EXPECT_EQ(Run(Editor() + " --analyze " + song.string() + " " + option + " " + out.string()), 1)
+                << out;
+            EXPECT_EQ(Files::ReadBytes(song.string()), bytes) << out;
+        }
+    }
+    std::ofstream(dir / "chart.json") << R"({"m_Data":[]})";
+    fs::create_symlink("chart.json", dir / "link.json");
+    ASSERT_EQ(Run(Editor() + " --analyze " + song.string() + " --out " + (dir / "link.json").string()), 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
+    EXPECT_FALSE(JsonHelper::ToArray<Note>(*Files::ReadText((dir / "chart.json").string())).empty());
 }
 
 TEST_F(BatchTest, AKilledSessionLeavesItsGeneratedChartForTheNextStart) {

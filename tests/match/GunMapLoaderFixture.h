@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/Note.h"
 #include "foundation/ObjectPooler.h"
 #include "foundation/Profile.h"
 #include "foundation/ShopTileItem.h"
@@ -22,7 +23,6 @@
 #include "match/GunBeat.h"
 #include "match/GunMapLoader.h"
 #include "match/GunMovement.h"
-#include "match/Note.h"
 #include "match/PointPreReward.h"
 #include "match/PointReward.h"
 #include "platform/audio/AudioClip.h"
@@ -207,7 +207,7 @@ class FieldFixture : public EngineFixture {
     // The first press: the song plays from 0 and the match runs.
     void StartSong(double seconds = 60) {
         music->PlayOneShot(ConstantClip(seconds, 0, "song"), 0, false);
-        game->m_isRunning = true;
+        game->SetState(Game::MatchState::Running);
     }
     double SongTime() const { return music->m_audioSource.Time(); }
 

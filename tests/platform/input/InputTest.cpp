@@ -270,6 +270,7 @@ TEST(SdlInputTest, KeyCodesMapToKeys) {
     EXPECT_EQ(SdlInput::KeyFromKeycode('0'), Key::Num0);
     EXPECT_EQ(SdlInput::KeyFromKeycode('\r'), Key::Enter);
     EXPECT_EQ(SdlInput::KeyFromKeycode('\x1b'), Key::Escape);
+    EXPECT_EQ(SdlInput::KeyFromKeycode(0x4000010E), Key::Escape);  // a phone's back key
     EXPECT_EQ(SdlInput::KeyFromKeycode(' '), Key::Space);
     EXPECT_EQ(SdlInput::KeyFromKeycode(0x12345), Key::Unknown);
 }

@@ -4,8 +4,8 @@
 // missing members 0 and ignores unknown ones.
 #pragma once
 
-#include "foundation/JsonHelper.h"
-#include "match/Note.h"
+#include "chart/JsonHelper.h"
+#include "chart/Note.h"
 
 namespace bf {
 

@@ -19,8 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/JsonError.h"
-#include "foundation/JsonWrapper.h"
+#include "chart/JsonError.h"
+#include "chart/JsonWrapper.h"
 
 namespace bf {
 

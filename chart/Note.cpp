@@ -1,4 +1,4 @@
-#include "match/NoteJson.h"
+#include "chart/NoteJson.h"
 
 namespace bf {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "match/Note.h"
+#include "chart/Note.h"
 
 namespace bf {
 

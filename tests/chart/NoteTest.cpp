@@ -1,5 +1,5 @@
-#include "match/Note.h"
-#include "match/NoteJson.h"
+#include "chart/Note.h"
+#include "chart/NoteJson.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-// Note: one chart note. Charts are read and written as documents through match/NoteJson.h.
+// Note: one chart note. Charts are read and written as documents through chart/NoteJson.h.
 #pragma once
 
-#include "match/TypeNote.h"
+#include "chart/TypeNote.h"
 
 namespace bf {
 

@@ -1,4 +1,4 @@
-#include "foundation/JsonHelper.h"
+#include "chart/JsonHelper.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "foundation/JsonHelper.h"
+#include "chart/JsonHelper.h"
 
 #include <gtest/gtest.h>
 
