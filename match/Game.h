@@ -19,6 +19,7 @@
 #include "chart/Note.h"
 #include "foundation/Mode.h"
 #include "foundation/Singleton.h"
+#include "match/MatchReport.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -111,8 +112,9 @@ class Game : public Singleton<Game> {
         int great = 0;
         int miss = 0;
         int maxCombo = 0;
-        int coins = 0;          // reward points caught
-        int endlessPasses = 0;  // times the song started over
+        int coins = 0;               // reward points caught
+        int endlessPasses = 0;       // times the song started over
+        std::vector<MatchHit> hits;  // every catch, a held beat's at the start of its hold
     };
     Outcome m_outcome = Outcome::None;
     MatchStats m_stats;
@@ -212,6 +214,7 @@ class Game : public Singleton<Game> {
     // The last beat of the map was dealt with without ending the match.
     void OnLastBeatDone();
     void LoseMatch(GunBeat& beat);
+    void RecordHit(GunBeat& beat);
     void ApplyModeSettings();
     void BuildMap();
     void HideMenus();

@@ -6,6 +6,7 @@
 #include "foundation/Profile.h"
 #include "match/Game.h"
 #include "match/GunMapLoader.h"
+#include "match/MatchReport.h"
 
 namespace bf {
 
@@ -47,6 +48,10 @@ std::string MatchReporter::MatchLine(const Game& game) {
     line["endlessPasses"] = game.m_stats.endlessPasses;
     line["gun"] = Profile::GetCurrentGunSelected();
     line["tile"] = Profile::GetCurrentTileSelected();
+    line["accuracy"] = MatchReport::Accuracy(game.m_stats.perfect, game.m_stats.great, game.m_stats.miss);
+    // Five bins each: early to late (edges at 15 and 45 ms) and left to right of the gun's centre.
+    line["timing"] = MatchReport::TimingBins(game.m_stats.hits);
+    line["position"] = MatchReport::PositionBins(game.m_stats.hits);
     return line.dump();
 }
 
