@@ -159,8 +159,8 @@ void EditorPanels::DrawBottom() {
         if (Gui::Button("Remove length", any)) noteLoader->DelLength();
         Gui::SameLine();
         if (Gui::Button("Play from note", any)) noteLoader->Play();
-        Gui::Text("Double click: add   Del / right button: delete   Space: play/stop   Ctrl+wheel: zoom   "
-                  "Ctrl+Z / Ctrl+Y");
+        Gui::Text("Double click: add   Del / right button: delete   Space: play/stop");
+        Gui::Text("Ctrl+wheel: zoom   Ctrl+Z / Ctrl+Y: undo / redo   Ctrl+S: save");
     }
     Gui::End();
 
@@ -223,9 +223,24 @@ void EditorPanels::DrawBottom() {
             Gui::SameLine();
             if (Gui::Button("Tap")) beatDetection->OnBeat();
             Gui::SameLine();
-            if (Gui::Button("Print taps")) beatDetection->Gen();
+            if (Gui::Button("Print taps")) {
+                beatDetection->Gen();
+                m_printedTaps.clear();
+                for (const float t : beatDetection->Beats())
+                    m_printedTaps += (m_printedTaps.empty() ? "" : ", ") + EditorFormat::Seconds(t);
+                if (m_printedTaps.empty()) m_printedTaps = "no taps";
+            }
             Gui::SameLine();
-            if (Gui::Button("Clear taps")) beatDetection->ClearBeats();
+            if (Gui::Button("Clear taps")) {
+                beatDetection->ClearBeats();
+                m_printedTaps.clear();
+            }
+            // What was printed to the log, here too: the designer need not open a terminal for it.
+            if (!m_printedTaps.empty()) {
+                Gui::BeginChild("taps", 0);
+                Gui::TextWrapped(m_printedTaps);
+                Gui::EndChild();
+            }
         }
     }
     Gui::End();
@@ -261,6 +276,14 @@ void EditorPanels::DrawBrowser() {
         if (Gui::Button("Cancel")) browser->Hide();
     }
     Gui::End();
+}
+
+bool EditorPanels::Idle() const {
+    if (!timeline || !noteLoader) return true;
+    const bool tempoRunning =
+        tempoSource && tempoSource->IsInitialized() && !tempoSource->IsDone() && !tempoSource->Failed();
+    return !timeline->IsMoving() && !timeline->Audio().IsPlaying() && !noteLoader->IsAnalyzing() &&
+           !tempoRunning && !Input::PointerHeld() && !Timeline::IsDrag();
 }
 
 void EditorPanels::OfferRecovery(ChartAutosave::Session session) {

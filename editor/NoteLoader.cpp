@@ -115,7 +115,8 @@ void NoteLoader::Reindex() {
     for (std::size_t i = 0; i < m_order.size(); ++i) m_order[i] = static_cast<int>(i);
     std::ranges::stable_sort(m_order, earlier);
     m_rank.resize(m_order.size());
-    for (std::size_t p = 0; p < m_order.size(); ++p) m_rank[static_cast<std::size_t>(m_order[p])] = static_cast<int>(p);
+    for (std::size_t p = 0; p < m_order.size(); ++p)
+        m_rank[static_cast<std::size_t>(m_order[p])] = static_cast<int>(p);
 }
 
 int NoteLoader::OrderAt(int position) const {
@@ -376,7 +377,8 @@ void NoteLoader::AddLength() {
         marker->ShowLength(true);
     } else {
         // Off screen: the same length the handle's short default gives.
-        m_notes[static_cast<std::size_t>(m_current)].length = Timeline::Speed > 0 ? 0.5f / Timeline::Speed : 0;
+        m_notes[static_cast<std::size_t>(m_current)].length =
+            Timeline::Speed > 0 ? 0.5f / Timeline::Speed : 0;
     }
     AfterEdit(false);
 }

@@ -39,7 +39,7 @@ class NoteLoader : public Component {
     // Scene wiring.
     OnsetAnalysis* analyzer = nullptr;
     Timeline* timeline = nullptr;  // plays from the selected note
-    BeatGrid* grid = nullptr;  // snapping of moved and added notes, when set and active
+    BeatGrid* grid = nullptr;      // snapping of moved and added notes, when set and active
 
     // At most this many markers at once; a view holding more notes shows them as ticks until zoomed in.
     static constexpr int kMaxMarkers = 1500;

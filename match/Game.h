@@ -118,6 +118,8 @@ class Game : public Singleton<Game> {
     const MatchStats& Stats() const { return m_stats; }
     // Raised when the player leaves the results of a match (to the menu or to a replay), before the reset.
     static inline Event<Game&> onMatchLeft;
+    // Raised as a match is set up, before its map is built from the loaded notes.
+    static inline Event<Game&> onMatchStarting;
 
     // ---- what the match asks of the menus and the advertising; the scene routes each to its screen
     // A match or the tutorial run takes the screen: the song list and the menu HUD step aside.

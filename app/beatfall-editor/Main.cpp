@@ -1,4 +1,5 @@
 // beatfall-editor: the chart editor's window, or its batch form with --analyze.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     using namespace bf;
+    // Past a file-size limit a write fails (EFBIG) and is reported and cleaned up like a full disk, rather
+    // than the process dying of SIGXFSZ with its temporary left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     HostOptions hostOptions;
     hostOptions.width = 1280;
