@@ -421,6 +421,7 @@ TEST(TextureLoading, AnImageIsDecodedWithinItsPixelBudgetScaledDownOrRefused) {
         const auto& px = texture->Pixels().Data();
         EXPECT_EQ((Rgba8{px[0], px[1], px[2], px[3]}), colour) << "a flat picture stays flat";
     }
+}
 
 // A software frame that draws what the last one drew is left on the target, and one that differs in a few
 // places is redrawn only there: every frame must still be exactly what drawing it whole gives. Moving 1:1,
