@@ -209,6 +209,7 @@ std::vector<Note> Game::ReadChart(std::string_view text) {
 }
 
 void Game::StartGame() {
+    onMatchStarting.Invoke(*this);
     ResetAll();
     m_state = MatchState::Ready;
     m_bg->SetBgInGame();

@@ -22,6 +22,7 @@
 #include "foundation/Mode.h"
 #include "foundation/Singleton.h"
 #include "foundation/TypeShowAds.h"
+#include "match/MatchReport.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -111,13 +112,16 @@ class Game : public Singleton<Game> {
         int great = 0;
         int miss = 0;
         int maxCombo = 0;
-        int coins = 0;          // reward points caught
-        int endlessPasses = 0;  // times the song started over
+        int coins = 0;               // reward points caught
+        int endlessPasses = 0;       // times the song started over
+        std::vector<MatchHit> hits;  // every catch, a held beat's at the start of its hold
     };
     Outcome GetOutcome() const { return m_outcome; }
     const MatchStats& Stats() const { return m_stats; }
     // Raised when the player leaves the results of a match (to the menu or to a replay), before the reset.
     static inline Event<Game&> onMatchLeft;
+    // Raised as a match is set up, before its map is built from the loaded notes.
+    static inline Event<Game&> onMatchStarting;
 
     // ---- what the match asks of the menus and the advertising; the scene routes each to its screen
     // A match or the tutorial run takes the screen: the song list and the menu HUD step aside.
@@ -232,6 +236,7 @@ class Game : public Singleton<Game> {
     // The song starts (or resumes) its pass; a map without beats goes straight to its ending.
     void Run();
     void LoseMatch(GunBeat& beat);
+    void RecordHit(GunBeat& beat);
     void ApplyModeSettings();
     void BuildMap();
     void HideMenus();

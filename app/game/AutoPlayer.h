@@ -32,6 +32,8 @@ class AutoPlayer : public Component {
     // Set by whoever wants the next match started from the menu; the pilot chooses the song and mode.
     bool playFromMenu = false;
     MenuPilot pilot;
+    // Hands off: a replay is at the controls.
+    bool suspended = false;
 
     // Letter for beat i of the current map.
     char LetterFor(int beatIndex) const;

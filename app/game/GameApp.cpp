@@ -4,9 +4,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "app/game/BotSteps.h"
 #include "app/game/MatchDirector.h"
 #include "app/game/MatchReporter.h"
+#include "app/game/Replay.h"
+#include "app/game/ReplayRecorder.h"
 #include "app/game/ShopBot.h"
 #include "catalogue/ListSong.h"
 #include "catalogue/RemoteData.h"
@@ -90,10 +94,60 @@ void CheckSong(const ListSong& songs, const std::string& key) {
                std::to_string(songs.songs.size()) + " songs)");
     Host::RequestQuit(kExitError);
 }
+
+// A replay plays on a copy of the player's preferences in a folder of its own, removed afterwards: the match
+// it plays again pays nothing into the real profile.
+struct ReplayProfile {
+    std::filesystem::path dir;
+    explicit ReplayProfile(const std::string& fromDataDir) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        dir = fs::temp_directory_path(ec) / ("beatfall-replay-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir, ec);
+        const fs::path from = fromDataDir.empty() ? fs::path(Files::DataDir()) : fs::path(fromDataDir);
+        for (const char* name : {"prefs.sqlite3", "prefs.sqlite3-wal"})
+            if (fs::exists(from / name, ec)) fs::copy_file(from / name, dir / name, ec);
+    }
+    ~ReplayProfile() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// The replay's match, as the command line would have asked for it.
+void TakeReplayOptions(const Replay& replay, GameOptions& options) {
+    options.autoplay = replay.pattern;
+    options.revive = replay.revive;
+    options.mode = replay.mode;
+    options.matches = 1;
+    options.skipTutorial = true;
+    if (!replay.testAudio.empty()) {
+        if (options.testAudio.empty()) {
+            options.testAudio = replay.testAudio;
+            options.testChart = replay.testChart;
+        }
+    } else {
+        options.play = replay.song;
+    }
+}
 }  // namespace
 
-int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
+int GameApp::Run(const HostOptions& hostOptions, const GameOptions& asked) {
     const auto launched = std::chrono::steady_clock::now();
+    GameOptions options = asked;
+    std::optional<Replay> replay;
+    std::unique_ptr<ReplayProfile> replayProfile;
+    if (!options.replay.empty()) {
+        std::string error;
+        replay = Replay::Load(options.replay, error);
+        if (!replay) {
+            Log::Error("Cannot replay " + options.replay + ": " + error);
+            return kExitError;
+        }
+        TakeReplayOptions(*replay, options);
+        replayProfile = std::make_unique<ReplayProfile>(options.dataDir);
+        options.dataDir = replayProfile->dir.string();
+    }
     Random::Seed(options.seed ? *options.seed : std::random_device{}());
     // The scenes fit their camera, backgrounds and canvas to any screen shape, so the window is all screen.
     HostOptions windowOptions = hostOptions;
@@ -141,6 +195,15 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     AdsService::SetMode(options.ads);
     if (options.authoring) AnalyticsService::Default().SetAuthoring(true);
     if (options.skipTutorial && Profile::Tutorial() == 0) Profile::SetTutorial(1);
+    if (replay) {
+        // What moves the gun, as it was when the match was recorded (on the profile's copy).
+        Profile::SetSensitive(replay->sensitivity);
+        Profile::SetLatency(replay->latency);
+        Profile::SetGunUnlocked(replay->gun, true);
+        Profile::SetCurrentGunSelected(replay->gun);
+        Profile::SetTileUnlocked(replay->tile, true);
+        Profile::SetCurrentTileSelected(replay->tile);
+    }
     if (!PointAtServer(options, bundled)) return kExitError;
 
     // Wall time of every frame from the one that builds the Game scene on, logged in one line once the
@@ -224,6 +287,20 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
         BotSteps::Tick(Time::UnscaledDeltaTime(), std::chrono::duration<double>(now - last).count());
         last = now;
     });
+    if (replay) {
+        runner.AddComponent<ReplayPlayer>(*replay, bot);
+    } else if (!options.record.empty()) {
+        Replay header;
+        header.seed = options.seed ? *options.seed : std::random_device{}();
+        header.pattern = options.autoplay.value_or("P");
+        header.revive = options.revive;
+        if (options.IsTesting()) {
+            std::error_code ec;
+            header.testAudio = std::filesystem::absolute(options.testAudio, ec).string();
+            header.testChart = std::filesystem::absolute(options.testChart, ec).string();
+        }
+        runner.AddComponent<ReplayRecorder>(options.record, header);
+    }
 
     int status = host.Run(engine);
     // A frame limit that came before the asked work was done is no success: say what was left.
