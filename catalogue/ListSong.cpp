@@ -528,8 +528,10 @@ Routine ListSong::IconWalk(Component* owner, std::weak_ptr<const char> alive,
         if (i > 0) co_await NextFrame{};
         if (alive.expired() || i >= songs.size()) co_return;
         const Song& song = songs[i];
-        if (song.icon.empty() || IconCache::IsWanted(song.IconFileName()) ||
-            IconCache::HasHeldRoom(IconCache::kIconBytes))
+        // Loadings on their way take room too, or a quick walk would start far more than fit.
+        const std::size_t needed =
+            IconCache::kIconBytes * static_cast<std::size_t>(IconCache::LoadsInFlight() + 1);
+        if (song.icon.empty() || IconCache::IsWanted(song.IconFileName()) || IconCache::HasHeldRoom(needed))
             song.IconDownload(*owner, onCompleted);
         else
             song.IconFetch(*owner, onCompleted);
