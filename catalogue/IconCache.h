@@ -37,6 +37,8 @@ class IconCache {
     static constexpr std::uintmax_t kDiskBytes = std::uintmax_t{40} << 20;
     // Icon loadings the song list runs at once; a fling passes rows by faster than that.
     static constexpr int kMaxLoads = 4;
+    // Of those, the most the catalogue's icon walk keeps on their way.
+    static constexpr int kWalkLoads = 2;
 
     // ---- decoded icons (main thread)
     // `slot` now holds the picture of the icon file `fileName`; it becomes the most recently used, and the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -589,8 +590,8 @@ TEST_F(ListSongIconTest, TheCatalogueStartsOneIconPerFrameAndHearsFromEverySong)
 }
 
 // More icons than the held pictures have room for, none of them wanted by a song list: the walk still hears
-// from every song, decodes while there is room and only fetches the files of the others; an icon the list
-// then wants is decoded on its walk, and a walk whose list has gone stops.
+// from every song, a few loadings at a time, decodes while there is room and only fetches the files of the
+// others; an icon the list then wants is decoded on its walk, and a walk whose list has gone stops.
 TEST_F(ListSongIconTest, AWalkOverMoreIconsThanFitDecodesOnlyWhileThereIsRoomOrTheIconIsWanted) {
     IconCache::Reset();
     const int room = static_cast<int>(IconCache::kHeldBytes / IconCache::kIconBytes);
@@ -606,8 +607,14 @@ TEST_F(ListSongIconTest, AWalkOverMoreIconsThanFitDecodesOnlyWhileThereIsRoomOrT
             ++calls;
             pictures += icon ? 1 : 0;
         });
-        EXPECT_TRUE(StepUntil([&] { return calls == count; }));
+        int mostAtOnce = 0;
+        EXPECT_TRUE(StepUntil([&] {
+            mostAtOnce = std::max(mostAtOnce, IconCache::LoadsInFlight());
+            return calls == count;
+        }));
         Step(3);
+        // However fast the frames come, only a few loadings are on their way at once.
+        EXPECT_LE(mostAtOnce, IconCache::kWalkLoads + 1);
     };
     walk();
     EXPECT_EQ(calls, count);
