@@ -147,6 +147,52 @@ Fling FlingThrough(int songs, int flings) {
     return out;
 }
 
+// The menu left alone: the song list of 100 songs shown, nothing touched, after it has settled. Frame time
+// with the software drawing at 540 x 960. Goal: 2 ms median.
+void BM_IdleMenuFrame(benchmark::State& state) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const std::string dir = bench::PrepareHeadlessRun();
+        ListSong catalogue;
+        for (int i = 0; i < 100; ++i) {
+            const std::string n = std::to_string(i);
+            catalogue.songs.push_back(Song{"Song number " + n, "song" + n, "Artist " + n});
+        }
+        {
+            Engine engine;
+            UiSystem::Install(engine);
+            Input::SetWindowLayout(Screen::WindowSize(), Screen::Size());
+            bench::AddFrameHooks(engine);
+            auto graphics = Graphics::CreateOffscreen(540, 960);
+            Subscription world = WorldRenderer::Install();
+            Profile::SetTutorial(1);
+            GameScene::Build(engine.ActiveScene(), &catalogue);
+            const auto step = [&] {
+                engine.Step(Time::kFixedFrameTime);
+                graphics->BeginFrame(Color::Black());
+                graphics->DrawLayers();
+                graphics->EndFrame();
+            };
+            for (int i = 0; i < 180; ++i) step();
+            for (int i = 0; i < 600; ++i) {
+                const auto start = Clock::now();
+                step();
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+        }
+        Tweens::KillAll();
+        AudioSystem::Shutdown();
+        Prefs::Close();
+        Files::SetDataDir("");
+        std::filesystem::remove_all(dir);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[(ms.size() - 1) * 99 / 100];
+    state.counters["worst_ms"] = ms.back();
+}
+BENCHMARK(BM_IdleMenuFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // range(0): songs in the catalogue.
 void BM_SongListFling(benchmark::State& state) {
     Fling fling;

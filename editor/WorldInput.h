@@ -17,5 +17,8 @@ inline bool GetKey(Key key) {
 inline bool GetMouseButtonDown(MouseButton button) {
     return !Gui::WantsPointer() && Input::GetMouseButtonDown(button);
 }
+inline float ScrollDelta() {
+    return Gui::WantsPointer() ? 0.0f : Input::ScrollDelta();
+}
 
 }  // namespace bf::WorldInput

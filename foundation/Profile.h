@@ -99,7 +99,12 @@ class Profile {
     static void SetVibration(float value);
     // Seconds added to every note time.
     static float Latency();
+    // Sets the latency in use, and remembers it for the audio output in use.
     static void SetLatency(float value);
+    // The audio output being heard is `name`: its remembered latency becomes the one in use (an output
+    // never calibrated keeps the current one). True when that changed the latency.
+    static bool UseAudioOutput(const std::string& name);
+    static const std::string& AudioOutput();
     static bool IsSound();
     static void SetIsSound(bool value);
     // Clamped to 0..1 when written (NaN stores 0).

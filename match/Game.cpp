@@ -33,11 +33,15 @@ namespace bf {
 
 // ---- set-up
 
-void Game::OnSingletonCreate() {
-    if (songLoader) {
-        m_songLoadedSubscription = songLoader->onLoaded.Subscribe(
-            [this](ClipPtr clip, const std::vector<Note>& loaded) { OnSongLoaded(std::move(clip), loaded); });
-    }
+void Game::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("songLoader", songLoader)
+        .Require("m_mapLoader", m_mapLoader)
+        .Require("m_gun", m_gun)
+        .Require("m_bg", m_bg)
+        .Require("m_tutorial", m_tutorial)
+        .Require("m_handGun", m_handGun)
+        .Require("m_gunMainGame", m_gunMainGame)
+        .Require("m_gunFinish", m_gunFinish);
 }
 
 void Game::OnSingletonDestroy() {
@@ -46,6 +50,8 @@ void Game::OnSingletonDestroy() {
 
 void Game::OnStart() {
     m_source = &SoundMusic::I();
+    m_songLoadedSubscription = songLoader->onLoaded.Subscribe(
+        [this](ClipPtr clip, const std::vector<Note>& loaded) { OnSongLoaded(std::move(clip), loaded); });
     SubscribeMatchEvents();
     StartRoutine(CheckTutorial());
     AudioListener::SetVolume(Profile::IsSound() ? 1.0f : 0.0f);
@@ -74,7 +80,7 @@ void Game::SubscribeMatchEvents() {
 // ---- helpers
 
 Vec3 Game::GunPosition() const {
-    return m_gun ? m_gun->GetTransform().Position() : Vec3{};
+    return m_gun->GetTransform().Position();
 }
 
 bool Game::BehavesEndless() const {
@@ -92,13 +98,12 @@ void Game::SetBeatHolderActive(bool active) {
 }
 
 void Game::SetHandGunShown(bool shown) {
-    if (m_handGun) m_handGun->GetGameObject().SetActive(shown);
+    m_handGun->GetGameObject().SetActive(shown);
 }
 
 void Game::PlaceGunAtIcon() {
-    if (!m_gun) return;
     Vec3 at = GunPosition();
-    GameObject* icon = m_gunMainGame ? m_gunMainGame->GunIcon() : nullptr;
+    GameObject* icon = m_gunMainGame->GunIcon();
     Camera* camera = Camera::Main();
     if (icon && camera) {
         if (auto* rect = icon->GetComponent<RectTransform>()) {
@@ -136,16 +141,12 @@ double Game::BeatClock() {
 
 void Game::BuildMap() {
     m_beatClockFresh = true;  // the map's beats are gone; the song starts over
-    if (!m_mapLoader) return;
     m_mapLoader->LoadMap();
     m_mapLoader->DetectGunSound(m_mapLoader->ListBeatTime(), m_timeBetween);
-    if (m_gun) m_gun->DetectGunReload(m_mapLoader->ListBeatTime(), m_timeBetween);
+    m_gun->DetectGunReload(m_mapLoader->ListBeatTime(), m_timeBetween);
     // A slow speed can leave out every note (each would have to fall before the song starts): with no last
-    // beat to wait for, the pass goes straight to its rewards instead of running forever.
-    if (m_mapLoader->ListBeatTime().empty()) {
-        if (m_gunMainGame) m_gunMainGame->SetSpeedMovingLine(4);
-        m_isEnding = true;
-    }
+    // beat to wait for, the pass goes straight to its rewards once it runs (Run) instead of running forever.
+    if (m_mapLoader->ListBeatTime().empty()) m_gunMainGame->SetSpeedMovingLine(4);
 }
 
 void Game::ApplyModeSettings() {
@@ -174,14 +175,14 @@ void Game::ApplyModeSettings() {
         default:
             return;  // a value outside the enumeration keeps the previous settings
     }
-    if (m_mapLoader) m_mapLoader->speed = speed;
-    if (m_gunMainGame) m_gunMainGame->SetSpeedMovingLine(line);
+    m_mapLoader->speed = speed;
+    m_gunMainGame->SetSpeedMovingLine(line);
 }
 
 // ---- loading and start
 
 void Game::StartLoadSong() {
-    if (songLoader) songLoader->Load(m_currentSong);
+    songLoader->Load(m_currentSong);
 }
 
 void Game::OnSongLoaded(ClipPtr clip, std::vector<Note> loaded) {
@@ -208,15 +209,14 @@ std::vector<Note> Game::ReadChart(std::string_view text) {
 }
 
 void Game::StartGame() {
+    onMatchStarting.Invoke(*this);
     ResetAll();
-    m_isInGame = true;
-    if (m_bg) m_bg->SetBgInGame();
+    m_state = MatchState::Ready;
+    m_bg->SetBgInGame();
     BuildMap();
     HideMenus();
-    if (m_gunMainGame) {
-        m_gunMainGame->SetTouchType(TouchToStartType::FromBegining);
-        m_gunMainGame->Show();
-    }
+    m_gunMainGame->SetTouchType(TouchToStartType::FromBegining);
+    m_gunMainGame->Show();
     SetBeatHolderActive(true);
 }
 
@@ -230,26 +230,22 @@ void Game::ResetAll() {
     m_starInMatch = 0;
     m_beatColor = 0;
     m_pointInMatch = 0;
-    if (m_gunMainGame) {
-        m_gunMainGame->ResetHealth(m_healthInMatch, m_healthInMatch);
-        m_gunMainGame->OnUpdateStar(0);
-        m_gunMainGame->OnUpdatePoint(0);
-    }
-    m_isImmortal = m_isEnding = m_isEndless = m_isDone = m_isInGame = m_isRunning = false;
-    m_isReceivePreReward = m_isReceiveReward = false;
+    m_gunMainGame->ResetHealth(m_healthInMatch, m_healthInMatch);
+    m_gunMainGame->OnUpdateStar(0);
+    m_gunMainGame->OnUpdatePoint(0);
+    m_state = MatchState::Menu;
+    m_isImmortal = m_isEndless = false;
     m_beatInMatch = 0;
     m_currentTime = 0;
     m_time = m_timeImmortal;
     ++m_passSerial;  // a pending endless restart belongs to the match being reset
-    if (m_mapLoader) m_mapLoader->ResetAll();
-    if (m_gun) {
-        m_gun->ResetAll();
-        m_gun->EnableGun(false);
-    }
+    m_mapLoader->ResetAll();
+    m_gun->ResetAll();
+    m_gun->EnableGun(false);
     SetHandGunShown(false);
-    if (m_gunMainGame) m_gunMainGame->ResetAll();
-    if (m_source) m_source->SetPause(!m_isRunning);
-    if (m_gun) m_gun->SetSprite(gun);
+    m_gunMainGame->ResetAll();
+    if (m_source) m_source->SetPause(true);
+    m_gun->SetSprite(gun);
     onReset.Invoke(*this);
     m_combo = 0;
     m_outcome = Outcome::None;
@@ -259,28 +255,29 @@ void Game::ResetAll() {
 void Game::OnTouchToStart() {
     PlaceGunAtIcon();
     SetHandGunShown(true);
-    if (m_handGun) m_handGun->Reload();
-    m_isRunning = true;
+    m_handGun->Reload();
+    Run();
     if (m_source) m_source->PlayOneShot(m_clip, 0, false);
+}
+
+void Game::Run() {
+    m_state = m_mapLoader->ListBeatTime().empty() ? MatchState::Ending : MatchState::Running;
 }
 
 // ---- every frame
 
 void Game::OnUpdate() {
-    if (!m_isRunning) return;
-    if (m_mapLoader && m_source) m_mapLoader->Running(*m_source);
-    if (m_gun && m_source) m_gun->Reload(*m_source);
-    if (m_gunMainGame) m_gunMainGame->SetTimeLine(static_cast<float>(SongTime()));
-    if (!m_isDone && m_isEnding) {
-        m_isEnding = false;
-        m_isReceivePreReward = true;
-    }
+    if (!IsRunning()) return;
+    if (m_source) m_mapLoader->Running(*m_source);
+    if (m_source) m_gun->Reload(*m_source);
+    m_gunMainGame->SetTimeLine(static_cast<float>(SongTime()));
+    if (m_state == MatchState::Ending) m_state = MatchState::PreReward;
     if (m_isImmortal) {
         if (m_time > 0) {
             m_time -= Time::DeltaTime();
         } else {
             m_isImmortal = false;
-            if (m_gun) m_gun->SetEnableSpeedUp(false);
+            m_gun->SetEnableSpeedUp(false);
         }
     }
 }
@@ -292,12 +289,12 @@ void Game::OnLastBeatDone() {
         PlayEndless();
         return;
     }
-    if (m_gunMainGame) m_gunMainGame->SetSpeedMovingLine(4);
-    m_isEnding = true;
+    m_gunMainGame->SetSpeedMovingLine(4);
+    m_state = MatchState::Ending;
 }
 
 bool Game::IsLastRewardPoint(const PointReward& point) const {
-    if (!m_mapLoader || m_mapLoader->ListPointReward().empty()) return false;
+    if (m_mapLoader->ListPointReward().empty()) return false;
     return m_mapLoader->ListPointReward().back() == &point;
 }
 
@@ -305,9 +302,9 @@ void Game::OnPointRewardEnter(PointReward& point) {
     const Vec3 at = GunPosition();
     EnableEffectGetCoin({at.x, at.y});
     VibrateNormal();
-    if (m_gun && m_gun->GunMovement()) m_gun->GunMovement()->GunPunchScale();
-    if (m_bg) m_bg->BackgroundShake();
-    if (m_gunMainGame) m_gunMainGame->MovingLineShake();
+    if (m_gun->GunMovement()) m_gun->GunMovement()->GunPunchScale();
+    m_bg->BackgroundShake();
+    m_gunMainGame->MovingLineShake();
     Profile::AddTotalPoint(1);
     ++m_stats.coins;
     if (IsLastRewardPoint(point)) FinishAfterReward();
@@ -319,7 +316,6 @@ void Game::OnPointRewardMissed(PointReward& point) {
 
 void Game::FinishAfterReward() {
     if (NimbusAnalytic::Active()) NimbusAnalytic::I().EventPass(m_currentSong.key, ModeName(mode));
-    m_isReceiveReward = false;
     OnStop();
     OnCaculatePointAndStart();
     m_outcome = Outcome::Finished;
@@ -327,32 +323,30 @@ void Game::FinishAfterReward() {
 }
 
 void Game::ShowFinishAfterReward() {
-    if (m_gunMainGame) m_gunMainGame->Hide();
+    m_gunMainGame->Hide();
     SetBeatHolderActive(false);
-    if (m_gunFinish) m_gunFinish->NoThanksButton();
+    m_gunFinish->NoThanksButton();
     if (IsTutorialRun()) {
-        if (m_gunFinish) m_gunFinish->DisableSomeButtonForTutorial();
+        m_gunFinish->DisableSomeButtonForTutorial();
         Profile::SetTutorial(Profile::Tutorial() + 1);
         isTestingTutorial = false;
     } else {
         onForceShowAd.Invoke();
     }
-    if (m_gunFinish) m_gunFinish->Show();
+    m_gunFinish->Show();
 }
 
 void Game::OnStop() {
     if (m_source) m_source->SetPause(true);
-    m_isRunning = false;
-    m_isDone = true;
-    // A match ended from the pause panel during the reward phase: the marker and the points must not go on
+    // Ended from the pause panel during the reward phase too: the marker and the points must not go on
     // falling and paying coins, and finish the match a second time, behind the results.
-    m_isReceivePreReward = m_isReceiveReward = false;
-    if (m_gun) m_gun->EnableGun(false);
+    m_state = MatchState::Stopped;
+    m_gun->EnableGun(false);
     SetHandGunShown(false);
 }
 
 void Game::OnCaculatePointAndStart() {
-    if (m_gunFinish) m_gunFinish->SetData(m_pointInMatch, m_starInMatch, m_currentSong);
+    m_gunFinish->SetData(m_pointInMatch, m_starInMatch, m_currentSong);
 }
 
 // ---- endless
@@ -363,30 +357,29 @@ void Game::PlayEndless() {
     // would bring the music and the beats back behind the results or the menu.
     const int pass = m_passSerial;
     Tween::DelayedCall(1.0f, [this, pass] {
-        if (m_passSerial == pass && !m_isDone) ReloadEndlessPass();
+        if (m_passSerial == pass && !IsDone()) ReloadEndlessPass();
     }).SetLink(*this);
     Tween::DelayedCall(3.0f, [this, pass] {
-        if (m_passSerial == pass && !m_isDone) RestartEndlessPass();
+        if (m_passSerial == pass && !IsDone()) RestartEndlessPass();
     }).SetLink(*this);
 }
 
 void Game::ReloadEndlessPass() {
-    if (m_gunMainGame) m_gunMainGame->EnableSpeedUp();
-    m_isRunning = false;
+    m_gunMainGame->EnableSpeedUp();
+    m_state = MatchState::Ready;
     if (m_source) m_source->SetPause(true);
     const RemoteData& r = RemoteConfig::I().remoteData;
-    if (m_mapLoader) m_mapLoader->speed += r.speedUpEndlessMode;
-    if (m_gunMainGame)
-        m_gunMainGame->SetSpeedMovingLine(m_gunMainGame->SpeedMovingLine() + r.speedUpMovingLineEndlessMode);
+    m_mapLoader->speed += r.speedUpEndlessMode;
+    m_gunMainGame->SetSpeedMovingLine(m_gunMainGame->SpeedMovingLine() + r.speedUpMovingLineEndlessMode);
     m_beatInMatch = 0;
-    if (m_mapLoader) m_mapLoader->ResetAll();
-    if (m_gun) m_gun->ResetListTimeReload();
-    if (m_gunMainGame) m_gunMainGame->SetUpEndlessModeUI(true);
+    m_mapLoader->ResetAll();
+    m_gun->ResetListTimeReload();
+    m_gunMainGame->SetUpEndlessModeUI(true);
     BuildMap();
 }
 
 void Game::RestartEndlessPass() {
-    m_isRunning = true;
+    Run();
     ++m_stats.endlessPasses;
     if (m_source) m_source->PlayOneShot(m_clip, 0, false);
 }
@@ -401,10 +394,9 @@ void Game::OnEnd() {
     OnStop();
     OnCaculatePointAndStart();
     m_outcome = Outcome::Ended;
-    if (m_gunMainGame) m_gunMainGame->Hide();
+    m_gunMainGame->Hide();
     SetBeatHolderActive(false);
     Tween::DelayedCall(0.1f, [this] {
-        if (!m_gunFinish) return;
         m_gunFinish->Ending();
         m_gunFinish->Show();
     }).SetLink(*this);
@@ -415,7 +407,7 @@ void Game::OnReplay() {
     OnStop();
     Tween::DelayedCall(0.5f, [this] {
         SetBeatHolderActive(false);
-        if (m_gunFinish) m_gunFinish->Hide();
+        m_gunFinish->Hide();
         StartGame();
     }).SetLink(*this);
 }
@@ -432,17 +424,17 @@ void Game::OnBackToMainMenu() {
 }
 
 void Game::OnLeaveBeforeStart() {
-    if (!m_isInGame || m_isRunning || m_isDone || m_outcome != Outcome::None) return;
+    if (m_state != MatchState::Ready || m_outcome != Outcome::None) return;
     SetBeatHolderActive(false);
     ReturnToMenu();
     if (m_source) m_source->PlayOneShot(m_clip, 0, true);
 }
 
 void Game::ReturnToMenu() {
-    if (m_gunMainGame) m_gunMainGame->Hide();
-    if (m_gunFinish) m_gunFinish->Hide();
+    m_gunMainGame->Hide();
+    m_gunFinish->Hide();
     ResetAll();
-    if (m_bg) m_bg->SetBgMenu();
+    m_bg->SetBgMenu();
     onBackToMenu.Invoke(*this);
 }
 

@@ -195,7 +195,7 @@ void ListSongLoader::PlayClicked(int index) {
     const ItemData* item = scrollView->Item(index);
     if (!item) return;
     Game& game = Game::I();
-    if (game.m_isInGame) return;
+    if (game.IsInGame()) return;
     m_cacheIndexSong = CataloguePosition(index);
     scrollView->UpdateSelection(index);
     game.m_currentSong = item->Song;
@@ -284,7 +284,7 @@ void ListSongLoader::OnImported(const AudioImporter::Result& result) {
 
 void ListSongLoader::AudioLoader(const ClipPtr& clip) {
     ItemData* item = ItemAt(m_cacheIndexSong);
-    if (const Game* game = Game::GetInstance(); clip && game && game->m_isInGame) {
+    if (const Game* game = Game::GetInstance(); clip && game && game->IsInGame()) {
         // Too late: the match owns the music channel now.
         if (item) item->IsLoading = false;
         return;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "menus/AdsComponent.h"
+#include "menus/Calibration.h"
 #include "menus/GunCellShop.h"
 #include "menus/GunShopGridView.h"
 #include "menus/ItemRandom.h"
@@ -390,10 +391,12 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
     Slider& vibration = MakeSlider("Vibration", content, {460, 790}, 760, kPink);
 
     RectTransform& latencyRow = Box("Latency", content, {460, 600}, {920, 220});
-    LabelBox("LatencyLabel", latencyRow, {250, 170}, {400, 90}, "Latency", 54, true, Color::White(),
+    LabelBox("LatencyLabel", latencyRow, {180, 170}, {280, 90}, "Latency", 54, true, Color::White(),
              TextAlign::Left);
     Text& latencyText =
-        LabelBox("Value", latencyRow, {760, 170}, {200, 90}, "", 54, true, kCyan, TextAlign::Right);
+        LabelBox("Value", latencyRow, {440, 170}, {230, 90}, "", 50, true, kCyan, TextAlign::Center);
+    Button& calibrate =
+        MakeButton("CalibrateButton", latencyRow, {720, 170}, {290, 96}, "CALIBRATE", kCyan, 38);
     Slider& latency = MakeSlider("LatencySlider", latencyRow, {460, 80}, 760, kCyan);
     latency.SetMinValue(Setting::kLatencyMin);
     latency.SetMaxValue(Setting::kLatencyMax);
@@ -416,8 +419,53 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
     setting.m_buttonRate = &rate;
     setting.m_buttonPrivacy = &privacy;
     setting.m_buttonSensitivity = &sensitivity;
+    setting.m_buttonCalibrate = &calibrate;
     screen.GetGameObject().SetActive(true);
     return setting;
+}
+
+// ---- timing calibration
+
+namespace {
+// Clicks every period from the first, for as long as a player takes to tap along a few times over.
+ClipPtr ClickTrack() {
+    constexpr double kSeconds = 24;
+    PcmData pcm = PcmData::Silence(kSeconds);
+    for (double t = Calibration::kFirstClick; t < kSeconds - 0.1; t += Calibration::kPeriod)
+        Synth::AddClick(pcm, t, 0.9f, 1800, 0.01);
+    return AudioClip::FromPcm("ClickTrack", pcm);
+}
+}  // namespace
+
+Calibration& ShopScreens::BuildCalibration(RectTransform& root) {
+    auto [screen, group, blur] = PopUpScreen("Calibration", root);
+    RectTransform& content = ScreenPanel(screen, {920, 1300}, kCyan);
+    LabelBox("Title", content, {460, 1200}, {700, 110}, "TIMING", 88, true, Color::White());
+    Button& close =
+        MakeButton("CloseButton", content, {840, 1210}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
+    LabelBox("Hint", content, {460, 1070}, {820, 70}, "Tap the pad on every click you hear", 42, false,
+             kSoft);
+    RectTransform& pad = Box("TapPad", content, {460, 760}, {760, 460});
+    Panel(pad, Color::Hex(0x343a86, 0.6f));
+    Text& count = LabelBox("Count", pad, {380, 300}, {700, 90}, "", 56, true, Color::White());
+    LabelBox("TapLabel", pad, {380, 160}, {700, 90}, "TAP", 72, true, kCyan);
+    Text& result = LabelBox("Result", content, {460, 440}, {860, 80}, "", 44, true, kGold);
+    Button& restart = MakeButton("RestartButton", content, {250, 230}, {360, 130}, "AGAIN", kSoft, 50);
+    Button& apply = MakeButton("ApplyButton", content, {670, 230}, {360, 130}, "APPLY", kGreen, 50);
+
+    auto& calibration = screen.GetGameObject().AddComponent<Calibration>();
+    calibration.m_content = &content.GetGameObject();
+    calibration.m_canvasGroup = &group;
+    calibration.m_blurBg = &blur;
+    calibration.m_tapArea = &pad;
+    calibration.m_buttonClose = &close;
+    calibration.m_buttonApply = &apply;
+    calibration.m_buttonRestart = &restart;
+    calibration.m_countText = &count;
+    calibration.m_resultText = &result;
+    calibration.m_clickTrack = ClickTrack();
+    screen.GetGameObject().SetActive(true);
+    return calibration;
 }
 
 Sensitive& ShopScreens::BuildSensitive(RectTransform& root) {

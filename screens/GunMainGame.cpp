@@ -133,7 +133,7 @@ void GunMainGame::OnUpdate() {
         }
     }
     const Game* game = Game::GetInstance();
-    if (game && game->m_isInGame) MovingLine();
+    if (game && game->IsInGame()) MovingLine();
 }
 
 void GunMainGame::MovingLine() {

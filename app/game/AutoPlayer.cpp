@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/game/BotSteps.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
 #include "foundation/UIHandler.h"
@@ -13,13 +14,16 @@
 #include "match/GunMapLoader.h"
 #include "match/GunMovement.h"
 #include "match/PointReward.h"
+#include "menus/RateUs.h"
 #include "menus/UI.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/services/AdsService.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
@@ -94,30 +98,73 @@ void AutoPlayer::ReleaseFinger() {
 }
 
 void AutoPlayer::OnUpdate() {
+    if (suspended) return;
     if (m_cooldown > 0) --m_cooldown;
     Game* game = Game::GetInstance();
     if (!game) return;
-    if (HandleAds() || HandleResults(*game) || HandlePrompt(*game)) return;
-    if (game->IsRunning()) {
-        Steer(*game);
-    } else {
-        m_wasRunning = false;
-        if (!game->m_isInGame && m_fingerDown) ReleaseFinger();
-        if (playFromMenu && !game->m_isInGame) {
-            if (!m_piloting) {
-                pilot.Begin();
-                m_piloting = true;
-            }
-            if (pilot.Step([this](Button* button) { return TapButton(button); })) {
-                playFromMenu = false;
-                m_piloting = false;
-            }
-        }
+    // The visit's load has started this match, perhaps before the pilot saw it (a cached song loads within
+    // a frame): the visit is over, or it would answer the next request for a match with its stale result.
+    if (game->IsInGame() && playFromMenu) {
+        playFromMenu = false;
+        m_piloting = false;
     }
+    if (HandleRatingPrompt() || HandleAds() || HandleResults(*game) || HandlePrompt(*game)) return;
+    if (game->IsRunning()) {
+        WatchMatch(*game);
+        Steer(*game);
+        return;
+    }
+    m_wasRunning = false;
+    if (game->IsInGame()) {
+        // Between endless passes, before the results of a loss, a resume countdown: the match goes on by
+        // itself.
+        BotSteps::On(BotSteps::kAutoplay, "wait for the match to go on", 30);
+        return;
+    }
+    if (m_fingerDown) ReleaseFinger();
+    if (!playFromMenu) {
+        BotSteps::Off(BotSteps::kAutoplay);  // the match director waits for the menu
+        return;
+    }
+    if (!m_piloting) {
+        pilot.Begin();
+        m_piloting = true;
+    }
+    if (pilot.Step([this](Button* button) { return TapButton(button); })) {
+        playFromMenu = false;
+        m_piloting = false;
+        BotSteps::Off(BotSteps::kAutoplay);
+    }
+}
+
+void AutoPlayer::WatchMatch(Game& game) {
+    // A pass lasts its song and the reward column after it; the margin covers a revive and the rewards.
+    const ClipPtr& clip = game.Source() ? game.Source()->m_audioSource.Clip() : ClipPtr{};
+    const double song = clip ? clip->Length() : 0.0;
+    BotSteps::On(BotSteps::kAutoplay,
+                 "play " + game.m_currentSong.key + " in " + std::string(ModeName(game.mode)) + " (pass " +
+                     std::to_string(game.Stats().endlessPasses + 1) + ")",
+                 song + 90);
+}
+
+bool AutoPlayer::HandleRatingPrompt() {
+    RateUs* rate = RateUs::GetInstance();
+    if (!rate || !rate->IsShown()) return false;
+    // It covers whatever is under it; "later" keeps it coming, as a passing player would.
+    BotSteps::On(BotSteps::kAutoplay, "answer the rating prompt with LATER", 15);
+    if (m_fingerDown) {
+        ReleaseFinger();
+        return true;
+    }
+    const CanvasGroup* group = rate->m_canvasGroup;
+    if (group && group->Interactable() && group->BlocksRaycasts() && group->Alpha() > 0.99f)
+        TapButton(rate->m_laterButton);
+    return true;
 }
 
 bool AutoPlayer::HandleAds() {
     if (!AdsService::IsShowing()) return false;
+    BotSteps::On(BotSteps::kAutoplay, "watch the advertisement", 120);
     // The overlay takes every press: lift the finger, watch videos to the end, close interstitials as soon
     // as their close control is there.
     if (m_fingerDown) {
@@ -143,6 +190,8 @@ bool AutoPlayer::HandleResults(Game&) {
         return true;
     }
     if (Shown(finish->m_waitingContent)) {
+        BotSteps::On(BotSteps::kAutoplay, revive ? "accept the revive offer" : "decline the revive offer",
+                     30);
         if (revive && !m_acceptedRevive) {
             if (TapButton(finish->m_buttonContinue)) m_acceptedRevive = true;
         } else if (!revive && Shown(finish->m_buttonNoThanks)) {
@@ -150,6 +199,7 @@ bool AutoPlayer::HandleResults(Game&) {
         }
         return true;
     }
+    BotSteps::On(BotSteps::kAutoplay, "claim on the results screen", 60);
     if (Shown(finish->m_doneContent) && !finish->IsClaiming()) {
         // The first get-now shown claims; home only when it is all there is. A full gift box offers the
         // small get-now a moment after the more-points button, so the bot waits for it.
@@ -171,6 +221,7 @@ bool AutoPlayer::HandlePrompt(Game&) {
     if (type != TouchToStartType::FromBegining && type != TouchToStartType::FromTime &&
         type != TouchToStartType::Tutorial)
         return false;
+    BotSteps::On(BotSteps::kAutoplay, "press the start prompt", 15);
     TapButton(hud->m_touchButton);
     return true;
 }
@@ -203,7 +254,7 @@ bool AutoPlayer::TargetX(Game& game, float& target) {
     }
     const auto& beats = map->ListBeatTime();
     if (m_beats.size() != beats.size()) ResetBeats(game);
-    const double songTime = game.m_source ? game.m_source->m_audioSource.Time() : 0.0;
+    const double songTime = game.Source() ? game.Source()->m_audioSource.Time() : 0.0;
     const float speed = std::max(map->speed, 0.1f);
     // A beat is out of reach once it is below the band (spawns are up to a frame late: allow two).
     const double bandExit = 0.25 / speed + 2.0 / 60.0;
@@ -231,11 +282,11 @@ bool AutoPlayer::TargetX(Game& game, float& target) {
 void AutoPlayer::Steer(Game& game) {
     if (!m_wasRunning) {
         // A fresh pass starts from its first beat; a revive carries on where the match stopped.
-        if (game.m_beatInMatch == 0) ResetBeats(game);
+        if (game.BeatInMatch() == 0) ResetBeats(game);
         m_wasRunning = true;
     }
-    if (game.m_stats.endlessPasses != m_lastPasses) {
-        m_lastPasses = game.m_stats.endlessPasses;
+    if (game.Stats().endlessPasses != m_lastPasses) {
+        m_lastPasses = game.Stats().endlessPasses;
         ResetBeats(game);
     }
     if (m_cooldown > 0) return;

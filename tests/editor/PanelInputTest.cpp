@@ -88,12 +88,12 @@ TEST_F(PanelInputTest, TheRightButtonDeletesTheMarkerUnderItElseTheSelection) {
     loader->Select(1);
     loader->AddLength();
     Step();
-    const Vec3 handle = loader->notes[1]->Handle().GetTransform().Position();
+    const Vec3 handle = loader->MarkerOf(1)->Handle().GetTransform().Position();
     RightClickAt(ScreenOf({handle.x + 0.3f, handle.y, 0}));  // its length handle counts as the marker
     EXPECT_EQ(Times(), (std::vector<float>{0.2f}));
     loader->Select(0);
     RightClickAt(ScreenOfTime(2.5f));  // empty timeline: the selection goes
-    EXPECT_TRUE(loader->notes.empty());
+    EXPECT_TRUE(loader->Notes().empty());
 }
 
 TEST_F(PanelInputTest, PlayFromNoteIsTheTimelinesPlayWhicheverWayTheSongCameIn) {
@@ -117,6 +117,35 @@ TEST_F(PanelInputTest, PlayFromNoteIsTheTimelinesPlayWhicheverWayTheSongCameIn) 
     EXPECT_FALSE(timeline->Audio().IsPlaying());
     EXPECT_FALSE(timeline->IsMoving());
     EXPECT_TRUE(timeline->PlayInteractable());
+}
+
+TEST_F(PanelInputTest, AFileNameInAnotherScriptIsDrawnWithItsOwnCharacters) {
+    const std::string name = "曲のテスト — Ünïcode Песня.mp3";
+    EXPECT_FALSE(Gui::HasGlyphs("曲のテスト"));
+    timeline->OnClickLoadAudio();
+    timeline->OnImportAudioCompleted({"/songs/" + name, Silence(1), ""});
+    Step(2);
+    EXPECT_TRUE(Gui::HasGlyphs(name));
+}
+
+TEST_F(PanelInputTest, ThePanelsAreIdleOnlyWhileNothingMoves) {
+    EXPECT_TRUE(panels->Idle());
+    timeline->OnClickLoadAudio();
+    timeline->OnImportAudioCompleted({"/songs/a.mp3", Silence(5), ""});
+    timeline->Play();
+    EXPECT_FALSE(panels->Idle());
+    timeline->Stop();
+    EXPECT_TRUE(panels->Idle());
+    loader->AnalyzeData(&timeline->Audio(), "/songs/a.mp3");
+    EXPECT_FALSE(panels->Idle());
+    Step(5);
+    EXPECT_TRUE(panels->Idle());
+    ScriptedInput::Press({600, 300});
+    Step();
+    EXPECT_FALSE(panels->Idle());  // a press may become a drag at any frame
+    ScriptedInput::Release();
+    Step();
+    EXPECT_TRUE(panels->Idle());
 }
 
 }  // namespace

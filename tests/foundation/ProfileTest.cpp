@@ -236,6 +236,28 @@ TEST(Profile, ValuesSurviveReopeningTheStore) {
     EXPECT_TRUE(Profile::GetSongUnlocked("song", Mode::Hard));
 }
 
+TEST(Profile, EachAudioOutputKeepsItsOwnLatency) {
+    test::TempDataDir dir;
+    Profile::UseAudioOutput("Speakers");
+    Profile::SetLatency(0.04f);
+    // Headphones never calibrated: the latency in use stays until one is set for them.
+    EXPECT_FALSE(Profile::UseAudioOutput("Headphones"));
+    EXPECT_EQ(Profile::Latency(), 0.04f);
+    Profile::SetLatency(0.2f);
+    EXPECT_TRUE(Profile::UseAudioOutput("Speakers"));
+    EXPECT_EQ(Profile::Latency(), 0.04f);
+    Prefs::Close();  // remembered across runs, in the stored unit
+    EXPECT_TRUE(Profile::UseAudioOutput("Headphones"));
+    EXPECT_EQ(Profile::Latency(), 0.2f);
+    EXPECT_EQ(Prefs::GetFloat("LatencySetting"), 0.2f);
+    EXPECT_FALSE(Profile::UseAudioOutput("Headphones")) << "the same output changes nothing";
+    // A damaged remembered value falls back like the setting itself.
+    Prefs::SetFloat("LatencySetting@Speakers", 100);
+    Profile::UseAudioOutput("Speakers");
+    EXPECT_EQ(Profile::Latency(), 0.2f);
+    Profile::UseAudioOutput("null");
+}
+
 TEST(Profile, DeleteAllBringsBackTheDefaultsAndRefreshesTheBalances) {
     test::TempDataDir dir;
     Profile::SetTotalPoint(40);

@@ -228,9 +228,9 @@ class GameFixture : public EngineFixture {
             return;
         }
         const auto& beats = map->ListBeatTime();
-        if (m_state.size() != beats.size() || game->m_stats.endlessPasses != m_passes) {
+        if (m_state.size() != beats.size() || game->Stats().endlessPasses != m_passes) {
             m_state.assign(beats.size(), kPending);
-            m_passes = game->m_stats.endlessPasses;
+            m_passes = game->Stats().endlessPasses;
         }
         const double t = SongTime();
         const double bandExit = 0.25 / map->speed + 2.0 / 60.0;

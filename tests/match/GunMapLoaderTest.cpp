@@ -397,7 +397,7 @@ TEST_F(GunMapLoaderTest, ResetReturnsEverythingOfThePreviousMap) {
     StartSong();
     for (int i = 0; i < 90; ++i) Step();
     ASSERT_FALSE(ActiveBeats().empty());
-    game->m_isRunning = false;
+    game->SetState(Game::MatchState::Stopped);
     loader->ResetAll();
     EXPECT_TRUE(ActiveBeats().empty());
     EXPECT_TRUE(loader->ListGunBeat().empty());

@@ -309,9 +309,9 @@ TEST(GraphicsPrescale, ASpriteWhoseSizeAnimatesIsStretchedNotCopiedEveryFrame) {
     EXPECT_EQ(graphics->ReadPixels().At(100, 100), (Rgba8{0, 200, 0, 255}));
 }
 
-// Tinted and additive 1:1 copies are blended by the backend's own loops on an off-screen target: over a
-// noisy picture, with every alpha, partly off the screen and inside a clip, they must give exactly SDL's
-// pixels.
+// Tinted and additive 1:1 copies (of textures, of stretched copies, of texts) are blended by the backend's
+// own loops on an off-screen target: over a noisy picture, with every alpha, partly off the screen and
+// inside a clip, they must give exactly SDL's pixels.
 TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
     const auto noise = [](int w, int h, unsigned seed, bool opaque) {
         Bitmap b(w, h);
@@ -341,6 +341,9 @@ TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
         {{50, -9, 30, 20}, {.tint = Color(1, 0.5f, 0.5f, 0.5f)}, false},
         {{10, 10, 30, 20}, {.tint = Color(0.9f, 0.9f, 0.2f, 0.8f), .additive = true}, true},
         {{10, 10, 30, 20}, {.tint = Color(0.6f, 0.9f, 0.2f, 0.3f)}, true},
+        // Stretched past the copy threshold: from the second frame on, the backend's copy at that size.
+        {{-20, -30, 150, 120}, {.tint = Color(0.7f, 0.4f, 1, 0.8f), .additive = true}, false},
+        {{-20, -30, 150, 120}, {.tint = Color(0.7f, 1, 0.4f, 0.5f)}, false},
     };
     for (const Case& c : cases) {
         Bitmap pictures[2];
@@ -348,12 +351,16 @@ TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
             auto g = Graphics::CreateOffscreen(64, 48);
             ASSERT_NE(g, nullptr);
             GraphicsBackend::SetOwnBlits(*g, own == 1);
-            g->BeginFrame(Color::Black());
-            g->DrawSprite(ground, {0, 0, 64, 48});
-            if (c.clip) g->PushClip({14, 12, 17, 9});
-            g->DrawSprite(sprite, c.dest, c.how);
-            g->DrawSprite(sprite, c.dest, c.how);  // twice: over its own first copy too
-            if (c.clip) g->PopClip();
+            for (int frame = 0; frame < 2; ++frame) {
+                g->BeginFrame(Color::Black());
+                g->DrawSprite(ground, {0, 0, 64, 48});
+                if (c.clip) g->PushClip({14, 12, 17, 9});
+                g->DrawSprite(sprite, c.dest, c.how);
+                g->DrawSprite(sprite, c.dest, c.how);  // twice: over its own first copy too
+                g->DrawText("Ag", {2, 2, 60, 40}, {.size = 30, .color = c.how.tint});
+                if (c.clip) g->PopClip();
+                if (frame == 0) g->EndFrame();
+            }
             pictures[own] = g->ReadPixels();
         }
         EXPECT_TRUE(pictures[0].Data() == pictures[1].Data())
@@ -414,6 +421,54 @@ TEST(TextureLoading, AnImageIsDecodedWithinItsPixelBudgetScaledDownOrRefused) {
         const auto& px = texture->Pixels().Data();
         EXPECT_EQ((Rgba8{px[0], px[1], px[2], px[3]}), colour) << "a flat picture stays flat";
     }
+}
+
+// A software frame that draws what the last one drew is left on the target, and one that differs in a few
+// places is redrawn only there: every frame must still be exactly what drawing it whole gives. Moving 1:1,
+// stretched, rotated and clipped sprites, a text and a line, with still frames between.
+TEST(GraphicsReuse, FramesDrawnOnlyWhereTheyChangedAreThoseDrawnWhole) {
+    Bitmap noise(64, 48);
+    unsigned seed = 5;
+    for (auto& byte : noise.Data()) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(seed >> 16);
+    }
+    const Sprite ground = Sprite::FromTexture(Texture::FromBitmap(std::move(noise)));
+    const Sprite dot = SolidSprite(6, 6, {250, 120, 30, 160});
+    auto texture = Texture::FromBitmap(Bitmap(8, 8, {40, 200, 255, 255}));
+    const Sprite changing = Sprite::FromTexture(texture);
+    const auto draw = [&](Graphics& g, int f) {
+        g.BeginFrame(Color(0.1f, 0.1f, 0.2f));
+        g.DrawSprite(ground, {0, 0, 64, 48}, {.tint = Color(1, 1, 1, 0.5f)});
+        // Still, under the moving dot: a stretched and a turned copy.
+        g.DrawSprite(ground, {0.3f, 25.6f, 31, 15}, {.tint = Color(1, 1, 1, 0.7f)});
+        g.DrawSprite(ground, {4, 27, 12, 12}, {.tint = Color(1, 1, 1, 0.8f), .rotation = 20});
+        g.DrawSprite(dot, {static_cast<float>(3 + f / 2), 30, 6, 6}, {.additive = true});
+        g.DrawSprite(dot, {20, 5 + static_cast<float>(f / 3) * 0.5f, 17, 11});  // stretched
+        g.DrawSprite(dot, {40, 20, 8, 8}, {.rotation = f < 6 ? 0.0f : 30.0f});
+        g.DrawSprite(changing, {50, 36, 8, 8});
+        g.PushClip({30, 28, 14, 10});
+        g.DrawSprite(dot, {static_cast<float>(26 + f / 2 * 2), 30, 6, 6});
+        g.PopClip();
+        g.DrawText(f < 8 ? "12" : "13", {0, 0, 30, 16}, {.size = 12});
+        g.DrawLine({0, 47}, {static_cast<float>(f < 4 ? 20 : 25), 40}, Color(1, 1, 0));
+    };
+    auto reused = Graphics::CreateOffscreen(64, 48);
+    auto whole = Graphics::CreateOffscreen(64, 48);
+    ASSERT_NE(reused, nullptr);
+    ASSERT_NE(whole, nullptr);
+    GraphicsBackend::SetReuseFrames(*whole, false);
+    for (int f = 0; f < 14; ++f) {
+        if (f == 10) texture->Update(Bitmap(8, 8, {255, 0, 90, 255}));  // same texture, new pixels
+        for (Graphics* g : {reused.get(), whole.get()}) {
+            draw(*g, f);
+            g->EndFrame();
+        }
+        EXPECT_TRUE(reused->ReadPixels().Data() == whole->ReadPixels().Data()) << "frame " << f;
+    }
+    EXPECT_GT(reused->Stats().framesUnchanged, 0u);
+    EXPECT_GT(reused->Stats().framesPartlyDrawn, 0u);
+    EXPECT_EQ(whole->Stats().framesUnchanged + whole->Stats().framesPartlyDrawn, 0u);
 }
 
 TEST(TextureLoading, RefusesWhatIsNotASaneImage) {
