@@ -6,7 +6,7 @@ RUN_ARGS ?=
 # A compiler cache, where one is installed, makes rebuilds of several checkouts cheap.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache,)
 
-.PHONY: run test deps build build-asan test-fast test-asan bench fuzz fuzz-smoke fuzz-long tsan soak crash-trials replay-check format clean
+.PHONY: run test deps build build-asan test-fast test-asan bench bench-rhythm fuzz fuzz-smoke fuzz-long tsan soak crash-trials replay-check format clean
 
 run: build
 	./$(BUILD)/app/beatfall $(RUN_ARGS)
@@ -32,8 +32,14 @@ test-fast: build
 
 # Every benchmark program, then the disk-sync count of a match (needs strace; skipped without it).
 bench: build
+	cmake --build $(BUILD) --target midi_corpus
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 	@echo "== fsyncs"; python3 scripts/bench-fsyncs.py --build $(BUILD)
+
+# Onset detection on the MIDI corpus (rendered here through the soundfont synthesiser) beside aubioonset.
+bench-rhythm: build
+	cmake --build $(BUILD) --target midi_corpus
+	./$(BUILD)/bench/bench_rhythm
 
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \

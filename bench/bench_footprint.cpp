@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +106,37 @@ BENCHMARK(BM_PeakMemoryOfAMatch)
     ->Args({4, 0})
     ->Args({16, 0})
     ->Args({4, 1})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// A headless 4-minute match from launch to exit, the bot playing every beat: song seconds per second of wall
+// time, drawing only the frames asked for (range(0) = 0) and, for comparison, every frame (1). Goal: 20x.
+void BM_HeadlessMatchSpeed(benchmark::State& state) {
+    constexpr int kMinutes = 4;
+    const bool drawAll = state.range(0) != 0;
+    std::vector<std::string> args = {
+        "--headless",   "--skip-tutorial",        "--test-audio", bench::SongOfMinutes(kMinutes),
+        "--test-chart", ChartOfMinutes(kMinutes), "--autoplay",   "P"};
+    if (drawAll) args.push_back("--draw-every-frame");
+    Run run;
+    double wall = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        run = RunGame(args);
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (run.status != 0 || run.output.find("\"result\":\"finished\"") == std::string::npos) {
+        state.SkipWithError("the match did not finish");
+        return;
+    }
+    state.counters["wall_s"] = wall;
+    state.counters["times_real_time"] = kMinutes * 60.0 / wall;
+}
+BENCHMARK(BM_HeadlessMatchSpeed)
+    ->ArgNames({"draw_every_frame"})
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -196,7 +196,7 @@ Frames PlayDenseMatch(bool draw, double seconds, BeatErrors* beatErrors = nullpt
             frames.quiet.push_back(events == before);
             frames.hueChange.push_back(hue() != hueBefore);
         }
-        frames.stats = game.m_stats;
+        frames.stats = game.Stats();
     }
     Tweens::KillAll();
     AudioSystem::Shutdown();

@@ -43,6 +43,15 @@ void BM_AdditiveLane(benchmark::State& state) {
 }
 BENCHMARK(BM_AdditiveLane);
 
+// A lane's glow drawn at its own size, tinted: blended by the backend's own rows.
+void BM_AdditiveLaneUnscaled(benchmark::State& state) {
+    Fixture f;
+    const Sprite lane = f.Make(32, 2790, {255, 255, 255, 120});
+    for (auto _ : state)
+        f.graphics->DrawSprite(lane, {100, -915, 32, 2790}, {.tint = Color(0, 1, 1, 0.5f), .additive = true});
+}
+BENCHMARK(BM_AdditiveLaneUnscaled);
+
 void BM_SmallSprites(benchmark::State& state) {
     Fixture f;
     const Sprite dot = f.Make(32, 32, {255, 255, 255, 200});

@@ -1,18 +1,26 @@
-// Onset detection on the rendered rhythm songs: per song the F-measure at ±50 ms of the library's default
-// method and of the charting method, and the time of a whole analysis (MP3 decode included) of the charting
-// method (RhythmAnalyzer::AnalyzeFile) beside the onset library's command-line tool on the same file, when
-// that tool is installed.
-// Times are the best of a few runs, so a busy machine disturbs them less.
+// Onset detection measured on songs with known note times. By default the MIDI corpus (rendered by the
+// soundfont synthesiser: `make bench-rhythm` renders it), both halves: per song F, precision and recall
+// (±50 ms, ±100 ms for the soft pieces, one-to-one), the tempo found and whether it is right (within 1 % on a
+// steady song, none on the others), and the time of a whole analysis, MP3 decode included, beside the onset
+// library's command-line tool on the same file in the same run; then per half the means, per family the
+// recall of melodic notes with no drum under them, the recall of ghost notes, and the soft pieces' precision.
+// A folder argument reads another set (the build's own rhythm songs: build/test-audio/rhythm). Tuning reads
+// one half only: `--half tune --quick` (one run, no tool, no process) is what the analysis was tuned with.
+//
+// Times are the best of a few runs, so a busy machine disturbs them less. Ours is timed two ways: inside
+// this process, and as the editor's batch form, a whole process like the tool.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/audio/Mp3Decoder.h"
 #include "platform/services/RhythmAnalyzer.h"
 #include "tools/test-audio/OnsetScore.h"
 
@@ -22,24 +30,19 @@ using Clock = std::chrono::steady_clock;
 namespace os = bf::onset_score;
 
 constexpr int kRuns = 3;
-
-std::vector<double> Times(const bf::RhythmAnalysis& analysis) {
-    std::vector<double> out;
-    for (const bf::Onset& o : analysis.onsets) out.push_back(o.timestamp);
-    return out;
-}
+const std::string kEditor = std::string(BF_TEST_BINARY_DIR) + "/app/beatfall-editor/beatfall-editor";
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-bool HaveTool() {
-    return std::system("command -v aubioonset > /dev/null 2>&1") == 0;
+bool Have(const std::string& command) {
+    return std::system(("command -v " + command + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-// Runs the tool on the file; its onset times (one a line) and its wall time.
-bool RunTool(const std::string& mp3, std::vector<double>& onsets, double& seconds) {
-    const std::string command = "aubioonset -i '" + mp3 + "' 2>/dev/null";
+// Runs a command that prints onset times one a line (or writes them to `file`); the times and the wall time.
+bool RunTimed(const std::string& command, const std::string& file, std::vector<double>& onsets,
+              double& seconds) {
     const auto start = Clock::now();
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return false;
@@ -48,106 +51,184 @@ bool RunTool(const std::string& mp3, std::vector<double>& onsets, double& second
     while (std::fscanf(pipe, "%lf", &t) == 1) onsets.push_back(t);
     const int status = pclose(pipe);
     seconds = Seconds(start);
+    if (!file.empty()) {
+        FILE* in = std::fopen(file.c_str(), "r");
+        if (!in) return false;
+        while (std::fscanf(in, "%lf", &t) == 1) onsets.push_back(t);
+        std::fclose(in);
+    }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void PrintMisses(const std::vector<double>& reference, const std::vector<double>& detected) {
-    std::vector<bool> used(detected.size(), false);
-    std::string missed, extra;
-    std::size_t j = 0;
-    for (double r : reference) {
-        while (j < detected.size() && detected[j] < r - 0.05) ++j;
-        if (j < detected.size() && detected[j] <= r + 0.05) {
-            used[j++] = true;
-        } else {
-            missed += " " + std::to_string(r).substr(0, 6);
-        }
+double Best(const std::string& command, const std::string& file, std::vector<double>& onsets) {
+    double best = 1e9, seconds = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        if (RunTimed(command, file, onsets, seconds)) best = std::min(best, seconds);
     }
-    for (std::size_t k = 0; k < detected.size(); ++k) {
-        if (!used[k]) extra += " " + std::to_string(detected[k]).substr(0, 6);
+    return best;
+}
+
+struct Ratio {
+    int found = 0, total = 0;
+    void Add(bool hit) {
+        found += hit ? 1 : 0;
+        ++total;
     }
-    std::printf("\n  missed:%s\n  extra:%s\n", missed.c_str(), extra.c_str());
+    std::string Text() const {
+        if (total == 0) return "    -    ";
+        char s[32];
+        std::snprintf(s, sizeof s, "%.2f (%3d)", static_cast<double>(found) / total, total);
+        return s;
+    }
+};
+
+struct Half {
+    int grooves = 0, soft = 0, tempoRight = 0, songs = 0;
+    double sumF = 0, minF = 1, sumToolF = 0, minToolF = 1, softF = 0, softP = 0, toolSoftF = 0, toolSoftP = 0;
+    double oursMs = 0, oursProcessMs = 0, toolMs = 0;
+    std::map<std::string, Ratio> lone, toolLone;
+    Ratio ghost, toolGhost;
+};
+
+std::vector<double> Times(const bf::RhythmAnalysis& analysis) {
+    std::vector<double> out;
+    for (const bf::Onset& o : analysis.onsets) out.push_back(o.timestamp);
+    return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --misses: also list the reference onsets each song missed and the detections that matched nothing.
-    // A folder argument reads another set of songs (the test-audio tool's --rhythm SEED_SHIFT writes one).
-    bool misses = false;
-    std::string dir = std::string(BF_TEST_BINARY_DIR) + "/test-audio/rhythm";
+    std::string dir = std::string(BF_TEST_BINARY_DIR) + "/midi-corpus";
+    std::string onlyHalf;
+    bool quick = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--misses")
-            misses = true;
+        const std::string a = argv[i];
+        if (a == "--half" && i + 1 < argc)
+            onlyHalf = argv[++i];
+        else if (a == "--quick")
+            quick = true;
         else
-            dir = argv[i];
+            dir = a;
     }
-    const std::vector<os::SongFile> songs = os::LoadSongs(dir);
+    std::vector<os::SongFile> songs = os::LoadSongs(dir);
+    // The other half is dropped before anything reads its audio.
+    if (!onlyHalf.empty()) std::erase_if(songs, [&](const os::SongFile& s) { return s.half != onlyHalf; });
+    const int runs = quick ? 1 : kRuns;
     if (songs.empty()) {
-        std::fprintf(stderr, "no rhythm songs in %s (build the test_audio target)\n", dir.c_str());
+        std::fprintf(stderr, "no songs in %s (make bench-rhythm renders the MIDI corpus)\n", dir.c_str());
         return 1;
     }
-    const bool tool = HaveTool();
-    std::printf("%-12s %5s %5s %5s %7s %7s %7s %9s %9s\n", "song", "bpm", "seed", "kHz", "notes", "F lib",
-                "F ours", "ours ms", tool ? "tool ms" : "");
-    double sumClip = 0, sumLib = 0, sumOurs = 0, minOurs = 1, sumOursMs = 0, sumToolMs = 0, sumToolF = 0;
+    const bool tool = !quick && Have("aubioonset");
+    const bool editor = !quick && ::access(kEditor.c_str(), X_OK) == 0;
+    const std::string scratch =
+        (std::filesystem::temp_directory_path() / ("bench-rhythm-" + std::to_string(::getpid()) + ".txt"))
+            .string();
+
+    std::printf("%-24s %-6s %5s %4s %5s | %5s %5s %5s %7s %3s %7s %7s | %5s %5s %5s %7s\n", "song", "half",
+                "bpm", "kHz", "notes", "F", "P", "R", "tempo", "ok", "ms", "proc ms", "toolF", "P", "R",
+                "tool ms");
+    std::map<std::string, Half> halves;
     for (const os::SongFile& song : songs) {
+        const double window = song.kind == "soft" ? 0.1 : 0.05;
         double best = 1e9;
         bf::RhythmAnalysis ours;
-        for (int run = 0; run < kRuns; ++run) {
+        for (int run = 0; run < runs; ++run) {
             const auto start = Clock::now();
             const bf::RhythmFileAnalysis file = bf::RhythmAnalyzer::AnalyzeFile(song.mp3);
             best = std::min(best, Seconds(start));
             if (!file.Ok()) {
-                std::fprintf(stderr, "%s\n", file.error.c_str());
+                std::fprintf(stderr, "%s: %s\n", song.mp3.c_str(), file.error.c_str());
                 return 1;
             }
             ours = file.analysis;
         }
-        const bf::DecodeResult decoded = bf::Mp3Decoder::DecodeFile(song.mp3);
-        if (!decoded.Ok()) {
-            std::fprintf(stderr, "%s\n", decoded.error.c_str());
-            return 1;
+        std::vector<double> unused;
+        const double processBest = editor ? Best("'" + kEditor + "' --analyze '" + song.mp3 + "' --onsets '" +
+                                                     scratch + "' 2>/dev/null",
+                                                 scratch, unused)
+                                          : 0.0;
+        std::vector<double> toolOnsets;
+        const double toolBest =
+            tool ? Best("aubioonset -i '" + song.mp3 + "' 2>/dev/null", "", toolOnsets) : 0.0;
+
+        const std::vector<double> found = Times(ours);
+        const os::Score score = os::Match(song.onsets, found, window);
+        const os::Score toolScore = os::Match(song.onsets, toolOnsets, window);
+        const bool tempoRight =
+            song.steady ? std::abs(ours.tempo - song.bpm) <= 0.01 * song.bpm : ours.tempo == 0.0;
+
+        Half& h = halves[song.half];
+        ++h.songs;
+        h.tempoRight += tempoRight ? 1 : 0;
+        h.oursMs += best * 1000.0;
+        h.oursProcessMs += processBest * 1000.0;
+        h.toolMs += toolBest * 1000.0;
+        if (song.kind == "soft") {
+            ++h.soft;
+            h.softF += score.F();
+            h.softP += score.Precision();
+            h.toolSoftF += toolScore.F();
+            h.toolSoftP += toolScore.Precision();
+        } else {
+            ++h.grooves;
+            h.sumF += score.F();
+            h.minF = std::min(h.minF, score.F());
+            h.sumToolF += toolScore.F();
+            h.minToolF = std::min(h.minToolF, toolScore.F());
         }
-        const bf::RhythmAnalysis lib =
-            bf::RhythmAnalyzer::Analyze(*decoded.clip, bf::OnsetMethod::LibraryDefault);
-        const os::Score scoreLib = os::Match(song.onsets, Times(lib));
-        // The editor analyses the imported song, a streamed clip at 48 kHz, rather than the file: the same
-        // method on other samples.
-        const bf::DecodeResult streamed = bf::Mp3Decoder::StreamFile(song.mp3);
-        if (!streamed.Ok()) {
-            std::fprintf(stderr, "%s\n", streamed.error.c_str());
-            return 1;
-        }
-        const double clipF = os::Match(song.onsets, Times(bf::RhythmAnalyzer::Analyze(*streamed.clip))).F();
-        sumClip += clipF;
-        const os::Score scoreOurs = os::Match(song.onsets, Times(ours));
-        sumLib += scoreLib.F();
-        sumOurs += scoreOurs.F();
-        minOurs = std::min(minOurs, scoreOurs.F());
-        sumOursMs += best * 1000.0;
-        std::printf("%-12s %5.0f %5u %5.1f %7zu %7.3f %7.3f %9.1f", song.name.c_str(), song.bpm, song.seed,
-                    song.rate / 1000.0, song.onsets.size(), scoreLib.F(), scoreOurs.F(), best * 1000.0);
-        if (tool) {
-            double toolBest = 1e9, seconds = 0;
-            std::vector<double> toolOnsets;
-            for (int run = 0; run < kRuns; ++run) {
-                if (RunTool(song.mp3, toolOnsets, seconds)) toolBest = std::min(toolBest, seconds);
+        if (!song.tags.empty()) {
+            const std::vector<bool> hit = os::Found(song.onsets, found, window);
+            const std::vector<bool> toolHit = os::Found(song.onsets, toolOnsets, window);
+            for (std::size_t i = 0; i < song.tags.size(); ++i) {
+                if (song.kind == "soft") continue;
+                if (song.tags[i] == "lone") {
+                    h.lone[song.families[i]].Add(hit[i]);
+                    h.toolLone[song.families[i]].Add(toolHit[i]);
+                } else if (song.tags[i] == "ghost") {
+                    h.ghost.Add(hit[i]);
+                    h.toolGhost.Add(toolHit[i]);
+                }
             }
-            const double toolF = os::Match(song.onsets, toolOnsets).F();
-            sumToolMs += toolBest * 1000.0;
-            sumToolF += toolF;
-            std::printf(" %9.1f  (tool F %.3f)", toolBest * 1000.0, toolF);
         }
-        if (misses) PrintMisses(song.onsets, Times(ours));
-        std::printf("  ours P %.3f R %.3f, error %+.1f ms, tempo %.1f, F from the streamed clip %.3f\n",
-                    scoreOurs.Precision(), scoreOurs.Recall(), scoreOurs.meanError * 1000.0, ours.tempo,
-                    clipF);
+        std::printf(
+            "%-24s %-6s %5.0f %4.1f %5zu | %5.3f %5.3f %5.3f %7.2f %3s %7.1f %7.1f | %5.3f %5.3f %5.3f "
+            "%7.1f\n",
+            song.name.c_str(), song.half.c_str(), song.bpm, song.rate / 1000.0, song.onsets.size(), score.F(),
+            score.Precision(), score.Recall(), ours.tempo, tempoRight ? "yes" : "no", best * 1000.0,
+            processBest * 1000.0, toolScore.F(), toolScore.Precision(), toolScore.Recall(),
+            toolBest * 1000.0);
+        std::fflush(stdout);
     }
-    const double n = static_cast<double>(songs.size());
-    std::printf("%-12s %5s %5s %5s %7s %7.3f %7.3f %9.1f", "mean", "", "", "", "", sumLib / n, sumOurs / n,
-                sumOursMs / n);
-    if (tool) std::printf(" %9.1f  (tool F %.3f)", sumToolMs / n, sumToolF / n);
-    std::printf("\nlowest F ours %.3f; mean F from the streamed clip %.3f\n", minOurs, sumClip / n);
+    std::remove(scratch.c_str());
+
+    for (const auto& [name, h] : halves) {
+        std::printf("\n== half: %s (%d songs)\n", name.c_str(), h.songs);
+        if (h.grooves) {
+            std::printf("grooves (±50 ms): mean F %.3f, worst %.3f; tool mean F %.3f, worst %.3f\n",
+                        h.sumF / h.grooves, h.minF, h.sumToolF / h.grooves, h.minToolF);
+        }
+        if (h.soft) {
+            std::printf(
+                "soft pieces (±100 ms): mean F %.3f, precision %.3f; tool mean F %.3f, precision %.3f\n",
+                h.softF / h.soft, h.softP / h.soft, h.toolSoftF / h.soft, h.toolSoftP / h.soft);
+        }
+        std::printf("tempo right (within 1 %%, or none where it changes): %d of %d\n", h.tempoRight, h.songs);
+        if (tool && h.oursMs > 0) {
+            std::printf("time: ours %.0f ms in process (%.2fx faster than the tool)", h.oursMs,
+                        h.toolMs / h.oursMs);
+            if (editor && h.oursProcessMs > 0)
+                std::printf(", %.0f ms as a process (%.2fx)", h.oursProcessMs, h.toolMs / h.oursProcessMs);
+            std::printf("; tool %.0f ms\n", h.toolMs);
+        }
+        if (!h.lone.empty() || h.ghost.total) {
+            std::printf("recall of notes with no drum under them, per family:   ours          tool\n");
+            for (const auto& [family, r] : h.lone)
+                std::printf("  %-12s %41s %s\n", family.c_str(), r.Text().c_str(),
+                            h.toolLone.at(family).Text().c_str());
+            std::printf("  %-12s %41s %s\n", "ghost notes", h.ghost.Text().c_str(),
+                        h.toolGhost.Text().c_str());
+        }
+    }
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +26,12 @@ class Component;
 class ListSong {
   public:
     static constexpr double kDownloadTimeOut = 5;
-    // Room for some 40,000 songs as the content tool writes them (about 700 bytes each, pretty-printed).
-    static constexpr std::size_t kMaxCatalogueBytes = std::size_t{32} * 1024 * 1024;
+    // Room for some 90,000 songs as the content tool writes them (about 1 KB each, pretty-printed). The
+    // answer goes to a file and is read from there as a stream, so the cap guards the disk, not memory.
+    static constexpr std::size_t kMaxCatalogueBytes = std::size_t{64} * 1024 * 1024;
     static constexpr std::string_view kNotStoredNotice = "Songs could not be saved on this device";
+    static constexpr std::string_view kRefusedNotice =
+        "New song list could not be read, showing the songs kept before";
 
     ListSong() = default;
     explicit ListSong(std::vector<Song> builtIn) : songs(std::move(builtIn)) {}
@@ -37,6 +41,9 @@ class ListSong {
     std::string m_filename = "ListSong.json";
     // Set when this run's downloaded catalogue is in use but could not be stored; the menu tells the player.
     std::string m_notStored;
+    // Set when the server answered with something that is no catalogue (too large, not one at all), so the
+    // player sees why the list did not change.
+    std::string m_refused;
 
     // The start-up download, as a routine for the component that runs it (the list must outlive it):
     // fetch RemoteData::urlListSong with a 5 s time-out; a catalogue answer is stored as the local copy and
@@ -45,7 +52,10 @@ class ListSong {
     Routine IELoader(std::function<void()> onCompleted);
     // Replaces `songs` with the local copy when that names at least one usable song.
     void LoadFromStorage();
-    // Starts the icon loading of one song per frame on `owner`; onCompleted runs once per song.
+    // Walks the songs in order, one per frame on `owner`, and reports each once through onCompleted: a song
+    // whose icon the song list wants (IconCache), or any while the held pictures have room, gets its picture
+    // loaded; any other only its icon file fetched while the icon files have room, and is reported with what
+    // is held for it (often none). The walk ends early when this list goes.
     void StartDownLoadIcon(Component& owner, Song::IconCallback onCompleted) const;
     // Writes `songs` as the local copy, in ASCII (a content-preparation step; the game never calls it).
     void WirteJson() const;
@@ -57,15 +67,27 @@ class ListSong {
     // The songs of a catalogue text with unusable keys left out (each logged); std::nullopt, with the reason
     // logged, when the text is not a catalogue document at all.
     static std::optional<std::vector<Song>> Read(std::string_view text);
+    // The same for a file, read as a stream: neither the text nor a tree of it is held whole.
+    static std::optional<std::vector<Song>> ReadFile(const std::string& path);
     // The catalogue document of these songs, pretty-printed.
     static std::string Write(const std::vector<Song>& songs);
     // UTF-8 text with every character outside ASCII (and every byte that is not UTF-8) replaced by '?'.
     static std::string ToAscii(std::string_view text);
 
   private:
-    // Works only on its parameters, never on this list. (Not static: clang 14 cannot build static
-    // coroutines under -fsanitize=function.)
-    Routine IconWalk(Component* owner, std::vector<Song> songs, Song::IconCallback onCompleted) const;
+    // Alive exactly as long as this list at its address: a copy or a move gets a token of its own.
+    struct Lifetime {
+        std::shared_ptr<const char> token = std::make_shared<const char>('\0');
+        Lifetime() = default;
+        Lifetime(const Lifetime&) : Lifetime() {}
+        Lifetime& operator=(const Lifetime&) { return *this; }
+    };
+
+    // Reads this list only while `alive` says it is there, one song a frame. (Not static: clang 14 cannot
+    // build static coroutines under -fsanitize=function.)
+    Routine IconWalk(Component* owner, std::weak_ptr<const char> alive, Song::IconCallback onCompleted) const;
+
+    Lifetime m_lifetime;
 };
 
 }  // namespace bf

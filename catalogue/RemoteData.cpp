@@ -19,35 +19,49 @@ namespace {
 using Member = std::variant<float RemoteData::*, int RemoteData::*, std::int64_t RemoteData::*,
                             std::string RemoteData::*>;
 
+// The range a value must fall in to be used; one outside it keeps the field's default. Speeds have a floor
+// above zero and a ceiling, so every beat reaches the gun within a song and can still be caught; health of
+// at least 1 can be lost; coin figures are capped far below the point where a balance could overflow.
+struct Range {
+    double min;
+    double max;
+};
+constexpr Range kSpeed{0.5, 50};
+constexpr Range kSpeedUp{0, 10};
+constexpr Range kHealth{1, 100};
+constexpr Range kCoins{0, 1'000'000};
+constexpr Range kAny{0, 1'000'000};
+
 struct Field {
     const char* name;
     Member member;
+    Range range;
 };
 
 // One entry per field, in declaration order: the member names of the JSON text.
 const Field kFields[] = {
-    {"speedNormalMode", &RemoteData::speedNormalMode},
-    {"speedMovingLineNormalMode", &RemoteData::speedMovingLineNormalMode},
-    {"healthBasedOnNormalMode", &RemoteData::healthBasedOnNormalMode},
-    {"speedMediumMode", &RemoteData::speedMediumMode},
-    {"speedMovingLineMediumMode", &RemoteData::speedMovingLineMediumMode},
-    {"healthBasedOnMediumMode", &RemoteData::healthBasedOnMediumMode},
-    {"speedHardMode", &RemoteData::speedHardMode},
-    {"speedMovingLineHardMode", &RemoteData::speedMovingLineHardMode},
-    {"healthBasedOnHardMode", &RemoteData::healthBasedOnHardMode},
-    {"speedEndlessMode", &RemoteData::speedEndlessMode},
-    {"speedMovingLineStartEndlessMode", &RemoteData::speedMovingLineStartEndlessMode},
-    {"healthBasedOnEndlessMode", &RemoteData::healthBasedOnEndlessMode},
-    {"speedUpEndlessMode", &RemoteData::speedUpEndlessMode},
-    {"speedUpMovingLineEndlessMode", &RemoteData::speedUpMovingLineEndlessMode},
-    {"numberDieToShowAds", &RemoteData::numberDieToShowAds},
-    {"downloadTimeOut", &RemoteData::downloadTimeOut},
-    {"iapViewAdsGetCoin", &RemoteData::iapViewAdsGetCoin},
-    {"coinRandomUnlock", &RemoteData::coinRandomUnlock},
-    {"coinReward", &RemoteData::coinReward},
-    {"comboVibration", &RemoteData::comboVibration},
-    {"maxPointInGifxbox", &RemoteData::maxPointInGifxbox},
-    {"urlListSong", &RemoteData::urlListSong},
+    {"speedNormalMode", &RemoteData::speedNormalMode, kSpeed},
+    {"speedMovingLineNormalMode", &RemoteData::speedMovingLineNormalMode, kSpeed},
+    {"healthBasedOnNormalMode", &RemoteData::healthBasedOnNormalMode, kHealth},
+    {"speedMediumMode", &RemoteData::speedMediumMode, kSpeed},
+    {"speedMovingLineMediumMode", &RemoteData::speedMovingLineMediumMode, kSpeed},
+    {"healthBasedOnMediumMode", &RemoteData::healthBasedOnMediumMode, kHealth},
+    {"speedHardMode", &RemoteData::speedHardMode, kSpeed},
+    {"speedMovingLineHardMode", &RemoteData::speedMovingLineHardMode, kSpeed},
+    {"healthBasedOnHardMode", &RemoteData::healthBasedOnHardMode, kHealth},
+    {"speedEndlessMode", &RemoteData::speedEndlessMode, kSpeed},
+    {"speedMovingLineStartEndlessMode", &RemoteData::speedMovingLineStartEndlessMode, kSpeed},
+    {"healthBasedOnEndlessMode", &RemoteData::healthBasedOnEndlessMode, kHealth},
+    {"speedUpEndlessMode", &RemoteData::speedUpEndlessMode, kSpeedUp},
+    {"speedUpMovingLineEndlessMode", &RemoteData::speedUpMovingLineEndlessMode, kSpeedUp},
+    {"numberDieToShowAds", &RemoteData::numberDieToShowAds, kAny},
+    {"downloadTimeOut", &RemoteData::downloadTimeOut, {1, 300}},
+    {"iapViewAdsGetCoin", &RemoteData::iapViewAdsGetCoin, kCoins},
+    {"coinRandomUnlock", &RemoteData::coinRandomUnlock, kCoins},
+    {"coinReward", &RemoteData::coinReward, kCoins},
+    {"comboVibration", &RemoteData::comboVibration, {0, 10'000}},
+    {"maxPointInGifxbox", &RemoteData::maxPointInGifxbox, {1, kCoins.max}},
+    {"urlListSong", &RemoteData::urlListSong, kAny},
 };
 
 struct ServerSetting {
@@ -103,6 +117,12 @@ double Decimal(float value) {
     return std::strtod(std::string(text, end).c_str(), nullptr);
 }
 
+std::string Number(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
 }  // namespace
 
 void RemoteData::SetCatalogueServer(std::string address) {
@@ -154,14 +174,28 @@ std::optional<RemoteData> RemoteData::FromJson(std::string_view text) {
             [&](auto member) {
                 auto& target = data.*member;
                 using T = std::remove_reference_t<decltype(target)>;
-                if constexpr (std::is_same_v<T, float>) {
-                    return ReadFloat(*it, target);
-                } else if constexpr (std::is_same_v<T, std::string>) {
+                if constexpr (std::is_same_v<T, std::string>) {
                     if (!it->is_string()) return false;
                     target = it->template get<std::string>();
                     return true;
                 } else {
-                    return ReadInteger(*it, target);
+                    T value{};
+                    bool read = false;
+                    if constexpr (std::is_same_v<T, float>) {
+                        read = ReadFloat(*it, value);
+                    } else {
+                        read = ReadInteger(*it, value);
+                    }
+                    if (!read) return false;
+                    const auto v = static_cast<double>(value);
+                    if (v < field.range.min || v > field.range.max) {
+                        Log::Error(std::string("Remote value ") + field.name + " " + it->dump() +
+                                   " is outside " + Number(field.range.min) + ".." + Number(field.range.max) +
+                                   "; its default " + Number(static_cast<double>(target)) + " is used");
+                        return true;  // target keeps its default
+                    }
+                    target = value;
+                    return true;
                 }
             },
             field.member);

@@ -47,7 +47,9 @@ struct RemoteData {
     // Every field, in declaration order.
     std::string ToJson() const;
     // A record with the members of text and defaults elsewhere; unknown members are ignored. std::nullopt
-    // when text is not a JSON object or a known member has the wrong type or an out-of-range value.
+    // when text is not a JSON object or a known member has the wrong type or does not fit it. A number
+    // outside its field's range (speeds, health, coin figures: see RemoteData.cpp) keeps that field's
+    // default, with a log line: the game stays playable whatever the server sends.
     static std::optional<RemoteData> FromJson(std::string_view text);
 
     bool operator==(const RemoteData&) const = default;

@@ -1,10 +1,14 @@
 #include "catalogue/Song.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 
+#include "catalogue/IconCache.h"
 #include "catalogue/SongJson.h"
 #include "foundation/Storage.h"
 #include "platform/core/BackgroundTask.h"
@@ -25,8 +29,21 @@ Sprite IconSprite(std::shared_ptr<Texture> texture, const std::string& name) {
 }  // namespace
 
 bool Song::IsValidKey(std::string_view key) {
-    if (key.size() > kMaxKeyBytes) return false;
-    return Storage::IsBareFileName(key);
+    if (key.size() > kMaxKeyBytes || !Storage::IsBareFileName(key)) return false;
+    // The storage folder is shared with the game's own files: a leading dot is a temporary's name (swept at
+    // start), and the catalogue's own copy would be replaced by a song's chart. Case-blind, as some
+    // devices' file systems are.
+    if (key.front() == '.') return false;
+    constexpr std::string_view kReserved[] = {"ListSong"};
+    for (std::string_view reserved : kReserved) {
+        if (key.size() == reserved.size() &&
+            std::equal(key.begin(), key.end(), reserved.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return false;
+    }
+    return true;
 }
 
 std::string Song::PathIconFile() const {
@@ -34,60 +51,100 @@ std::string Song::PathIconFile() const {
 }
 
 void Song::IconDownload(Component& owner, IconCallback onCompleted) const {
+    StartIcon(owner, std::move(onCompleted), true);
+}
+
+void Song::IconFetch(Component& owner, IconCallback onCompleted) const {
+    StartIcon(owner, std::move(onCompleted), false);
+}
+
+void Song::StartIcon(Component& owner, IconCallback onCompleted, bool decode) const {
     if (icon.empty() || !IsValidKey(key)) {
         if (!icon.empty()) Log::Info("Icon skipped, unusable song key: " + Json(key).dump(-1, ' ', true));
         if (onCompleted) onCompleted(Sprite{});
         return;
     }
     const std::string bundled = m_bundledFolder.empty() ? "" : m_bundledFolder + "/" + IconFileName();
-    owner.StartRoutine(IconRoutine(icon, IconFileName(), bundled, m_icon, std::move(onCompleted)));
+    owner.StartRoutine(IconRoutine(icon, IconFileName(), bundled, m_icon, std::move(onCompleted), decode));
 }
 
 namespace {
+// The picture in some bytes, within the icon budget.
+std::shared_ptr<Texture> IconPicture(std::span<const std::uint8_t> bytes, std::string& error) {
+    return Texture::FromImageWithin(bytes, IconCache::kMaxDecodePixels, IconCache::kIconSide, &error);
+}
+
 // The picture in a file; null when the file cannot be read or holds no picture (`error` then says why).
 std::shared_ptr<Texture> PictureFile(const std::string& path, std::string& error) {
     const auto bytes = Files::ReadBytes(path);
-    return bytes ? Texture::FromImage(*bytes, &error) : nullptr;
+    if (!bytes) error = "cannot be read";
+    return bytes ? IconPicture(*bytes, error) : nullptr;
 }
 }  // namespace
 
 Routine Song::IconRoutine(std::string url, std::string fileName, std::string bundledPath,
-                          std::shared_ptr<Sprite> slot, IconCallback onCompleted) const {
+                          std::shared_ptr<Sprite> slot, IconCallback onCompleted, bool decode) const {
     co_await NextFrame{};
+    if (*slot) {
+        // Held already: nothing to read.
+        IconCache::Touch(fileName);
+        if (onCompleted) onCompleted(*slot);
+        co_return;
+    }
+    if (!IconCache::BeginLoad(fileName)) {
+        // Another loading of the same icon is on its way: its outcome is this one's too.
+        co_await Until{[&fileName] { return !IconCache::IsLoading(fileName); }};
+        if (onCompleted) onCompleted(*slot);
+        co_return;
+    }
+    struct EndLoad {
+        const std::string& fileName;
+        ~EndLoad() { IconCache::EndLoad(fileName); }
+    } endLoad{fileName};
     // Reading, decoding and storing the picture run on a worker, so a row coming into view costs no frame.
     std::function<std::shared_ptr<Texture>()> work;
     const bool cached = Storage::IsExistFile(fileName);
     if (!bundledPath.empty() && !cached && Files::IsFile(bundledPath)) {
         // Installed with the game: read where it lies, nothing to fetch or keep.
-        work = [bundledPath, fileName] {
-            std::string error;
-            std::shared_ptr<Texture> texture = PictureFile(bundledPath, error);
-            if (!texture) Log::Info("Bundled icon is not a picture: " + fileName + ": " + error);
-            return texture;
-        };
+        if (decode) {
+            work = [bundledPath, fileName] {
+                std::string error;
+                std::shared_ptr<Texture> texture = PictureFile(bundledPath, error);
+                if (!texture) Log::Info("Bundled icon is not a picture: " + fileName + ": " + error);
+                return texture;
+            };
+        }
     } else if (!cached) {
+        if (!decode && !IconCache::HasRoom(kExpectedIconBytes)) {
+            // The icon files are at their bound: this one is fetched when its row comes into view.
+            if (onCompleted) onCompleted(*slot);
+            co_return;
+        }
         HttpRequest request = HttpRequest::Get(url, 0, kMaxIconBytes);
         co_await request;
         if (!request.Error().empty()) {
             Log::Info("Icon download failed: " + Url::WithoutUserInfo(url) + ": " + request.Error());
         } else {
-            work = [bytes = request.Bytes(), url, fileName] {
+            work = [bytes = request.Bytes(), url, fileName, decode] {
                 // Only a picture is kept: a cached file is never fetched again, so a bad one would stay.
                 std::string error;
-                std::shared_ptr<Texture> texture = Texture::FromImage(bytes, &error);
+                std::shared_ptr<Texture> texture = IconPicture(bytes, error);
                 if (texture) {
                     Storage::Write(bytes, fileName);
+                    IconCache::Stored(fileName);
                 } else {
                     Log::Info("Icon download is not a picture: " + Url::WithoutUserInfo(url) + ": " + error);
                 }
-                return texture;
+                return decode ? texture : nullptr;
             };
         }
-    } else {
+    } else if (decode) {
         work = [fileName] {
             std::string error;
             std::shared_ptr<Texture> texture = PictureFile(Storage::GetPathFile(fileName), error);
-            if (!texture) {
+            if (texture) {
+                IconCache::Used(fileName);
+            } else {
                 // Dropped, so that the next start fetches it again instead of failing on it forever.
                 Log::Info("Cached icon is not a picture: " + fileName + ": " + error);
                 Files::Delete(Storage::GetPathFile(fileName));
@@ -108,7 +165,10 @@ Routine Song::IconRoutine(std::string url, std::string fileName, std::string bun
         co_await Until{[&task] { return task.IsDone(); }};
         texture = task.Take();
     }
-    if (texture) *slot = IconSprite(std::move(texture), fileName);
+    if (texture) {
+        *slot = IconSprite(std::move(texture), fileName);
+        IconCache::Hold(fileName, slot);
+    }
     if (onCompleted) onCompleted(*slot);
 }
 

@@ -27,6 +27,8 @@ struct Song {
 
     // Icons are small pictures; anything bigger is not one.
     static constexpr std::size_t kMaxIconBytes = std::size_t{4} * 1024 * 1024;
+    // What a 256 x 256 icon file usually takes, for judging the room left for icon files.
+    static constexpr std::size_t kExpectedIconBytes = 64 * 1024;
 
     std::string name;
     std::string key;
@@ -62,20 +64,27 @@ struct Song {
     // Loads the icon on `owner`'s routines: the cached file, else one download that is then kept (icons
     // carry no version). onCompleted runs once: at once with none when the song has no icon, otherwise
     // when the picture is in Icon() or could not be had.
+    // The picture is held by IconCache, which may drop it again once its row has long left the screen.
     void IconDownload(Component& owner, IconCallback onCompleted) const;
+    // Only brings the icon file into the storage folder while the icon files have room, decoding nothing
+    // (the picture is checked on the way and then let go); onCompleted as above, with what is held.
+    void IconFetch(Component& owner, IconCallback onCompleted) const;
 
     // A key names files such as "Icon_" + key + ".png", which must fit a file name (255 bytes).
     static constexpr std::size_t kMaxKeyBytes = 255 - 9;
 
     // A key that can only ever name a file inside the storage folder, and one that fits: not empty, not "."
-    // or "..", no '/', '\\' or NUL, at most kMaxKeyBytes. Spaces and letters of any script are fine.
+    // or "..", no '/', '\\' or NUL, at most kMaxKeyBytes. Spaces and letters of any script are fine. Keys
+    // that would name the game's own files are refused: a leading dot (temporaries) and "ListSong" in any
+    // case (the catalogue's copy).
     static bool IsValidKey(std::string_view key);
 
   private:
     // Works only on its parameters, never on this entry, which may be gone before it ends. (Not static:
     // clang 14 cannot build static coroutines under -fsanitize=function.)
+    void StartIcon(Component& owner, IconCallback onCompleted, bool decode) const;
     Routine IconRoutine(std::string url, std::string fileName, std::string bundledPath,
-                        std::shared_ptr<Sprite> slot, IconCallback onCompleted) const;
+                        std::shared_ptr<Sprite> slot, IconCallback onCompleted, bool decode) const;
 };
 
 }  // namespace bf

@@ -73,6 +73,8 @@ void SongLoader::Load(const Song& song) {
     m_count = 0;
     m_chart.reset();
     m_retried = false;
+    m_memoryClip.reset();
+    m_notKept = false;
 
     if (m_songs.contains(song.key)) {
         StartRoutine(Deliver(song.key));
@@ -111,78 +113,91 @@ Routine SongLoader::RunPart(Part part) {
     const bool audio = part == Part::Audio;
     const std::string key = m_song.key;
     const std::string fileName = key + (audio ? ".mp3" : ".json");
-    const int wanted = audio ? m_song.versionSound : m_song.versionJson;
+    const int wanted = m_song.versionJson;
     bool& ready = audio ? m_audioReady : m_jsonReady;
     float& progress = audio ? m_audioProgess : m_jsonProgess;
 
-    // A store that cannot be read counts as "not cached": the load goes on and ends in one result.
-    int recorded = -1;
-    bool exists = false;
-    try {
-        recorded = audio ? Profile::GetAudioVersion(key) : Profile::GetJsonVersion(key);
-        exists = Storage::IsExistFile(fileName);
-    } catch (const std::exception& e) {
-        Log::Info(std::string("Song cache could not be checked: ") + e.what());
-    }
-    if (exists && recorded >= wanted) {
-        ready = true;
+    if (audio) {
+        // The cached audio is brought up to the catalogue's version by its one writer.
+        SongAudioUpdate update(m_song, BundledFile(fileName), DownloadTimeOut());
+        while (!update.Poll()) {
+            progress = std::min(update.Progress(), kMaxPartProgress);
+            if (Loading* loading = Loading::GetInstance())
+                loading->UpdatePercent((m_audioProgess + m_jsonProgess) * 0.5f);
+            co_await NextFrame{};
+        }
+        // An outdated file still plays when the newer one cannot be had; one that could not be kept plays
+        // from memory.
+        m_memoryClip = update.Cached() ? nullptr : update.InMemory();
+        ready = update.Cached() || m_memoryClip != nullptr;
     } else {
-        std::shared_ptr<const std::vector<std::uint8_t>> body;
-        if (const std::string bundled = BundledFile(fileName); !bundled.empty()) {
-            // A built-in song: the file comes from the game's own folder, then is checked like a download.
-            using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
-            BackgroundTask<Bytes> read([bundled]() -> Bytes {
-                try {
-                    if (auto bytes = Files::ReadBytes(bundled))
-                        return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
-                } catch (const std::exception& e) {
-                    Log::Info(std::string("Bundled file could not be read: ") + e.what());
-                }
-                return nullptr;
-            });
-            co_await Until{[&read] { return read.IsDone(); }};
-            body = read.Take();
+        // A store that cannot be read counts as "not cached": the load goes on and ends in one result.
+        int recorded = -1;
+        bool exists = false;
+        try {
+            recorded = Profile::GetJsonVersion(key);
+            exists = Storage::IsExistFile(fileName);
+        } catch (const std::exception& e) {
+            Log::Info(std::string("Song cache could not be checked: ") + e.what());
+        }
+        if (exists && recorded >= wanted) {
+            ready = true;
         } else {
-            const std::string url = audio ? m_song.sound : m_song.asset;
-            HttpRequest request =
-                HttpRequest::Get(url, DownloadTimeOut(), audio ? kMaxAudioBytes : kMaxChartBytes);
-            while (!request.IsDone()) {
-                progress = std::clamp(request.Progress(), 0.0f, kMaxPartProgress);
-                if (Loading* loading = Loading::GetInstance())
-                    loading->UpdatePercent((m_audioProgess + m_jsonProgess) * 0.5f);
-                co_await NextFrame{};
-            }
-            if (request.Error().empty()) {
-                auto held = std::make_shared<HttpRequest>(std::move(request));
-                body = std::shared_ptr<const std::vector<std::uint8_t>>(held, &held->Bytes());
+            std::shared_ptr<const std::vector<std::uint8_t>> body;
+            if (const std::string bundled = BundledFile(fileName); !bundled.empty()) {
+                using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+                BackgroundTask<Bytes> read([bundled]() -> Bytes {
+                    try {
+                        if (auto bytes = Files::ReadBytes(bundled))
+                            return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+                    } catch (const std::exception& e) {
+                        Log::Info(std::string("Bundled file could not be read: ") + e.what());
+                    }
+                    return nullptr;
+                });
+                co_await Until{[&read] { return read.IsDone(); }};
+                body = read.Take();
             } else {
-                Log::Info("Download failed: " + Url::WithoutUserInfo(url) + ": " + request.Error());
+                const std::string url = m_song.asset;
+                HttpRequest request = HttpRequest::Get(url, DownloadTimeOut(), kMaxChartBytes);
+                while (!request.IsDone()) {
+                    progress = std::clamp(request.Progress(), 0.0f, kMaxPartProgress);
+                    if (Loading* loading = Loading::GetInstance())
+                        loading->UpdatePercent((m_audioProgess + m_jsonProgess) * 0.5f);
+                    co_await NextFrame{};
+                }
+                if (request.Error().empty()) {
+                    auto held = std::make_shared<HttpRequest>(std::move(request));
+                    body = std::shared_ptr<const std::vector<std::uint8_t>>(held, &held->Bytes());
+                } else {
+                    Log::Info("Download failed: " + Url::WithoutUserInfo(url) + ": " + request.Error());
+                }
             }
-        }
-        if (body) {
-            // Checked and stored on a worker: the cached file and its version change only for a good file.
-            std::shared_ptr<ChartRead> chart;
-            std::function<std::string()> store;
-            if (audio) {
-                store = [body, key] { return StoreAudio(*body, key); };
-            } else {
+            if (body) {
                 // Parsed on a worker before it is kept, and the notes serve the join: read once.
-                chart = ReadChart(std::string(reinterpret_cast<const char*>(body->data()), body->size()), {});
+                std::shared_ptr<ChartRead> chart =
+                    ReadChart(std::string(reinterpret_cast<const char*>(body->data()), body->size()), {});
                 while (!chart->done.load(std::memory_order_acquire)) co_await NextFrame{};
-                store = [chart, key] { return StoreChart(*chart, key); };
+                BackgroundTask<std::string> task([chart, key] { return StoreChart(*chart, key); });
+                co_await Until{[&task] { return task.IsDone(); }};
+                const std::string problem = task.Take();
+                if (problem.empty() && RecordVersion(part)) {
+                    ready = true;
+                    m_chart = chart;
+                } else if (!problem.empty()) {
+                    Log::Info("Download of " + ListSong::ToAscii(fileName) + " not stored: " + problem);
+                    // A chart that reads but could not be kept still serves this load, unless an older
+                    // cached one does.
+                    if (chart->error.empty() && !exists) {
+                        ready = true;
+                        m_chart = chart;
+                        m_notKept = true;
+                    }
+                }
             }
-            BackgroundTask<std::string> task(std::move(store));
-            co_await Until{[&task] { return task.IsDone(); }};
-            const std::string problem = task.Take();
-            if (problem.empty() && RecordVersion(part)) {
-                ready = true;
-                if (chart) m_chart = chart;
-            } else if (!problem.empty()) {
-                Log::Info("Download of " + ListSong::ToAscii(fileName) + " not stored: " + problem);
-            }
+            // An outdated file still plays when the newer one cannot be had.
+            if (exists) ready = true;
         }
-        // An outdated file still plays when the newer one cannot be had.
-        if (exists) ready = true;
     }
 
     if (!audio && ready && !m_chart) {
@@ -226,30 +241,6 @@ std::shared_ptr<SongLoader::ChartRead> SongLoader::ReadChart(std::string text, s
     return chart;
 }
 
-std::string SongLoader::StoreAudio(const std::vector<std::uint8_t>& bytes, const std::string& key) {
-    try {
-        // A page or a compressed body served as the song must never replace a cached file that plays.
-        static std::atomic<unsigned> serial{0};
-        const std::string temp =
-            ".download-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".mp3";
-        Storage::Write(std::span<const std::uint8_t>(bytes), temp);
-        const std::string tempPath = Storage::GetPathFile(temp);
-        if (std::string problem = Mp3Probe::CheckFile(tempPath); !problem.empty()) {
-            Files::Delete(tempPath);
-            return problem;
-        }
-        std::error_code ec;
-        std::filesystem::rename(tempPath, Storage::GetPathFile(key + ".mp3"), ec);
-        if (ec) {
-            Files::Delete(tempPath);
-            return ec.message();
-        }
-        return {};
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
-
 std::string SongLoader::StoreChart(const ChartRead& chart, const std::string& key) {
     // A chart that does not read is not kept: with its version recorded it would fail every load.
     if (!chart.error.empty()) return chart.error;
@@ -287,6 +278,11 @@ void SongLoader::Join() {
         Fail();
         return;
     }
+    if (m_memoryClip) {
+        m_notKept = true;
+        Complete(std::move(m_memoryClip));
+        return;
+    }
     try {
         m_importPath = Storage::GetPathFile(m_song.key + ".mp3");
     } catch (const std::exception& e) {
@@ -314,6 +310,7 @@ void SongLoader::Retry() {
     }
     m_retried = true;
     m_chart.reset();
+    m_memoryClip.reset();
     m_jsonReady = false;
     m_audioReady = false;
     m_audioProgess = 0;
@@ -347,6 +344,11 @@ void SongLoader::AudioArrived(const AudioImporter::Result& result, bool fromMobi
         Retry();
         return;
     }
+    Complete(result.clip);
+}
+
+void SongLoader::Complete(ClipPtr clip) {
+    const std::string key = m_song.key;
     std::vector<Note> notes;
     if (!m_chart || !m_chart->error.empty()) {
         Log::Info("Cached chart of " + ListSong::ToAscii(key) + " does not read (" +
@@ -364,7 +366,15 @@ void SongLoader::AudioArrived(const AudioImporter::Result& result, bool fromMobi
         return;
     }
     const std::uint64_t load = m_load;
-    onLoaded.Invoke(result.clip, notes);
+    if (m_notKept) {
+        // Once per run: every later song on a full disk would say the same.
+        Log::Info("Song " + ListSong::ToAscii(key) + " plays from memory; it could not be kept");
+        if (!m_notKeptTold) {
+            m_notKeptTold = true;
+            Loading::I().PlayNotifyText(std::string(kNotKeptNotice));
+        }
+    }
+    onLoaded.Invoke(std::move(clip), notes);
     // A subscriber that started the next load keeps its overlay.
     if (m_load == load) Loading::I().HideAfterDownloadFinished(1);
     Log::Info("Audio Load Ok");

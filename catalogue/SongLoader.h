@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "catalogue/Song.h"
+#include "catalogue/SongAudio.h"
 #include "chart/Note.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioImporter.h"
@@ -35,10 +36,14 @@ class HttpRequest;
 
 class SongLoader : public Component {
   public:
-    static constexpr std::size_t kMaxAudioBytes = std::size_t{64} * 1024 * 1024;
+    static constexpr std::size_t kMaxAudioBytes = SongAudioUpdate::kMaxAudioBytes;
     static constexpr std::size_t kMaxChartBytes = std::size_t{8} * 1024 * 1024;
     // A download's own share of the bar stops short of full; the end animation completes it.
     static constexpr float kMaxPartProgress = 0.95f;
+
+    // Told once per run, when a song plays that the data folder would not take.
+    static constexpr std::string_view kNotKeptNotice = "This song could not be saved on this device";
+    static inline bool m_notKeptTold = false;
 
     // Raised once per load: the clip and the notes, or no clip and no notes.
     Event<ClipPtr, const std::vector<Note>&> onLoaded;
@@ -77,9 +82,7 @@ class SongLoader : public Component {
 
     void StartParts(std::uint64_t load);
     Routine RunPart(Part part);
-    // Off the main thread, "" when stored, else why not: the audio is checked on a temporary file that then
-    // replaces the cached one; a chart is written only once it has read.
-    static std::string StoreAudio(const std::vector<std::uint8_t>& bytes, const std::string& key);
+    // Off the main thread, "" when stored, else why not: a chart is written only once it has read.
     static std::string StoreChart(const ChartRead& chart, const std::string& key);
     // The file installed with the game for a built-in song, "" when there is none.
     std::string BundledFile(const std::string& fileName) const;
@@ -92,6 +95,8 @@ class SongLoader : public Component {
     // Drops a cached file that turned out unusable.
     void Forget(const std::string& fileName);
     void AudioArrived(const AudioImporter::Result& result, bool fromMobileImporter);
+    // The audio of the current load is open: the chart joins it and the load is reported.
+    void Complete(ClipPtr clip);
     Routine Deliver(std::string key);
 
     struct Loaded {
@@ -105,6 +110,8 @@ class SongLoader : public Component {
     bool m_awaitingImport = false;  // the join asked for the audio of the current load
     bool m_retried = false;         // this load already fetched a damaged cached file again
     std::string m_importPath;
+    ClipPtr m_memoryClip;    // audio of this load that plays without its file
+    bool m_notKept = false;  // a part of this load plays from memory
     int m_staleImports = 0;  // mobile imports of abandoned loads still to come back
     Subscription m_audioSubscription;
     Subscription m_mobileSubscription;

@@ -14,6 +14,30 @@ foreach(line IN LISTS rule_lines)
     set(allowed_${folder} ${allowed})
   endif()
 endforeach()
+# The rules are one order, bottom-up: a folder may allow only folders whose rules come before its own, so no two
+# folders can allow each other, directly or round a loop.
+set(faults 0)
+set(index 0)
+foreach(folder IN LISTS folders)
+  set(order_${folder} ${index})
+  math(EXPR index "${index} + 1")
+endforeach()
+foreach(folder IN LISTS folders)
+  foreach(allowed IN LISTS allowed_${folder})
+    if(allowed STREQUAL "*")
+      continue()
+    endif()
+    foreach(other IN LISTS folders)
+      string(FIND "${other}/" "${allowed}/" at)
+      if(at EQUAL 0 AND NOT order_${other} LESS order_${folder})
+        message("${folder}: allows ${allowed}, whose rule \"${other}:\" does not come before it; list the rules "
+                "bottom-up in ${RULES}")
+        math(EXPR faults "${faults} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 # Longest folder first, so platform/core wins over platform.
 list(SORT folders COMPARE NATURAL ORDER DESCENDING)
 
@@ -31,7 +55,6 @@ foreach(top IN LISTS tops)
   list(APPEND sources ${found})
 endforeach()
 
-set(faults 0)
 foreach(source IN LISTS sources)
   set(rule "")
   foreach(folder IN LISTS folders)

@@ -1,6 +1,5 @@
 #include "editor/AnalyzerOnsets.h"
 
-#include "platform/audio/Mp3Decoder.h"
 #include "platform/services/RhythmAnalyzer.h"
 
 namespace bf {
@@ -10,16 +9,16 @@ AnalyzerOnsets::AnalyzerOnsets(RhythmAnalyzer& analyzer) : m_analyzer(analyzer) 
 void AnalyzerOnsets::Start(const std::string& audioPath, ClipPtr clip, float initialLength) {
     m_error.clear();
     m_raised = false;
-    if (!clip) {
-        DecodeResult decoded = Mp3Decoder::DecodeFile(audioPath);
-        if (!decoded.Ok()) {
-            m_analyzer.StopAnalysis();
-            m_error = decoded.error;
-            return;
-        }
-        clip = decoded.clip;
+    // The song's file where there is one: the batch form reads the same file the same way, so both make
+    // the same chart. A clip without a file (made in memory) is analysed as it is.
+    if (!audioPath.empty()) {
+        m_analyzer.StartFileAnalysis(audioPath, initialLength);
+    } else if (clip) {
+        m_analyzer.StartAnalysis(std::move(clip), initialLength);
+    } else {
+        m_analyzer.StopAnalysis();
+        m_error = "no song to analyse";
     }
-    m_analyzer.StartAnalysis(std::move(clip), initialLength);
 }
 
 void AnalyzerOnsets::Stop() {
@@ -37,6 +36,14 @@ void AnalyzerOnsets::Poll() {
 
 bool AnalyzerOnsets::IsInitialized() const {
     return m_analyzer.IsInitialized();
+}
+
+bool AnalyzerOnsets::Failed() const {
+    return !Error().empty();
+}
+
+std::string AnalyzerOnsets::Error() const {
+    return m_error.empty() ? m_analyzer.Error() : m_error;
 }
 
 bool AnalyzerOnsets::IsDone() const {

@@ -18,8 +18,8 @@ class AnalyzerOnsets : public OnsetAnalysis {
     bool IsInitialized() const override;
     bool IsDone() const override;
     float Progress() const override;
-    bool Failed() const override { return !m_error.empty(); }
-    std::string Error() const override { return m_error; }
+    bool Failed() const override;
+    std::string Error() const override;
     std::vector<AnalysisOnset> Onsets() const override;
     float Tempo() const override;
     float BeatOffset() const override;

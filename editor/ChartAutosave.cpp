@@ -40,6 +40,8 @@ void ChartAutosave::Discard() {
 
 void ChartAutosave::OnStart() {
     if (noteLoader) m_changed = noteLoader->onChanged.Subscribe([this] { WriteNow(); });
+    // A save makes the side file stale: left behind, it would be offered again after a kill.
+    if (timeline) m_saved = timeline->onSaved.Subscribe([this] { WriteNow(); });
 }
 
 void ChartAutosave::OnUpdate() {

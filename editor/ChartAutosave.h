@@ -48,6 +48,7 @@ class ChartAutosave : public Component {
 
   private:
     Subscription m_changed;
+    Subscription m_saved;
     int m_writtenRevision = -1;
     float m_sinceWrite = 0;
     int m_writes = 0;

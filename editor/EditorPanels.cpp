@@ -13,6 +13,7 @@
 #include "editor/NoteUI.h"
 #include "editor/OnsetAnalysis.h"
 #include "editor/Timeline.h"
+#include "editor/WorldInput.h"
 #include "platform/gui/Gui.h"
 #include "platform/host/Host.h"
 #include "platform/input/Input.h"
@@ -50,13 +51,12 @@ void EditorPanels::OnUpdate() {
 }
 
 void EditorPanels::Shortcuts() {
-    if (Gui::WantsKeyboard()) return;
-    const bool ctrl = Input::GetKey(Key::LeftCtrl) || Input::GetKey(Key::RightCtrl);
-    const bool shift = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
+    const bool ctrl = WorldInput::GetKey(Key::LeftCtrl) || WorldInput::GetKey(Key::RightCtrl);
+    const bool shift = WorldInput::GetKey(Key::LeftShift) || WorldInput::GetKey(Key::RightShift);
     if (!ctrl) return;
-    if (Input::GetKeyDown(Key::Z)) shift ? noteLoader->Redo() : noteLoader->Undo();
-    if (Input::GetKeyDown(Key::Y)) noteLoader->Redo();
-    if (Input::GetKeyDown(Key::S)) timeline->OnClickSaveButton();
+    if (WorldInput::GetKeyDown(Key::Z)) shift ? noteLoader->Redo() : noteLoader->Undo();
+    if (WorldInput::GetKeyDown(Key::Y)) noteLoader->Redo();
+    if (WorldInput::GetKeyDown(Key::S)) timeline->OnClickSaveButton();
 }
 
 void EditorPanels::DrawTop() {
@@ -81,6 +81,12 @@ void EditorPanels::DrawTop() {
         if (Gui::Button("Undo", noteLoader->CanUndo())) noteLoader->Undo();
         Gui::SameLine();
         if (Gui::Button("Redo", noteLoader->CanRedo())) noteLoader->Redo();
+        Gui::SameLine();
+        if (Gui::Button("Zoom -")) timeline->ZoomOut();
+        Gui::SameLine();
+        if (Gui::Button("Zoom +")) timeline->ZoomIn();
+        Gui::SameLine();
+        if (Gui::Button("Whole song")) timeline->ZoomWholeSong();
         if (timeline->HasUnsavedChanges()) {
             Gui::SameLine();
             Gui::TextColored(Color::Hex(0xFFC44D), "  unsaved");
@@ -106,7 +112,11 @@ void EditorPanels::DrawTop() {
         Gui::Text(timeline->PathLoad().empty()
                       ? std::string("  no audio")
                       : "  audio: " + std::filesystem::path(timeline->PathLoad()).filename().string());
-        if (!timeline->Status().empty()) Gui::TextColored(Color::Hex(0xFF5D5D), timeline->Status());
+        if (!timeline->Status().empty()) {
+            if (Gui::Button("Dismiss")) timeline->DismissStatus();
+            Gui::SameLine();
+            Gui::TextColored(Color::Hex(0xFF5D5D), timeline->Status());
+        }
     }
     Gui::End();
 }
@@ -117,19 +127,19 @@ void EditorPanels::DrawBottom() {
     if (Gui::Begin("Note", {0, h - kBottomHeight, w * 0.5f, kBottomHeight}, false)) {
         if (noteLoader->LoadingShown()) {
             Gui::Text("Analysing the song...");
-        } else if (NoteUI* note = noteLoader->CurrentNote()) {
-            const Note& n = note->GetNote();
+        } else if (noteLoader->HasSelection()) {
+            const Note& n = noteLoader->NoteAt(noteLoader->CurrentIndex());
             char line[160];
             std::snprintf(line, sizeof line,
                           "Note %d of %zu   time %s s   length %s s   strength %.2f   type %s",
-                          noteLoader->CurrentIndex() + 1, noteLoader->notes.size(),
+                          noteLoader->CurrentIndex() + 1, static_cast<std::size_t>(noteLoader->Count()),
                           EditorFormat::Seconds(n.timestamp).c_str(), EditorFormat::Seconds(n.length).c_str(),
                           static_cast<double>(n.strength), TypeName(n.type));
             Gui::Text(line);
         } else {
-            Gui::Text(std::to_string(noteLoader->notes.size()) + " notes, none selected");
+            Gui::Text(std::to_string(noteLoader->Count()) + " notes, none selected");
         }
-        const bool any = noteLoader->CurrentNote() != nullptr;
+        const bool any = noteLoader->HasSelection();
         if (Gui::Button("N", any)) noteLoader->SetNoteTypeNormal();
         Gui::SameLine();
         if (Gui::Button("M", any)) noteLoader->SetNoteTypeMedium();
@@ -148,7 +158,8 @@ void EditorPanels::DrawBottom() {
         if (Gui::Button("Remove length", any)) noteLoader->DelLength();
         Gui::SameLine();
         if (Gui::Button("Play from note", any)) noteLoader->Play();
-        Gui::Text("Double click: add   Del / right button: delete   Space: play/stop   Ctrl+Z / Ctrl+Y");
+        Gui::Text("Double click: add   Del / right button: delete   Space: play/stop   Ctrl+wheel: zoom   "
+                  "Ctrl+Z / Ctrl+Y");
     }
     Gui::End();
 

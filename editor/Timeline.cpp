@@ -1,20 +1,21 @@
 #include "editor/Timeline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "chart/JsonHelper.h"
 #include "chart/NoteJson.h"
+#include "editor/ChartFile.h"
 #include "editor/EditorFormat.h"
 #include "editor/FileBrowser.h"
 #include "editor/NoteLoader.h"
 #include "editor/NoteUI.h"
+#include "editor/WorldInput.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/gui/Gui.h"
-#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/store/Files.h"
 #include "platform/tween/Tween.h"
@@ -32,26 +33,16 @@ constexpr float kAreaHeight = 8.0f;
 }  // namespace
 
 std::string Timeline::SavePathFor(const std::string& audioPath) {
+    // Only the file's own extension goes: a folder named "my.mp3s" or a song "track.mp3.mp3" keeps the rest.
     std::error_code ec;
     const fs::path full = fs::absolute(audioPath, ec);
-    std::string text = (ec ? fs::path(audioPath) : full).string();
-    const std::string extension = fs::path(audioPath).extension().string();
-    if (!extension.empty()) {
-        for (std::size_t at = text.find(extension); at != std::string::npos; at = text.find(extension, at))
-            text.erase(at, extension.size());
-    }
-    return text + ".json";
+    fs::path chart = ec ? fs::path(audioPath) : full;
+    chart.replace_extension(".json");
+    return chart.string();
 }
 
 bool Timeline::WriteChart(const std::string& path, const std::vector<Note>& notes, std::string* error) {
-    try {
-        if (path.empty()) throw std::runtime_error("no path");
-        Files::WriteBytes(path, JsonHelper::ToJson(notes));
-        return true;
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return false;
-    }
+    return ChartFile::Write(path, JsonHelper::ToJson(notes), true, error);
 }
 
 void Timeline::OnCreate() {
@@ -102,13 +93,15 @@ void Timeline::OnClickLoadJson() {
 }
 
 void Timeline::FileSelected(const std::string& path) {
-    if (fs::path(path).extension().string().find("mp3") != std::string::npos) {
+    // Nothing but the message changes until the file has been read: a file that cannot be opened must not
+    // become the save path nor name the song that still plays.
+    const bool setSavePath = !m_onlyLoadAudio && !m_onlyLoadJson;
+    if (ChartFile::IsAudioPath(path)) {
+        m_pendingAudio = {path, setSavePath, m_onlyLoadAudio};
         AudioImport(path);
-        m_pathLoad = path;
     } else {
         JsonImport(path);
     }
-    if (!m_onlyLoadAudio && !m_onlyLoadJson) SetPathSave(SavePathFor(path));
     if (m_browser) m_browser->Hide();
 }
 
@@ -123,21 +116,30 @@ void Timeline::AudioImport(const std::string& path) {
 }
 
 void Timeline::OnImportAudioCompleted(const AudioImporter::Result& result) {
+    // The choices made when this file was picked; an import that was not asked through the browser
+    // follows the flags as they stand.
+    PendingAudio pending{result.path, false, m_onlyLoadAudio};
+    if (m_pendingAudio && m_pendingAudio->path == result.path) {
+        pending = *m_pendingAudio;
+        m_pendingAudio.reset();
+    }
     if (!result.Ok()) {
         Log::Error("Cannot import " + result.path + ": " + result.error);
-        ShowStatus("Cannot open the audio: " + result.error);
+        ShowStatus("Cannot open the audio " + result.path + ": " + result.error);
         return;
     }
     Log::Info("Import audo successfully...: " + result.clip->Name());
+    if (m_moving) Stop();
+    m_pathLoad = result.path;
+    if (pending.setSavePath) SetPathSave(SavePathFor(result.path));
     m_audio.SetClip(result.clip);
     Max = static_cast<float>(result.clip->Length());
     m_sliderMax = Max + 1;
     onAudioLoaded(result.path, result.clip);
-    if (!m_onlyLoadAudio && m_noteLoader) m_noteLoader->AnalyzeData(&m_audio, result.path);
+    if (!pending.onlyAudio && m_noteLoader) m_noteLoader->AnalyzeData(&m_audio, result.path);
 }
 
 void Timeline::JsonImport(const std::string& path) {
-    SetPathSave(path);
     std::vector<Note> list;
     try {
         const auto text = Files::ReadText(path);
@@ -146,11 +148,17 @@ void Timeline::JsonImport(const std::string& path) {
     } catch (const std::exception& e) {
         // The notes stay as they were.
         Log::Error("Cannot read the chart " + path + ": " + e.what());
-        ShowStatus(std::string("Cannot read the chart: ") + e.what());
+        ShowStatus("Cannot read the chart " + path + ": " + e.what());
         return;
     }
+    // A chart always becomes the save path, whichever button opened it.
+    SetPathSave(path);
     if (!m_noteLoader) return;
+    // What is on disk is what the notes become: nothing is unsaved, even for those listening mid-load (the
+    // autosave would otherwise copy a large chart it need not keep).
+    m_loadingChart = true;
     m_noteLoader->CreateNode(list);
+    m_loadingChart = false;
     MarkSaved();
 }
 
@@ -169,9 +177,11 @@ void Timeline::OnClickSaveButton() {
     if (WriteChart(path, notes, &error)) {
         m_pathSaveText = kSavedOk;
         if (m_noteLoader) m_savedRevision = m_noteLoader->Revision();
+        onSaved();
     } else {
         Log::Error("Cannot save the chart to " + path + ": " + error);
-        m_pathSaveText = kSaveFailed;
+        m_pathSaveText = std::string(kSaveFailed) + ": " + error;
+        ShowStatus(std::string(kSaveFailed) + ": " + error);
     }
     const int serial = ++m_saveSerial;
     Ref<Timeline> self(this);
@@ -182,21 +192,47 @@ void Timeline::OnClickSaveButton() {
 }
 
 void Timeline::ShowStatus(std::string text) {
+    // It stays until the designer dismisses it: a message that fades while they look away is not seen.
     m_status = std::move(text);
-    const int serial = ++m_statusSerial;
-    Ref<Timeline> self(this);
-    Tween::DelayedCall(4.0f, [self, serial] {
-        Timeline* t = self.Get();
-        if (t && t->m_statusSerial == serial) t->m_status.clear();
-    });
+}
+
+void Timeline::DismissStatus() {
+    m_status.clear();
 }
 
 bool Timeline::HasUnsavedChanges() const {
-    return m_noteLoader && m_noteLoader->Revision() != m_savedRevision;
+    return m_noteLoader && !m_loadingChart && m_noteLoader->Revision() != m_savedRevision;
 }
 
 void Timeline::MarkSaved() {
     if (m_noteLoader) m_savedRevision = m_noteLoader->Revision();
+}
+
+// ---- zoom
+
+namespace {
+float ViewWidth() {
+    const Camera* camera = Camera::Main();
+    return camera ? camera->ViewRect().w : 10.0f;
+}
+}  // namespace
+
+float Timeline::MinSpeed() const {
+    return ViewWidth() / std::max(Max, kNarrowestView);
+}
+
+float Timeline::MaxSpeed() const {
+    return ViewWidth() / kNarrowestView;
+}
+
+void Timeline::SetSpeed(float speed) {
+    Speed = std::clamp(speed, MinSpeed(), MaxSpeed());
+    OnSliderValueChanged(m_sliderValue);
+}
+
+void Timeline::ZoomWholeSong() {
+    SetSpeed(MinSpeed());
+    SetSliderValue(Max / 2);
 }
 
 // ---- slider, camera
@@ -218,9 +254,12 @@ void Timeline::OnSliderValueChanged(float valueTime) {
 }
 
 void Timeline::OnDrag(const PointerEventData& data) {
-    if (!IsEnable || Gui::WantsPointer()) return;
+    if (!IsEnable) return;
     s_isDrag = true;
-    if (Max > 0) SetSliderValue(m_sliderValue - data.delta.x / Max);
+    // The song moves with the pointer, at any zoom and for any song length.
+    const Camera* camera = Camera::Main();
+    const float pixelsPerSecond = (camera ? camera->PixelsPerUnit() : 1.0f) * Speed;
+    if (pixelsPerSecond > 0) SetSliderValue(m_sliderValue - data.delta.x / pixelsPerSecond);
     if (m_audio.IsPlaying()) Stop();
 }
 
@@ -248,6 +287,14 @@ void Timeline::Play() {
     m_stopInteractable = true;
 }
 
+void Timeline::PlayFrom(float seconds) {
+    if (m_moving || m_audio.IsPlaying()) Stop();
+    // The slider moves the camera, and play starts where the camera stands.
+    m_sliderValue = std::clamp(seconds, 0.0f, m_sliderMax);
+    OnSliderValueChanged(m_sliderValue);
+    Play();
+}
+
 void Timeline::Stop() {
     m_playInteractable = true;
     m_stopInteractable = false;
@@ -257,7 +304,10 @@ void Timeline::Stop() {
 
 void Timeline::OnUpdate() {
     if (m_moving) SetSliderValue(m_sliderValue + Time::DeltaTime());
-    if (!Gui::WantsKeyboard() && Input::GetKeyDown(Key::Space)) {
+    const bool ctrl = WorldInput::GetKey(Key::LeftCtrl) || WorldInput::GetKey(Key::RightCtrl);
+    if (const float steps = WorldInput::ScrollDelta(); ctrl && steps != 0)
+        SetSpeed(Speed * std::pow(kZoomStep, steps));
+    if (WorldInput::GetKeyDown(Key::Space)) {
         if (m_playInteractable) {
             Play();
         } else {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,10 @@ class Timeline : public Component, public IDragHandler, public IEndDragHandler, 
     static constexpr const char* kSavedOk = "Saved OK";
     static constexpr const char* kSaveFailed = "Save failed. try again";
 
-    // The chart path for an audio path: its full form with every occurrence of its extension removed, then
-    // ".json".
+    // The chart path for an audio path: its full form with its last extension replaced by ".json".
     static std::string SavePathFor(const std::string& audioPath);
-    // The chart document of these notes, written atomically; false with the reason on failure.
+    // The chart document of these notes, written atomically through links; false with the reason on failure,
+    // and when the file there is not a chart.
     static bool WriteChart(const std::string& path, const std::vector<Note>& notes, std::string* error);
 
     // Scene wiring.
@@ -47,12 +48,25 @@ class Timeline : public Component, public IDragHandler, public IEndDragHandler, 
     void OnClickSaveButton();
     void Play();
     void Stop();
+    // Stops if playing, moves the song position there and plays (the notes' "play from note").
+    void PlayFrom(float seconds);
 
     // ---- The browser and the importer report here
     void FileSelected(const std::string& path);
     // Opens audio as the load-audio button does, without the browser (recovering a session).
     void OpenAudioOnly(const std::string& path);
     void OnImportAudioCompleted(const AudioImporter::Result& result);
+
+    // ---- Zoom: Speed from the whole song in view down to kNarrowestView seconds across it
+    static constexpr float kNarrowestView = 0.25f;
+    static constexpr float kZoomStep = 1.25f;
+    void ZoomIn() { SetSpeed(Speed * kZoomStep); }
+    void ZoomOut() { SetSpeed(Speed / kZoomStep); }
+    void ZoomWholeSong();
+    // Clamped to the zoom range; the camera stays on the same song time.
+    void SetSpeed(float speed);
+    float MinSpeed() const;
+    float MaxSpeed() const;
 
     // ---- Slider
     float SliderValue() const { return m_sliderValue; }
@@ -73,8 +87,9 @@ class Timeline : public Component, public IDragHandler, public IEndDragHandler, 
     const std::string& PathLoad() const { return m_pathLoad; }
     bool OnlyLoadAudio() const { return m_onlyLoadAudio; }
     bool OnlyLoadJson() const { return m_onlyLoadJson; }
-    // A short message for the designer (a file that could not be opened), or empty.
+    // A message for the designer (a file that could not be opened, a failed save) until dismissed, or empty.
     const std::string& Status() const { return m_status; }
+    void DismissStatus();
     AudioSource& Audio() { return m_audio; }
     AudioImporter& Importer() { return m_mobileImporter; }
     // The notes differ from what was last saved or loaded.
@@ -83,6 +98,8 @@ class Timeline : public Component, public IDragHandler, public IEndDragHandler, 
 
     // An audio file has been imported (path, clip): the waveform and the background analysis listen.
     Event<const std::string&, const ClipPtr&> onAudioLoaded;
+    // A save succeeded: what is on disk is the chart.
+    Event<> onSaved;
 
     void OnDrag(const PointerEventData& data) override;
     void OnEndDrag(const PointerEventData& data) override;
@@ -99,6 +116,12 @@ class Timeline : public Component, public IDragHandler, public IEndDragHandler, 
     void JsonImport(const std::string& path);
     void ShowStatus(std::string text);
 
+    struct PendingAudio {
+        std::string path;
+        bool setSavePath = false;
+        bool onlyAudio = false;
+    };
+
     static inline bool s_isDrag = false;
 
     AudioSource m_audio;
@@ -112,11 +135,12 @@ class Timeline : public Component, public IDragHandler, public IEndDragHandler, 
     std::string m_pathSaveText;  // what the path field shows
     std::string m_pathLoad;
     std::string m_status;
+    std::optional<PendingAudio> m_pendingAudio;  // chosen, import under way
     bool m_moving = false;
     bool m_onlyLoadAudio = false;
     bool m_onlyLoadJson = false;
+    bool m_loadingChart = false;
     int m_savedRevision = 0;
-    int m_statusSerial = 0;
     int m_saveSerial = 0;
     std::vector<Subscription> m_subscriptions;
 };

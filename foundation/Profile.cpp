@@ -1,5 +1,6 @@
 #include "foundation/Profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -75,6 +76,16 @@ int Profile::TotalPoint() {
 void Profile::SetTotalPoint(int value) {
     Prefs::SetInt(totalPoint, value);
     onUpdatePoint();
+}
+
+void Profile::AddTotalPoint(int delta) {
+    SetTotalPoint(SaturatedAdd(TotalPoint(), delta));
+}
+
+int Profile::SaturatedAdd(int balance, int delta) {
+    // Computed wide: a huge reward or price from outside must not wrap a balance around.
+    const long long sum = static_cast<long long>(balance) + delta;
+    return static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()));
 }
 
 int Profile::GiftPoint() {

@@ -9,6 +9,7 @@
 
 #include "foundation/Mode.h"
 #include "platform/core/Event.h"
+#include "platform/store/Prefs.h"
 
 namespace bf {
 
@@ -38,9 +39,15 @@ class Profile {
     static inline Event<> onUpdatePoint;
     static inline Event<> onUpdateGiftPoint;
 
+    // Changes made while one is alive are stored together or not at all: a purchase's coins and its item.
+    using Transaction = Prefs::Batch;
+
     // ---- balances
     static int TotalPoint();
     static void SetTotalPoint(int value);
+    // Adds (or, negative, takes) coins; the balance stays within 0..INT_MAX whatever the amount.
+    static void AddTotalPoint(int delta);
+    static int SaturatedAdd(int balance, int delta);
     static int GiftPoint();
     static void SetGiftPoint(int value);
 

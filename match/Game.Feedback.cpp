@@ -121,12 +121,11 @@ void Game::CancelVibrate() {
 // ---- colour points
 
 void Game::DetectChangeColor() {
-    if (!m_mapLoader) return;
     std::vector<int>& points = m_mapLoader->ListTimeChangeBgColor();
     if (points.empty()) return;
     auto it = std::find(points.begin(), points.end(), m_beatInMatch);
     if (it == points.end() || *it == 0) return;
-    if (m_bg) m_bg->ChangeBgColor();
+    m_bg->ChangeBgColor();
     points.erase(it);
     m_beatColor = static_cast<float>(Random::Range(0, 360));
     for (GunBeat* beat : m_mapLoader->ListGunBeat()) {

@@ -11,12 +11,11 @@
 #include "match/GunBeat.h"
 #include "match/GunMapLoader.h"
 #include "match/GunMovement.h"
-#include "menus/VidoraAds.h"
+#include "match/MatchHud.h"
+#include "match/MatchResults.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/tween/Tween.h"
-#include "screens/GunFinish.h"
-#include "screens/GunMainGame.h"
 
 namespace bf {
 
@@ -31,11 +30,11 @@ int Game::BeatIndex(const GunBeat& beat) const {
 }
 
 int Game::BeatCount() const {
-    return m_mapLoader ? static_cast<int>(m_mapLoader->ListBeatTime().size()) : 0;
+    return static_cast<int>(m_mapLoader->ListBeatTime().size());
 }
 
 bool Game::IsLastBeat(const GunBeat& beat) const {
-    return m_mapLoader && !m_mapLoader->ListBeatTime().empty() && BeatIndex(beat) == BeatCount() - 1;
+    return !m_mapLoader->ListBeatTime().empty() && BeatIndex(beat) == BeatCount() - 1;
 }
 
 // ---- hits
@@ -58,10 +57,10 @@ void Game::OnBeatEnter(GunBeat& beat) {
         m_combo += 1;
         ++m_stats.perfect;
         m_stats.maxCombo = std::max(m_stats.maxCombo, m_combo);
-        if (m_gunMainGame) m_gunMainGame->EnableScore(m_gunMainGame->SpawnScorePerfectText(m_combo));
+        m_gunMainGame->EnableScore(m_gunMainGame->SpawnScorePerfectText(m_combo));
     } else {
         ++m_stats.great;
-        if (m_gunMainGame) m_gunMainGame->EnableScore(m_gunMainGame->SpawnScoreGreatText());
+        m_gunMainGame->EnableScore(m_gunMainGame->SpawnScoreGreatText());
         m_combo = 0;
     }
     if (held) {
@@ -71,31 +70,31 @@ void Game::OnBeatEnter(GunBeat& beat) {
         m_pointInMatch += m_combo != 0 ? m_combo : kGreatPointsNormal;
         m_beatInMatch += 1;
     }
-    if (m_gun && m_gun->GunMovement()) m_gun->GunMovement()->GunPunchScale();
-    if (m_bg) m_bg->BackgroundShake();
-    if (m_gunMainGame) m_gunMainGame->MovingLineShake();
+    if (m_gun->GunMovement()) m_gun->GunMovement()->GunPunchScale();
+    m_bg->BackgroundShake();
+    m_gunMainGame->MovingLineShake();
     DetectChangeColor();
     const Vec3 at = GunPosition();
     EnableEffectBeatCollision({at.x, at.y});
-    if (m_gunMainGame) m_gunMainGame->OnUpdatePoint(m_pointInMatch);
+    m_gunMainGame->OnUpdatePoint(m_pointInMatch);
     UpdateGameSlider();
     HandleStar(beat);
     if (IsLastBeat(beat)) OnLastBeatDone();
 }
 
 void Game::HandleStar(GunBeat& beat) {
-    if (m_isEndless || !m_mapLoader) return;
+    if (m_isEndless) return;
     std::vector<int>& points = m_mapLoader->ListSongStarPoint();
     if (points.empty()) return;
     if (BeatIndex(beat) >= points.front()) {
         m_starInMatch += 1;
-        if (m_gunMainGame) m_gunMainGame->OnUpdateStar(m_starInMatch);
+        m_gunMainGame->OnUpdateStar(m_starInMatch);
         points.erase(points.begin());
     }
 }
 
 void Game::UpdateGameSlider() {
-    if (m_isEndless || !m_gunMainGame) return;
+    if (m_isEndless) return;
     m_gunMainGame->RunSlider(static_cast<float>(m_beatInMatch), static_cast<float>(BeatCount()));
 }
 
@@ -105,9 +104,9 @@ void Game::OnSpecialBeatEnter(GunBeat& beat) {
     RecordHit(beat);
     VibrateLoop();
     m_beatInMatch += 1;
-    if (m_gun && m_gun->GunMovement()) m_gun->GunMovement()->GunShake(true);
-    if (m_bg) m_bg->BackgroundShake();
-    if (m_gunMainGame) m_gunMainGame->MovingLineShake();
+    if (m_gun->GunMovement()) m_gun->GunMovement()->GunShake(true);
+    m_bg->BackgroundShake();
+    m_gunMainGame->MovingLineShake();
     DetectChangeColor();
     const Vec3 at = GunPosition();
     EnableEffectBeatCollision({at.x, at.y});
@@ -117,7 +116,7 @@ void Game::OnSpecialBeatEnter(GunBeat& beat) {
 
 void Game::OnSpecialBeatExit() {
     CancelVibrate();
-    if (m_gun && m_gun->GunMovement()) m_gun->GunMovement()->GunShake(false);
+    if (m_gun->GunMovement()) m_gun->GunMovement()->GunShake(false);
 }
 
 // ---- misses
@@ -126,8 +125,8 @@ void Game::OnBeatMiss(GunBeat& beat) {
     m_combo = 0;
     m_beatInMatch += 1;
     ++m_stats.miss;
-    if (m_gun && m_gun->GunMovement()) m_gun->GunMovement()->GunPunchScale();
-    if (m_bg) m_bg->BackgroundShake();
+    if (m_gun->GunMovement()) m_gun->GunMovement()->GunPunchScale();
+    m_bg->BackgroundShake();
     UpdateGameSlider();
     const bool last = IsLastBeat(beat);
 
@@ -135,8 +134,8 @@ void Game::OnBeatMiss(GunBeat& beat) {
         // The tutorial run costs no health and never loops.
         beat.OnRemoveNormalMissedBeat();
         if (last) {
-            if (m_gunMainGame) m_gunMainGame->SetSpeedMovingLine(4);
-            m_isEnding = true;
+            m_gunMainGame->SetSpeedMovingLine(4);
+            m_state = MatchState::Ending;
         }
         return;
     }
@@ -146,13 +145,11 @@ void Game::OnBeatMiss(GunBeat& beat) {
         VibratePattern();
         m_healthInMatch -= 1;
         lostHealth = true;
-        if (m_gunMainGame) {
-            m_gunMainGame->OnUpdateHealth(m_healthInMatch);
-            m_gunMainGame->ChangeColorBGBeatMiss();
-        }
+        m_gunMainGame->OnUpdateHealth(m_healthInMatch);
+        m_gunMainGame->ChangeColorBGBeatMiss();
         const Vec3 at = GunPosition();
         EnableEffectBrokenGlass({at.x, at.y});
-        if (m_gunMainGame) m_gunMainGame->EnableScore(m_gunMainGame->SpawnMissText());
+        m_gunMainGame->EnableScore(m_gunMainGame->SpawnMissText());
     }
 
     // Lost exactly when a miss brings health to 0: a mode that starts with less is never lost by misses.
@@ -166,9 +163,9 @@ void Game::OnBeatMiss(GunBeat& beat) {
 
 void Game::LoseMatch(GunBeat& beat) {
     if (NimbusAnalytic::Active()) NimbusAnalytic::I().EventLose(m_currentSong.key, ModeName(mode));
-    if (m_gunMainGame) m_gunMainGame->EnableGameOverSound();
+    m_gunMainGame->EnableGameOverSound();
     VibrateHardcore();
-    if (m_gun) m_gun->EffectGameOver();
+    m_gun->EffectGameOver();
     beat.OnMakeBlingGameOverBeat();
     m_currentTime = static_cast<float>(SongTime());
     OnStop();
@@ -176,60 +173,51 @@ void Game::LoseMatch(GunBeat& beat) {
     if (BehavesEndless()) Profile::SetBestEndlessScore(m_currentSong.key, mode, m_pointInMatch);
     m_outcome = Outcome::Lost;
     Tween::DelayedCall(1.5f, [this] {
-        if (m_gunMainGame) m_gunMainGame->Hide();
+        m_gunMainGame->Hide();
         SetBeatHolderActive(false);
-        if (m_gunFinish) {
-            m_gunFinish->Show();
-            m_gunFinish->SetIsRunTimer(true);
-        }
+        m_gunFinish->Show();
+        m_gunFinish->SetIsRunTimer(true);
     }).SetLink(*this);
 }
 
 // ---- revive
 
 void Game::OnContinue() {
-    if (!m_vidoraAds) return;
-    m_vidoraAds->type = TypeShowAds::GameOver;
-    m_vidoraAds->OnRunAds();
+    onAskVideo.Invoke(TypeShowAds::GameOver);
 }
 
 void Game::OnAdsGameOverSucess() {
     // A video that completes after the player has left the lost match (declined, went home, replayed)
     // revives nothing: there is no stopped match to resume any more.
-    if (m_outcome != Outcome::Lost || !m_isInGame || !m_isDone) return;
+    if (m_outcome != Outcome::Lost || m_state != MatchState::Stopped) return;
     if (NimbusAnalytic::Active()) NimbusAnalytic::I().EventViewAdsRevive(m_currentSong.key);
     m_healthInMatch = m_healthBasedOnMode;
     m_outcome = Outcome::None;
-    if (m_gunMainGame) {
-        m_gunMainGame->ResetHealth(m_healthInMatch, m_healthInMatch);
-        m_gunMainGame->SetTouchType(TouchToStartType::FromTime);
-        m_gunMainGame->Show();
-    }
+    m_gunMainGame->ResetHealth(m_healthInMatch, m_healthInMatch);
+    m_gunMainGame->SetTouchType(TouchToStartType::FromTime);
+    m_gunMainGame->Show();
     SetBeatHolderActive(true);
-    if (m_gunFinish) m_gunFinish->Hide();
+    m_gunFinish->Hide();
     onRemoveAllMissedBeat.Invoke();
 }
 
 void Game::OnAdsGameOverFail() {
-    if (m_gunFinish) m_gunFinish->OnAdsGameOverFail();
+    m_gunFinish->OnAdsGameOverFail();
     Log::Error("Ads Fail");
 }
 
 void Game::OnTouchToRevive() {
     PlaceGunAtIcon();
     SetHandGunShown(true);
-    m_isRunning = true;
-    m_isDone = false;
+    m_state = MatchState::Running;
     if (m_source) m_source->PlayOneShot(m_clip, m_currentTime, false);
     m_isImmortal = true;
     m_time = m_timeImmortal;
-    if (m_gun) m_gun->SetEnableSpeedUp(true);
+    m_gun->SetEnableSpeedUp(true);
 }
 
 void Game::OnShowAdsForMoreMoney() {
-    if (!m_vidoraAds) return;
-    m_vidoraAds->type = TypeShowAds::ViewAdsForMoreMoney;
-    m_vidoraAds->OnRunAds();
+    onAskVideo.Invoke(TypeShowAds::ViewAdsForMoreMoney);
 }
 
 }  // namespace bf

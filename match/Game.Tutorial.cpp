@@ -5,9 +5,9 @@
 #include "foundation/SoundMusic.h"
 #include "match/AutomaticGunScriptKestrel.h"
 #include "match/GunBG.h"
+#include "match/MatchHud.h"
 #include "match/Tutorial.h"
 #include "platform/core/GameObject.h"
-#include "screens/GunMainGame.h"
 
 namespace bf {
 
@@ -29,28 +29,24 @@ Routine Game::CheckTutorial() {
 
 void Game::StartTutorial() {
     ResetAll();
-    m_isInGame = true;
-    if (m_bg) m_bg->SetBgInGame();
+    m_state = MatchState::Ready;
+    m_bg->SetBgInGame();
     BuildMap();
     HideMenus();
-    if (m_gunMainGame) {
-        m_gunMainGame->SetTouchType(TouchToStartType::Tutorial);
-        m_gunMainGame->SetUpButtonTutorial(false);
-        m_gunMainGame->EnableLogo();
-        m_gunMainGame->Show();
-    }
+    m_gunMainGame->SetTouchType(TouchToStartType::Tutorial);
+    m_gunMainGame->SetUpButtonTutorial(false);
+    m_gunMainGame->EnableLogo();
+    m_gunMainGame->Show();
     SetBeatHolderActive(true);
 }
 
 void Game::OnTouchTutorial() {
-    if (m_gunMainGame) {
-        m_gunMainGame->SetUpButtonTutorial(true);
-        m_gunMainGame->DisableLogo();
-    }
+    m_gunMainGame->SetUpButtonTutorial(true);
+    m_gunMainGame->DisableLogo();
     PlaceGunAtIcon();
     SetHandGunShown(true);
-    if (m_handGun) m_handGun->Reload();
-    m_isRunning = true;
+    m_handGun->Reload();
+    Run();
     if (m_source) m_source->PlayOneShot(m_clip, 0, false);
 }
 

@@ -12,19 +12,15 @@
 #include "foundation/ObjectPooler.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
-#include "foundation/UI.h"
-#include "foundation/UIHandler.h"
 #include "match/AutomaticGunScriptKestrel.h"
 #include "match/Gun.h"
 #include "match/GunBG.h"
 #include "match/GunBeat.h"
 #include "match/GunMapLoader.h"
 #include "match/GunMovement.h"
+#include "match/MatchHud.h"
+#include "match/MatchResults.h"
 #include "match/PointReward.h"
-#include "menus/DisplayAds.h"
-#include "menus/ListSongLoader.h"
-#include "menus/RateUs.h"
-#include "menus/VidoraAds.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -32,21 +28,20 @@
 #include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
-#include "screens/GameHud.h"
-#include "screens/GunFinish.h"
-#include "screens/GunMainGame.h"
 
 namespace bf {
 
 // ---- set-up
 
-void Game::OnSingletonCreate() {
-    if (songLoader) {
-        m_songLoadedSubscription = songLoader->onLoaded.Subscribe(
-            [this](ClipPtr clip, const std::vector<Note>& loaded) { OnSongLoaded(std::move(clip), loaded); });
-    }
-    // Frame rate, orientation and single touch are fixed by the host; the rewarded service only needs its id.
-    if (m_vidoraAds) m_vidoraAds->Initialize(kAdsGameId);
+void Game::DeclareWiring(Wiring& wiring) const {
+    wiring.Require("songLoader", songLoader)
+        .Require("m_mapLoader", m_mapLoader)
+        .Require("m_gun", m_gun)
+        .Require("m_bg", m_bg)
+        .Require("m_tutorial", m_tutorial)
+        .Require("m_handGun", m_handGun)
+        .Require("m_gunMainGame", m_gunMainGame)
+        .Require("m_gunFinish", m_gunFinish);
 }
 
 void Game::OnSingletonDestroy() {
@@ -55,9 +50,9 @@ void Game::OnSingletonDestroy() {
 
 void Game::OnStart() {
     m_source = &SoundMusic::I();
+    m_songLoadedSubscription = songLoader->onLoaded.Subscribe(
+        [this](ClipPtr clip, const std::vector<Note>& loaded) { OnSongLoaded(std::move(clip), loaded); });
     SubscribeMatchEvents();
-    m_gunMainGame = UIHandler::I().GetUI<GunMainGame>();
-    m_gunFinish = UIHandler::I().GetUI<GunFinish>();
     StartRoutine(CheckTutorial());
     AudioListener::SetVolume(Profile::IsSound() ? 1.0f : 0.0f);
 }
@@ -68,19 +63,15 @@ void Game::SubscribeMatchEvents() {
     s.push_back(GunBeat::onBeatMiss.Subscribe([this](GunBeat& beat) { OnBeatMiss(beat); }));
     s.push_back(GunBeat::onSpecialBeatEnter.Subscribe([this](GunBeat& beat) { OnSpecialBeatEnter(beat); }));
     s.push_back(GunBeat::onSpecialBeatExit.Subscribe([this] { OnSpecialBeatExit(); }));
-    if (m_vidoraAds) {
-        s.push_back(m_vidoraAds->onAdsGameOverSuccess.Subscribe([this] { OnAdsGameOverSucess(); }));
-        s.push_back(m_vidoraAds->onAdsGameOverFail.Subscribe([this] { OnAdsGameOverFail(); }));
-    }
-    s.push_back(GunMainGame::onTouchFromBegining.Subscribe([this] { OnTouchToStart(); }));
-    s.push_back(GunMainGame::onTouchFromTime.Subscribe([this] { OnTouchToRevive(); }));
-    s.push_back(GunMainGame::onEnd.Subscribe([this] { OnEnd(); }));
-    s.push_back(GunMainGame::onTutorial.Subscribe([this] { OnTouchTutorial(); }));
-    s.push_back(GunMainGame::onBackBeforeStart.Subscribe([this] { OnLeaveBeforeStart(); }));
-    s.push_back(GunFinish::onClaimPointAndBackToMenu.Subscribe([this] { OnClaimPointAndBackToMenu(); }));
-    s.push_back(GunFinish::onContinue.Subscribe([this] { OnContinue(); }));
-    s.push_back(GunFinish::onShowAdsForMoreMoney.Subscribe([this] { OnShowAdsForMoreMoney(); }));
-    s.push_back(GunFinish::onReplay.Subscribe([this] { OnReplay(); }));
+    s.push_back(MatchHud::onTouchFromBegining.Subscribe([this] { OnTouchToStart(); }));
+    s.push_back(MatchHud::onTouchFromTime.Subscribe([this] { OnTouchToRevive(); }));
+    s.push_back(MatchHud::onEnd.Subscribe([this] { OnEnd(); }));
+    s.push_back(MatchHud::onTutorial.Subscribe([this] { OnTouchTutorial(); }));
+    s.push_back(MatchHud::onBackBeforeStart.Subscribe([this] { OnLeaveBeforeStart(); }));
+    s.push_back(MatchResults::onClaimPointAndBackToMenu.Subscribe([this] { OnClaimPointAndBackToMenu(); }));
+    s.push_back(MatchResults::onContinue.Subscribe([this] { OnContinue(); }));
+    s.push_back(MatchResults::onShowAdsForMoreMoney.Subscribe([this] { OnShowAdsForMoreMoney(); }));
+    s.push_back(MatchResults::onReplay.Subscribe([this] { OnReplay(); }));
     s.push_back(
         PointReward::onReceiveRewardPoint.Subscribe([this](PointReward& p) { OnPointRewardEnter(p); }));
     s.push_back(PointReward::onMissRewardPoint.Subscribe([this](PointReward& p) { OnPointRewardMissed(p); }));
@@ -89,7 +80,7 @@ void Game::SubscribeMatchEvents() {
 // ---- helpers
 
 Vec3 Game::GunPosition() const {
-    return m_gun ? m_gun->GetTransform().Position() : Vec3{};
+    return m_gun->GetTransform().Position();
 }
 
 bool Game::BehavesEndless() const {
@@ -107,13 +98,12 @@ void Game::SetBeatHolderActive(bool active) {
 }
 
 void Game::SetHandGunShown(bool shown) {
-    if (m_handGun) m_handGun->GetGameObject().SetActive(shown);
+    m_handGun->GetGameObject().SetActive(shown);
 }
 
 void Game::PlaceGunAtIcon() {
-    if (!m_gun) return;
     Vec3 at = GunPosition();
-    GameObject* icon = m_gunMainGame ? m_gunMainGame->GunIcon() : nullptr;
+    GameObject* icon = m_gunMainGame->GunIcon();
     Camera* camera = Camera::Main();
     if (icon && camera) {
         if (auto* rect = icon->GetComponent<RectTransform>()) {
@@ -151,10 +141,12 @@ double Game::BeatClock() {
 
 void Game::BuildMap() {
     m_beatClockFresh = true;  // the map's beats are gone; the song starts over
-    if (!m_mapLoader) return;
     m_mapLoader->LoadMap();
     m_mapLoader->DetectGunSound(m_mapLoader->ListBeatTime(), m_timeBetween);
-    if (m_gun) m_gun->DetectGunReload(m_mapLoader->ListBeatTime(), m_timeBetween);
+    m_gun->DetectGunReload(m_mapLoader->ListBeatTime(), m_timeBetween);
+    // A slow speed can leave out every note (each would have to fall before the song starts): with no last
+    // beat to wait for, the pass goes straight to its rewards once it runs (Run) instead of running forever.
+    if (m_mapLoader->ListBeatTime().empty()) m_gunMainGame->SetSpeedMovingLine(4);
 }
 
 void Game::ApplyModeSettings() {
@@ -183,14 +175,14 @@ void Game::ApplyModeSettings() {
         default:
             return;  // a value outside the enumeration keeps the previous settings
     }
-    if (m_mapLoader) m_mapLoader->speed = speed;
-    if (m_gunMainGame) m_gunMainGame->SetSpeedMovingLine(line);
+    m_mapLoader->speed = speed;
+    m_gunMainGame->SetSpeedMovingLine(line);
 }
 
 // ---- loading and start
 
 void Game::StartLoadSong() {
-    if (songLoader) songLoader->Load(m_currentSong);
+    songLoader->Load(m_currentSong);
 }
 
 void Game::OnSongLoaded(ClipPtr clip, std::vector<Note> loaded) {
@@ -219,21 +211,17 @@ std::vector<Note> Game::ReadChart(std::string_view text) {
 void Game::StartGame() {
     onMatchStarting.Invoke(*this);
     ResetAll();
-    m_isInGame = true;
-    if (m_bg) m_bg->SetBgInGame();
+    m_state = MatchState::Ready;
+    m_bg->SetBgInGame();
     BuildMap();
     HideMenus();
-    if (m_gunMainGame) {
-        m_gunMainGame->SetTouchType(TouchToStartType::FromBegining);
-        m_gunMainGame->Show();
-    }
+    m_gunMainGame->SetTouchType(TouchToStartType::FromBegining);
+    m_gunMainGame->Show();
     SetBeatHolderActive(true);
 }
 
 void Game::HideMenus() {
-    if (!UI::Active()) return;
-    if (UI::I().listSongLoader) UI::I().listSongLoader->Hide();
-    if (UI::I().gameHud) UI::I().gameHud->Hide();
+    onHideMenus.Invoke();
 }
 
 void Game::ResetAll() {
@@ -242,27 +230,23 @@ void Game::ResetAll() {
     m_starInMatch = 0;
     m_beatColor = 0;
     m_pointInMatch = 0;
-    if (m_gunMainGame) {
-        m_gunMainGame->ResetHealth(m_healthInMatch, m_healthInMatch);
-        m_gunMainGame->OnUpdateStar(0);
-        m_gunMainGame->OnUpdatePoint(0);
-    }
-    m_isImmortal = m_isEnding = m_isEndless = m_isDone = m_isInGame = m_isRunning = false;
-    m_isReceivePreReward = m_isReceiveReward = false;
+    m_gunMainGame->ResetHealth(m_healthInMatch, m_healthInMatch);
+    m_gunMainGame->OnUpdateStar(0);
+    m_gunMainGame->OnUpdatePoint(0);
+    m_state = MatchState::Menu;
+    m_isImmortal = m_isEndless = false;
     m_beatInMatch = 0;
     m_currentTime = 0;
     m_time = m_timeImmortal;
     ++m_passSerial;  // a pending endless restart belongs to the match being reset
-    if (m_mapLoader) m_mapLoader->ResetAll();
-    if (m_gun) {
-        m_gun->ResetAll();
-        m_gun->EnableGun(false);
-    }
+    m_mapLoader->ResetAll();
+    m_gun->ResetAll();
+    m_gun->EnableGun(false);
     SetHandGunShown(false);
-    if (m_gunMainGame) m_gunMainGame->ResetAll();
-    if (m_source) m_source->SetPause(!m_isRunning);
-    if (m_gun) m_gun->SetSprite(gun);
-    if (UI::Active() && UI::I().gameHud) UI::I().gameHud->SetSprite(gun);
+    m_gunMainGame->ResetAll();
+    if (m_source) m_source->SetPause(true);
+    m_gun->SetSprite(gun);
+    onReset.Invoke(*this);
     m_combo = 0;
     m_outcome = Outcome::None;
     m_stats = {};
@@ -271,28 +255,29 @@ void Game::ResetAll() {
 void Game::OnTouchToStart() {
     PlaceGunAtIcon();
     SetHandGunShown(true);
-    if (m_handGun) m_handGun->Reload();
-    m_isRunning = true;
+    m_handGun->Reload();
+    Run();
     if (m_source) m_source->PlayOneShot(m_clip, 0, false);
+}
+
+void Game::Run() {
+    m_state = m_mapLoader->ListBeatTime().empty() ? MatchState::Ending : MatchState::Running;
 }
 
 // ---- every frame
 
 void Game::OnUpdate() {
-    if (!m_isRunning) return;
-    if (m_mapLoader && m_source) m_mapLoader->Running(*m_source);
-    if (m_gun && m_source) m_gun->Reload(*m_source);
-    if (m_gunMainGame) m_gunMainGame->SetTimeLine(static_cast<float>(SongTime()));
-    if (!m_isDone && m_isEnding) {
-        m_isEnding = false;
-        m_isReceivePreReward = true;
-    }
+    if (!IsRunning()) return;
+    if (m_source) m_mapLoader->Running(*m_source);
+    if (m_source) m_gun->Reload(*m_source);
+    m_gunMainGame->SetTimeLine(static_cast<float>(SongTime()));
+    if (m_state == MatchState::Ending) m_state = MatchState::PreReward;
     if (m_isImmortal) {
         if (m_time > 0) {
             m_time -= Time::DeltaTime();
         } else {
             m_isImmortal = false;
-            if (m_gun) m_gun->SetEnableSpeedUp(false);
+            m_gun->SetEnableSpeedUp(false);
         }
     }
 }
@@ -304,12 +289,12 @@ void Game::OnLastBeatDone() {
         PlayEndless();
         return;
     }
-    if (m_gunMainGame) m_gunMainGame->SetSpeedMovingLine(4);
-    m_isEnding = true;
+    m_gunMainGame->SetSpeedMovingLine(4);
+    m_state = MatchState::Ending;
 }
 
 bool Game::IsLastRewardPoint(const PointReward& point) const {
-    if (!m_mapLoader || m_mapLoader->ListPointReward().empty()) return false;
+    if (m_mapLoader->ListPointReward().empty()) return false;
     return m_mapLoader->ListPointReward().back() == &point;
 }
 
@@ -317,10 +302,10 @@ void Game::OnPointRewardEnter(PointReward& point) {
     const Vec3 at = GunPosition();
     EnableEffectGetCoin({at.x, at.y});
     VibrateNormal();
-    if (m_gun && m_gun->GunMovement()) m_gun->GunMovement()->GunPunchScale();
-    if (m_bg) m_bg->BackgroundShake();
-    if (m_gunMainGame) m_gunMainGame->MovingLineShake();
-    Profile::SetTotalPoint(Profile::TotalPoint() + 1);
+    if (m_gun->GunMovement()) m_gun->GunMovement()->GunPunchScale();
+    m_bg->BackgroundShake();
+    m_gunMainGame->MovingLineShake();
+    Profile::AddTotalPoint(1);
     ++m_stats.coins;
     if (IsLastRewardPoint(point)) FinishAfterReward();
 }
@@ -331,7 +316,6 @@ void Game::OnPointRewardMissed(PointReward& point) {
 
 void Game::FinishAfterReward() {
     if (NimbusAnalytic::Active()) NimbusAnalytic::I().EventPass(m_currentSong.key, ModeName(mode));
-    m_isReceiveReward = false;
     OnStop();
     OnCaculatePointAndStart();
     m_outcome = Outcome::Finished;
@@ -339,32 +323,30 @@ void Game::FinishAfterReward() {
 }
 
 void Game::ShowFinishAfterReward() {
-    if (m_gunMainGame) m_gunMainGame->Hide();
+    m_gunMainGame->Hide();
     SetBeatHolderActive(false);
-    if (m_gunFinish) m_gunFinish->NoThanksButton();
+    m_gunFinish->NoThanksButton();
     if (IsTutorialRun()) {
-        if (m_gunFinish) m_gunFinish->DisableSomeButtonForTutorial();
+        m_gunFinish->DisableSomeButtonForTutorial();
         Profile::SetTutorial(Profile::Tutorial() + 1);
         isTestingTutorial = false;
     } else {
-        DisplayAds::I().ForceShowAd();
+        onForceShowAd.Invoke();
     }
-    if (m_gunFinish) m_gunFinish->Show();
+    m_gunFinish->Show();
 }
 
 void Game::OnStop() {
     if (m_source) m_source->SetPause(true);
-    m_isRunning = false;
-    m_isDone = true;
-    // A match ended from the pause panel during the reward phase: the marker and the points must not go on
+    // Ended from the pause panel during the reward phase too: the marker and the points must not go on
     // falling and paying coins, and finish the match a second time, behind the results.
-    m_isReceivePreReward = m_isReceiveReward = false;
-    if (m_gun) m_gun->EnableGun(false);
+    m_state = MatchState::Stopped;
+    m_gun->EnableGun(false);
     SetHandGunShown(false);
 }
 
 void Game::OnCaculatePointAndStart() {
-    if (m_gunFinish) m_gunFinish->SetData(m_pointInMatch, m_starInMatch, m_currentSong);
+    m_gunFinish->SetData(m_pointInMatch, m_starInMatch, m_currentSong);
 }
 
 // ---- endless
@@ -375,30 +357,29 @@ void Game::PlayEndless() {
     // would bring the music and the beats back behind the results or the menu.
     const int pass = m_passSerial;
     Tween::DelayedCall(1.0f, [this, pass] {
-        if (m_passSerial == pass && !m_isDone) ReloadEndlessPass();
+        if (m_passSerial == pass && !IsDone()) ReloadEndlessPass();
     }).SetLink(*this);
     Tween::DelayedCall(3.0f, [this, pass] {
-        if (m_passSerial == pass && !m_isDone) RestartEndlessPass();
+        if (m_passSerial == pass && !IsDone()) RestartEndlessPass();
     }).SetLink(*this);
 }
 
 void Game::ReloadEndlessPass() {
-    if (m_gunMainGame) m_gunMainGame->EnableSpeedUp();
-    m_isRunning = false;
+    m_gunMainGame->EnableSpeedUp();
+    m_state = MatchState::Ready;
     if (m_source) m_source->SetPause(true);
     const RemoteData& r = RemoteConfig::I().remoteData;
-    if (m_mapLoader) m_mapLoader->speed += r.speedUpEndlessMode;
-    if (m_gunMainGame)
-        m_gunMainGame->SetSpeedMovingLine(m_gunMainGame->SpeedMovingLine() + r.speedUpMovingLineEndlessMode);
+    m_mapLoader->speed += r.speedUpEndlessMode;
+    m_gunMainGame->SetSpeedMovingLine(m_gunMainGame->SpeedMovingLine() + r.speedUpMovingLineEndlessMode);
     m_beatInMatch = 0;
-    if (m_mapLoader) m_mapLoader->ResetAll();
-    if (m_gun) m_gun->ResetListTimeReload();
-    if (m_gunMainGame) m_gunMainGame->SetUpEndlessModeUI(true);
+    m_mapLoader->ResetAll();
+    m_gun->ResetListTimeReload();
+    m_gunMainGame->SetUpEndlessModeUI(true);
     BuildMap();
 }
 
 void Game::RestartEndlessPass() {
-    m_isRunning = true;
+    Run();
     ++m_stats.endlessPasses;
     if (m_source) m_source->PlayOneShot(m_clip, 0, false);
 }
@@ -409,14 +390,13 @@ void Game::OnEnd() {
     // The HUD stays up for a moment after a loss or a finish, and its results are already on their way; an
     // end pressed then would show them twice and, after a loss, hide the revive behind an ended match.
     if (m_outcome != Outcome::None) return;
-    DisplayAds::I().ForceShowAd();
+    onForceShowAd.Invoke();
     OnStop();
     OnCaculatePointAndStart();
     m_outcome = Outcome::Ended;
-    if (m_gunMainGame) m_gunMainGame->Hide();
+    m_gunMainGame->Hide();
     SetBeatHolderActive(false);
     Tween::DelayedCall(0.1f, [this] {
-        if (!m_gunFinish) return;
         m_gunFinish->Ending();
         m_gunFinish->Show();
     }).SetLink(*this);
@@ -427,7 +407,7 @@ void Game::OnReplay() {
     OnStop();
     Tween::DelayedCall(0.5f, [this] {
         SetBeatHolderActive(false);
-        if (m_gunFinish) m_gunFinish->Hide();
+        m_gunFinish->Hide();
         StartGame();
     }).SetLink(*this);
 }
@@ -439,26 +419,23 @@ void Game::OnClaimPointAndBackToMenu() {
 void Game::OnBackToMainMenu() {
     ReportLeaving();
     ReturnToMenu();
-    RateUs::I().ShowRateAfterFinish();
+    onShowRate.Invoke();
     if (m_source) m_source->PlayOneShot(m_clip, 0, true);
 }
 
 void Game::OnLeaveBeforeStart() {
-    if (!m_isInGame || m_isRunning || m_isDone || m_outcome != Outcome::None) return;
+    if (m_state != MatchState::Ready || m_outcome != Outcome::None) return;
     SetBeatHolderActive(false);
     ReturnToMenu();
     if (m_source) m_source->PlayOneShot(m_clip, 0, true);
 }
 
 void Game::ReturnToMenu() {
-    if (m_gunMainGame) m_gunMainGame->Hide();
-    if (m_gunFinish) m_gunFinish->Hide();
+    m_gunMainGame->Hide();
+    m_gunFinish->Hide();
     ResetAll();
-    if (UI::Active() && UI::I().listSongLoader) UI::I().listSongLoader->Show();
-    if (m_bg) m_bg->SetBgMenu();
-    if (UI::Active() && UI::I().gameHud) UI::I().gameHud->Show();
-    if (UI::Active() && UI::I().listSongLoader)
-        UI::I().listSongLoader->OnPlayMusicClicked(Profile::CurrentIndexSong());
+    m_bg->SetBgMenu();
+    onBackToMenu.Invoke(*this);
 }
 
 void Game::ReportLeaving() {

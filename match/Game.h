@@ -1,13 +1,15 @@
 // Game: the match controller. It runs a match from the moment a song's audio and chart are loaded until the
-// player is back in the menu: the per-mode settings, the running/ending/endless flags, points, combo, stars
+// player is back in the menu: the per-mode settings, the match state (one MatchState), points, combo, stars
 // and health, the flow between the in-match HUD and the results screen, the feedback effects and vibrations,
-// and the tutorial run. It drives the beat map builder and the gun every frame and hears the beats, the
-// reward points, the screens and the rewarded advertisements through their events.
+// and the tutorial run. It drives the beat map builder, the gun, the HUD (MatchHud) and the results
+// (MatchResults) every frame, and hears the beats, the reward points and the screens through their events.
+// What it needs of the menus and the advertising it asks for by its own events, which the scene routes.
 //
-// The fields are public on purpose: the scene wires the references, and the song list, mode selection, shop,
-// HUD and beat map builder read or set the ones their flows name (m_currentSong, mode, gun, tile, notes,
-// m_isInGame). The definitions are split by concern: Game.cpp (match flow), Game.Scoring.cpp (hits, misses,
-// health, revive), Game.Feedback.cpp (effects, vibrations, colour points), Game.Tutorial.cpp (tutorial run).
+// Public fields are the ones the scene wires (declared once in DeclareWiring, then trusted) and the ones the
+// song list, mode selection, shop and beat map builder set as their flows name (m_currentSong, mode, gun,
+// tile, notes); the match's own numbers and state are private and read through the properties. The
+// definitions are split by concern: Game.cpp (match flow), Game.Scoring.cpp (hits, misses, health, revive),
+// Game.Feedback.cpp (effects, vibrations, colour points), Game.Tutorial.cpp (tutorial run).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "chart/Note.h"
 #include "foundation/Mode.h"
 #include "foundation/Singleton.h"
+#include "foundation/TypeShowAds.h"
 #include "match/MatchReport.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Event.h"
@@ -31,16 +34,15 @@ class AutomaticGunScriptKestrel;
 class Gun;
 class GunBeat;
 class GunBG;
-class GunFinish;
-class GunMainGame;
 class GunMapLoader;
+class MatchHud;
+class MatchResults;
 class PointReward;
 struct ShopGunItem;
 struct ShopTileItem;
 class SongLoader;
 class SoundMusic;
 class Tutorial;
-class VidoraAds;
 
 class Game : public Singleton<Game> {
   public:
@@ -69,16 +71,25 @@ class Game : public Singleton<Game> {
     ShopTileItem* tile = nullptr;      // the chosen tile: icon is the beat sprite, effect the hit effect
 
     // ---- match state
-    bool m_isInGame = false;
-    bool m_isRunning = false;
-    bool m_isDone = false;
-    bool m_isReceivePreReward = false;
-    bool m_isReceiveReward = false;
-    bool m_isEnding = false;
-    bool m_isEndless = false;
+    // Where the match is, in the order a song goes through them. Running, Ending and both reward phases all
+    // play the song; Stopped is any end (finished, lost, ended) until a revive runs again or a reset.
+    enum class MatchState {
+        Menu,       // no match set up
+        Ready,      // set up (or between endless passes): the song waits
+        Running,    // the song plays and the beats fall
+        Ending,     // the last beat was dealt with; the pre-reward starts next frame
+        PreReward,  // the marker falls to the gun line
+        Reward,     // the reward points fall
+        Stopped,
+    };
+    MatchState State() const { return m_state; }
+    // For a field driven without the match flow (the beat, reward and map tests).
+    void SetState(MatchState state) { m_state = state; }
+    // The song has looped once in an endless match: stars and progress are over. Not a phase: a lost endless
+    // match that is revived goes on looping.
+    bool IsEndless() const { return m_isEndless; }
 
     // ---- scene references
-    bf::VidoraAds* m_vidoraAds = nullptr;
     GunMapLoader* m_mapLoader = nullptr;
     bf::Gun* m_gun = nullptr;
     bf::GunBG* m_bg = nullptr;
@@ -87,20 +98,9 @@ class Game : public Singleton<Game> {
 
     // ---- numbers of the match
     float m_timeBetween = 0.6f;
-    float m_currentTime = 0;
-    SoundMusic* m_source = nullptr;  // taken at start
-    int m_pointInMatch = 0;
-    int m_beatInMatch = 0;
-    int m_healthInMatch = 0;
-    int m_starInMatch = 0;
-    int m_healthBasedOnMode = 0;
-    bool m_isImmortal = false;
-    float m_time = 0;
-    float m_timeImmortal = 3;
-    int m_combo = 0;
-    float m_beatColor = 0;
-    GunMainGame* m_gunMainGame = nullptr;  // taken at start
-    GunFinish* m_gunFinish = nullptr;      // taken at start
+    float m_beatColor = 0;                // the hue shift new beats take; the colour points move it
+    MatchHud* m_gunMainGame = nullptr;    // scene: the in-match HUD
+    MatchResults* m_gunFinish = nullptr;  // scene: the results screen
 
     // Raised after a revive: every beat that has passed the gun line removes itself.
     static inline Event<> onRemoveAllMissedBeat;
@@ -116,33 +116,55 @@ class Game : public Singleton<Game> {
         int endlessPasses = 0;       // times the song started over
         std::vector<MatchHit> hits;  // every catch, a held beat's at the start of its hold
     };
-    Outcome m_outcome = Outcome::None;
-    MatchStats m_stats;
+    Outcome GetOutcome() const { return m_outcome; }
+    const MatchStats& Stats() const { return m_stats; }
     // Raised when the player leaves the results of a match (to the menu or to a replay), before the reset.
     static inline Event<Game&> onMatchLeft;
     // Raised as a match is set up, before its map is built from the loaded notes.
     static inline Event<Game&> onMatchStarting;
 
+    // ---- what the match asks of the menus and the advertising; the scene routes each to its screen
+    // A match or the tutorial run takes the screen: the song list and the menu HUD step aside.
+    static inline Event<> onHideMenus;
+    // Every reset, after the chosen gun (gun) is in place.
+    static inline Event<Game&> onReset;
+    // The match is over and reset: the menus come back.
+    static inline Event<Game&> onBackToMenu;
+    // Back in the menu after a match's results: the moment to ask for a rating.
+    static inline Event<> onShowRate;
+    // A rewarded video for this purpose; its outcome comes back through OnAdsGameOverSucess / ...Fail.
+    static inline Event<TypeShowAds> onAskVideo;
+    // An interstitial whatever the cadence says.
+    static inline Event<> onForceShowAd;
+
     // ---- read-only properties
     bf::Gun* Gun() const { return m_gun; }
     bf::Gun* GunTarget() const { return m_gun; }
-    bf::VidoraAds* VidoraAds() const { return m_vidoraAds; }
-    bool IsRunning() const { return m_isRunning; }
-    bool IsInGame() const { return m_isInGame; }
-    bool IsDone() const { return m_isDone; }
+    bool IsRunning() const {
+        return m_state == MatchState::Running || m_state == MatchState::Ending || IsReceivePreReward() ||
+               IsReceiveReward();
+    }
+    bool IsInGame() const { return m_state != MatchState::Menu; }
+    bool IsDone() const { return m_state == MatchState::Stopped; }
+    int BeatInMatch() const { return m_beatInMatch; }
+    int Combo() const { return m_combo; }
+    bool IsImmortal() const { return m_isImmortal; }
+    float CurrentTime() const { return m_currentTime; }  // where a lost match stopped the song
+    SoundMusic* Source() const { return m_source; }
     int HealthInMatch() const { return m_healthInMatch; }
     int PointInMatch() const { return m_pointInMatch; }
     int StarInMatch() const { return m_starInMatch; }
     bf::GunBG* GunBG() const { return m_bg; }
-    GunMainGame* MainGame() const { return m_gunMainGame; }
+    MatchHud* MainGame() const { return m_gunMainGame; }
     float BeatColor() const { return m_beatColor; }
     // World position of the player's gun (the origin when the scene has none).
     Vec3 GunPosition() const;
     // ---- read and write
-    bool IsReceiveReward() const { return m_isReceiveReward; }
-    void SetIsReceiveReward(bool value) { m_isReceiveReward = value; }
-    bool IsReceivePreReward() const { return m_isReceivePreReward; }
-    void SetIsReceivePreReward(bool value) { m_isReceivePreReward = value; }
+    // Setting a phase enters it; clearing it, while in it, goes back to running.
+    bool IsReceiveReward() const { return m_state == MatchState::Reward; }
+    void SetIsReceiveReward(bool value) { SetPhase(MatchState::Reward, value); }
+    bool IsReceivePreReward() const { return m_state == MatchState::PreReward; }
+    void SetIsReceivePreReward(bool value) { SetPhase(MatchState::PreReward, value); }
 
     // ---- match flow (Game.cpp)
     void StartLoadSong();
@@ -197,7 +219,7 @@ class Game : public Singleton<Game> {
     bool IsTutorialRun() const;
 
   protected:
-    void OnSingletonCreate() override;
+    void DeclareWiring(Wiring& wiring) const override;
     void OnSingletonDestroy() override;
     void OnStart() override;
     void OnUpdate() override;
@@ -209,10 +231,10 @@ class Game : public Singleton<Game> {
     double BeatClock();
 
   private:
-    static constexpr std::string_view kAdsGameId = "beatfall-desktop";
-
     // The last beat of the map was dealt with without ending the match.
     void OnLastBeatDone();
+    // The song starts (or resumes) its pass; a map without beats goes straight to its ending.
+    void Run();
     void LoseMatch(GunBeat& beat);
     void RecordHit(GunBeat& beat);
     void ApplyModeSettings();
@@ -236,6 +258,29 @@ class Game : public Singleton<Game> {
     void SubscribeMatchEvents();
     static std::vector<Note> ReadChart(std::string_view text);
 
+    void SetPhase(MatchState phase, bool on) {
+        if (on) {
+            m_state = phase;
+        } else if (m_state == phase) {
+            m_state = MatchState::Running;
+        }
+    }
+
+    MatchState m_state = MatchState::Menu;
+    bool m_isEndless = false;
+    float m_currentTime = 0;
+    SoundMusic* m_source = nullptr;  // taken at start
+    int m_pointInMatch = 0;
+    int m_beatInMatch = 0;
+    int m_healthInMatch = 0;
+    int m_starInMatch = 0;
+    int m_healthBasedOnMode = 0;
+    bool m_isImmortal = false;
+    float m_time = 0;
+    float m_timeImmortal = 3;
+    int m_combo = 0;
+    Outcome m_outcome = Outcome::None;
+    MatchStats m_stats;
     int m_passSerial = 0;  // advanced by every reset: endless restarts check it
     double m_beatClock = 0;
     std::int64_t m_beatClockFrame = -1;

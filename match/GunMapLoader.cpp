@@ -12,12 +12,10 @@
 #include "foundation/Profile.h"
 #include "foundation/ShopTileItem.h"
 #include "foundation/SoundMusic.h"
-#include "foundation/UI.h"
 #include "match/Game.h"
 #include "match/GunBeat.h"
 #include "match/PointPreReward.h"
 #include "match/PointReward.h"
-#include "menus/Shop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -31,11 +29,6 @@ namespace {
 constexpr float kRewardStartAboveTop = 2;
 // A close beat lands within this factor of the lane spacing of the previous one.
 constexpr float kCloseSpread = 1.4f;
-
-ShopTileItem* ShopSelectedTile() {
-    Shop* shop = UI::GetInstance() ? UI::GetInstance()->shop : nullptr;
-    return shop ? shop->GetTileSelected() : nullptr;
-}
 }  // namespace
 
 // ---- start-up
@@ -83,6 +76,10 @@ void GunMapLoader::SortList(std::vector<float>& list, int n) {
     }
 }
 
+ShopTileItem* GunMapLoader::SelectedTile() const {
+    return m_selectedTile ? m_selectedTile() : nullptr;
+}
+
 Transform* GunMapLoader::GunTransform() const {
     return m_gun ? &m_gun->GetTransform() : nullptr;
 }
@@ -112,10 +109,10 @@ void GunMapLoader::ResetAll() {
     Game& game = Game::I();
     if (!game.tile) {
         Log::Info("Tile is null");
-        game.tile = ShopSelectedTile();
+        game.tile = SelectedTile();
     }
     if (game.tile && !game.tile->effect) {
-        if (ShopTileItem* selected = ShopSelectedTile()) game.tile = selected;
+        if (ShopTileItem* selected = SelectedTile()) game.tile = selected;
     }
     if (game.tile) pool.ReplacePoolObjectByName(Profile::m_poolEffect, game.tile->effect);
 }

@@ -6,6 +6,7 @@
 // every build and Running every running frame.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "chart/BeatTime.h"
@@ -20,6 +21,7 @@ class GunBeat;
 class PointReward;
 class SoundMusic;
 class Transform;
+struct ShopTileItem;
 
 class GunMapLoader : public Component {
   public:
@@ -49,7 +51,9 @@ class GunMapLoader : public Component {
     int m_indexCachePosX = 0;
     float m_posY = 0;  // height of the next reward marker
     float m_posYDistance = 0.9f;
-    GameObject* m_gun = nullptr;    // scene
+    GameObject* m_gun = nullptr;  // scene
+    // scene: the tile the shop has selected, taken when the match holds none (or one without an effect)
+    std::function<ShopTileItem*()> m_selectedTile;
     std::vector<Note> m_beats;      // chart notes shifted by the latency setting
     ClipPtr m_normalGunSoundClip;   // scene
     ClipPtr m_shotGunASoundClip;    // scene
@@ -87,6 +91,7 @@ class GunMapLoader : public Component {
     // The lanes and view limits; taken once, at start or at the first build if that comes first.
     void SetUpField();
     Transform* GunTransform() const;
+    ShopTileItem* SelectedTile() const;
     float Lane(int index) const;
 
     bool m_fieldReady = false;

@@ -4,29 +4,50 @@
 #include <exception>
 #include <string>
 
+#include "catalogue/IconCache.h"
 #include "catalogue/ListSong.h"
+#include "catalogue/RemoteConfig.h"
+#include "catalogue/SongAudio.h"
 #include "catalogue/SongLoader.h"
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
 #include "foundation/SoundMusic.h"
 #include "foundation/Storage.h"
-#include "foundation/UI.h"
 #include "match/Game.h"
 #include "menus/SelectMode.h"
 #include "menus/SongScrollView.h"
-#include "platform/core/BackgroundTask.h"
+#include "menus/UI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Wiring.h"
-#include "platform/net/HttpRequest.h"
+#include "platform/store/Files.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTweens.h"
 
 namespace bf {
+
+namespace {
+
+// A preview waits no longer than a match's download would.
+double PreviewTimeOut() {
+    const RemoteConfig* config = RemoteConfig::GetInstance();
+    const int seconds = config ? config->remoteData.downloadTimeOut : RemoteData{}.downloadTimeOut;
+    return seconds > 0 ? seconds : RemoteData{}.downloadTimeOut;
+}
+
+// The copy installed with the game of a built-in song's audio, "" when there is none.
+std::string BundledAudio(const Song& song) {
+    if (song.m_bundledFolder.empty()) return {};
+    const std::string path = song.m_bundledFolder + "/" + song.key + ".mp3";
+    return Files::IsFile(path) ? path : std::string();
+}
+
+}  // namespace
 
 // ---- lifecycle
 
@@ -49,17 +70,22 @@ void ListSongLoader::OnStart() {
     scrollView->OnPlayMusicClicked([this](int i) { OnPlayMusicClicked(CataloguePosition(i)); });
     scrollView->OnPauseMusicClicked([this](int i) { OnPauseMusicClicked(CataloguePosition(i)); });
     scrollView->OnFavoriteChanged([this](int i, bool on) { FavoriteSelected(i, on); });
-    m_subscriptions.push_back(m_favoriteToggle->onValueChanged.Subscribe([this](bool on) {
-        // The two filters work as tabs: one of them is always on.
-        m_allSongsToggle->SetIsOnWithoutNotify(!on);
-        OnFavoriteSelected(on);
-        if (!on) m_allSongsToggle->SetIsOn(true);
-    }));
-    m_subscriptions.push_back(m_allSongsToggle->onValueChanged.Subscribe([this](bool on) {
-        m_favoriteToggle->SetIsOnWithoutNotify(!on);
-        OnAllSongSelected(on);
-        if (!on) m_favoriteToggle->SetIsOn(true);
-    }));
+    // The two filters work as tabs: exactly one is lit, and the list shown is the lit one's. A press on the
+    // lit tab leaves it lit; lighting the other one unlights this one without a second event.
+    auto tab = [this](Toggle* self, Toggle* other, void (ListSongLoader::*select)(bool)) {
+        return [this, self, other, select](bool on) {
+            if (!on) {
+                self->SetIsOnWithoutNotify(true);
+                return;
+            }
+            other->SetIsOnWithoutNotify(false);
+            (this->*select)(true);
+        };
+    };
+    m_subscriptions.push_back(m_favoriteToggle->onValueChanged.Subscribe(
+        tab(m_favoriteToggle, m_allSongsToggle, &ListSongLoader::OnFavoriteSelected)));
+    m_subscriptions.push_back(m_allSongsToggle->onValueChanged.Subscribe(
+        tab(m_allSongsToggle, m_favoriteToggle, &ListSongLoader::OnAllSongSelected)));
     GenerateCells();
     Show();
     int remembered = Profile::CurrentIndexSong();
@@ -73,6 +99,42 @@ void ListSongLoader::OnStart() {
         m_songLoaded = game->songLoader->onLoaded.Subscribe(
             [this](ClipPtr clip, const std::vector<Note>& notes) { SongLoadSucess(clip, notes); });
     }
+}
+
+void ListSongLoader::OnLateUpdate() {
+    if (m_shown) KeepIconsInView();
+}
+
+void ListSongLoader::KeepIconsInView() {
+    const auto [first, end] = scrollView->List().ShownItems();
+    const int from = std::max(0, first - kIconsAhead);
+    const int to = std::min(scrollView->DataCount(), end + kIconsAhead);
+    if (m_iconsAsked && from == m_iconFrom && to == m_iconTo && m_iconList == &scrollView->m_list) return;
+    m_iconFrom = from;
+    m_iconTo = to;
+    m_iconList = &scrollView->m_list;
+    m_iconsAsked = true;
+    // The rows on screen first, then those below (a list is mostly scrolled down), then those above.
+    std::vector<int> order;
+    for (int i = first; i < end; ++i) order.push_back(i);
+    for (int i = end; i < to; ++i) order.push_back(i);
+    for (int i = first - 1; i >= from; --i) order.push_back(i);
+    std::vector<std::string> wanted;
+    for (const int index : order) {
+        const ItemData* item = scrollView->Item(index);
+        if (!item || item->Song.icon.empty()) continue;
+        std::string fileName = item->Song.IconFileName();
+        if (!item->Song.Icon() && !IconCache::IsLoading(fileName)) {
+            if (IconCache::LoadsInFlight() < IconCache::kMaxLoads)
+                item->Song.IconDownload(*this, [this](const Sprite& icon) { OnLoadIconOK(icon); });
+            else
+                m_iconsAsked = false;  // asked again next frame
+        }
+        wanted.push_back(std::move(fileName));
+    }
+    // In reverse, so the rows on screen are the most recently used and the last to be dropped.
+    for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) IconCache::Touch(*it);
+    IconCache::SetWanted(std::move(wanted));
 }
 
 void ListSongLoader::OnDestroy() {
@@ -127,7 +189,7 @@ void ListSongLoader::PlayClicked(int index) {
     const ItemData* item = scrollView->Item(index);
     if (!item) return;
     Game& game = Game::I();
-    if (game.m_isInGame) return;
+    if (game.IsInGame()) return;
     m_cacheIndexSong = CataloguePosition(index);
     scrollView->UpdateSelection(index);
     game.m_currentSong = item->Song;
@@ -192,40 +254,17 @@ Routine ListSongLoader::PreviewLoad(Song song) {
         AudioLoader(nullptr);
         co_return;
     }
-    const std::string fileName = song.key + ".mp3";
-    const std::string path = Storage::GetPathFile(fileName);
+    const std::string path = Storage::GetPathFile(song.key + ".mp3");
     Log::Info("Path file checker: " + path);
-    const bool exists = Storage::IsExistFile(fileName);
-    if (!exists || Profile::GetAudioVersion(song.key) < song.versionSound) {
-        HttpRequest request = HttpRequest::Get(song.sound);
-        while (!request.IsDone()) co_await NextFrame{};
-        if (request.Error().empty()) {
-            // Stored on a worker: a song's megabytes written to disk would hold up a frame of the menu.
-            BackgroundTask<std::string> store([&request, &fileName]() -> std::string {
-                try {
-                    Storage::Write(request.Bytes(), fileName);
-                    return {};
-                } catch (const std::exception& e) {
-                    return e.what();
-                }
-            });
-            co_await Until{[&store] { return store.IsDone(); }};
-            if (const std::string error = store.Take(); error.empty()) {
-                m_audioReady = true;
-                Profile::SetAudioVersion(song.key, song.versionSound);
-            } else {
-                Log::Info("Preview of " + song.key + " not stored: " + error);
-            }
-        }
-        // An outdated file is still a preview when the newer one cannot be had.
-        if (exists) m_audioReady = true;
-        if (!m_audioReady) {
-            AudioLoader(nullptr);
-            co_return;
-        }
-    } else {
-        m_audioReady = true;
+    // The song loader's own writer: a preview never stores what the loader would not.
+    SongAudioUpdate update(song, BundledAudio(song), PreviewTimeOut());
+    while (!update.Poll()) co_await NextFrame{};
+    if (!update.Cached()) {
+        // Heard from memory when the disk would not take it; otherwise there is nothing to play.
+        AudioLoader(update.InMemory());
+        co_return;
     }
+    m_audioReady = true;
     m_importPath = path;
     m_mobileImporter.Import(path);
 }
@@ -239,7 +278,7 @@ void ListSongLoader::OnImported(const AudioImporter::Result& result) {
 
 void ListSongLoader::AudioLoader(const ClipPtr& clip) {
     ItemData* item = ItemAt(m_cacheIndexSong);
-    if (const Game* game = Game::GetInstance(); clip && game && game->m_isInGame) {
+    if (const Game* game = Game::GetInstance(); clip && game && game->IsInGame()) {
         // Too late: the match owns the music channel now.
         if (item) item->IsLoading = false;
         return;

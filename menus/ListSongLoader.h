@@ -77,15 +77,21 @@ class ListSongLoader : public UIBase {
     int IndexOfKey(const std::string& key) const;
     ItemData* ItemAt(int cataloguePosition) const;
 
+    // Rows beyond those on screen, on each side, whose icons are loaded ahead and held.
+    static constexpr int kIconsAhead = 6;
+
   protected:
     void DeclareWiring(Wiring& wiring) const override;
     void OnStart() override;
+    void OnLateUpdate() override;
     void OnDestroy() override;
 
   private:
     Routine PreviewLoad(Song song);
     void OnImported(const AudioImporter::Result& result);
     void SetAcceptsInput(bool accepts);
+    // Loads the icons of the rows on screen and a few ahead, and names them as the ones wanted.
+    void KeepIconsInView();
 
     bool m_shown = false;
     RoutineHandle m_previewRoutine;
@@ -95,6 +101,10 @@ class ListSongLoader : public UIBase {
     Sequence m_sequence;
     std::vector<Subscription> m_subscriptions;
     Subscription m_songLoaded;
+    // The rows whose icons were last asked for, and whether every one of them has been asked.
+    const std::vector<ItemData*>* m_iconList = nullptr;
+    int m_iconFrom = -1, m_iconTo = -1;
+    bool m_iconsAsked = false;
 };
 
 }  // namespace bf

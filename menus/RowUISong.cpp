@@ -48,6 +48,7 @@ void RowUISong::DeclareWiring(Wiring& wiring) const {
 
 void RowUISong::Initialize() {
     RequireWiring();
+    m_placeholderIcon = m_icon->GetSprite();
     // The index is read when pressed, so a recycled row reports the song it shows now.
     const auto forward = [this](std::function<void(int)> Context::*handler) {
         return [this, handler] {
@@ -68,7 +69,9 @@ void RowUISong::UpdateContent(const ItemData& item) {
     const Song& song = item.Song;
     m_name->SetText(song.name);
     m_author->SetText(song.author);
-    if (song.Icon()) m_icon->SetSprite(song.Icon());
+    // Icons come and go with the rows on screen, so a song without one at hand shows the placeholder.
+    const Sprite& icon = song.Icon() ? song.Icon() : m_placeholderIcon;
+    if (m_icon->GetSprite().texture != icon.texture) m_icon->SetSprite(icon);
     if (m_typeStatus && song.typeStatus) m_typeStatus->SetSprite(song.typeStatus);
     // Without a notification: showing a row is no change of the player's favourites.
     m_favorite->SetIsOnWithoutNotify(item.IsFavorite());

@@ -63,6 +63,9 @@ class RowUISong : public Component {
 
   private:
     std::vector<Subscription> m_subscriptions;
+    // The picture m_icon starts with, shown while a song's own icon is not at hand: a recycled row must not
+    // go on showing the icon of the song it showed before.
+    Sprite m_placeholderIcon;
 };
 
 }  // namespace bf

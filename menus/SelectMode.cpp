@@ -1,14 +1,16 @@
 #include "menus/SelectMode.h"
 
+#include <algorithm>
+
 #include "catalogue/SongLoader.h"
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
-#include "foundation/UI.h"
 #include "match/Game.h"
 #include "menus/AdsComponent.h"
 #include "menus/IAPAds.h"
 #include "menus/ModeUI.h"
 #include "menus/SongInformation.h"
+#include "menus/UI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -167,8 +169,12 @@ void SelectMode::OnSongLoaded(const ClipPtr& clip, const std::vector<Note>& note
     }
     if (!m_isBuyClicked) return;
     Game& game = Game::I();
-    Profile::SetTotalPoint(Profile::TotalPoint() - m_priceBuyClicked);
-    Profile::SetSongUnlocked(game.m_currentSong.key, game.mode, true);
+    {
+        // Paid and unlocked in one commit: a stop in between must not keep the coins and lose the mode.
+        Profile::Transaction purchase;
+        Profile::AddTotalPoint(-std::max(0, m_priceBuyClicked));
+        Profile::SetSongUnlocked(game.m_currentSong.key, game.mode, true);
+    }
     // Paid once: a replay of the same load must not charge again.
     m_isBuyClicked = false;
     m_priceBuyClicked = 0;

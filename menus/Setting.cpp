@@ -5,10 +5,10 @@
 
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
-#include "foundation/UI.h"
 #include "match/Game.h"
 #include "menus/Calibration.h"
 #include "menus/Sensitive.h"
+#include "menus/UI.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
@@ -141,7 +141,7 @@ void Setting::Show() {
     RefreshLatency();
     m_blurBg->GetGameObject().SetActive(true);
     const Game* game = Game::GetInstance();
-    m_latencyObj->SetActive(!(game && game->m_isInGame));
+    m_latencyObj->SetActive(!(game && game->IsInGame()));
     m_sequence.Kill();
     m_sequence = screenpop::Open(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, 0.9f);
 }

@@ -1,5 +1,6 @@
 #include "menus/Shop.h"
 
+#include <algorithm>
 #include <string>
 
 #include "catalogue/RemoteConfig.h"
@@ -7,12 +8,13 @@
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
 #include "foundation/SoundFx.h"
-#include "foundation/UI.h"
 #include "match/Game.h"
 #include "match/Gun.h"
 #include "menus/AdsComponent.h"
+#include "menus/GameHud.h"
 #include "menus/IAPAds.h"
 #include "menus/ItemRandom.h"
+#include "menus/UI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
@@ -28,7 +30,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTweens.h"
-#include "screens/GameHud.h"
 #include "screens/GunMainGame.h"
 #include "screens/UINotify.h"
 
@@ -273,16 +274,21 @@ ShopTileItem* Shop::GetTileSelected() {
 // ---- random unlock
 
 void Shop::RandomUnlock() {
-    const int price = CoinRandomUnlock();
+    // One press per purchase: a second tap while the reveal shows the first would buy again.
+    if (m_reveal) return;
+    const bool nothingLeft =
+        IsGunTab() ? gunShopData.GetNotUnlockItems().empty() : tileShopData.GetNotUnlockItems().empty();
+    if (nothingLeft) return;
+    const int price = std::max(0, CoinRandomUnlock());
     if (Profile::TotalPoint() < price) {
         if (UI* ui = UI::GetInstance(); ui && ui->iapAds) ui->iapAds->Show();
         return;
     }
-    Profile::SetTotalPoint(Profile::TotalPoint() - price);
-    UnlockItem();
+    UnlockItem(price);
 }
 
 void Shop::ViewAds() {
+    if (m_reveal) return;
     if (auto* ads = GetComponent<AdsComponent>()) ads->Show();
 }
 
@@ -306,7 +312,7 @@ void Shop::Notify(const char* text) {
     m_notify->Show(text, kNotifySeconds);
 }
 
-void Shop::UnlockItem() {
+void Shop::UnlockItem(int price) {
     const bool gun = IsGunTab();
     std::vector<Sprite> pictures;
     Sprite result;
@@ -318,7 +324,10 @@ void Shop::UnlockItem() {
         const ShopGunItem* won =
             locked[static_cast<std::size_t>(Random::Range(0, static_cast<int>(locked.size())))];
         index = gunShopData.GetIndex(won);
-        // Saved before the reveal: the reveal only shows it.
+        // Saved before the reveal, which only shows it; paid in the same commit, so a stop in between
+        // keeps both or neither.
+        Profile::Transaction purchase;
+        if (price > 0) Profile::AddTotalPoint(-price);
         Profile::SetGunUnlocked(index, true);
         Profile::SetCurrentGunSelected(index);
         for (const ShopGunItem* item : locked) pictures.push_back(item->iconBorder);
@@ -330,6 +339,8 @@ void Shop::UnlockItem() {
         const ShopTileItem* won =
             locked[static_cast<std::size_t>(Random::Range(0, static_cast<int>(locked.size())))];
         index = tileShopData.GetIndex(won);
+        Profile::Transaction purchase;
+        if (price > 0) Profile::AddTotalPoint(-price);
         Profile::SetTileUnlocked(index, true);
         Profile::SetCurrentTileSelected(index);
         for (const ShopTileItem* item : locked) pictures.push_back(item->icon);

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "menus/TypeShowAds.h"
+#include "foundation/TypeShowAds.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/services/AdsTypes.h"

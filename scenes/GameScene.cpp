@@ -11,7 +11,6 @@
 #include "foundation/ObjectPooler.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
-#include "foundation/UI.h"
 #include "foundation/UIHandler.h"
 #include "match/AutomaticGunScriptKestrel.h"
 #include "match/DragMovement.h"
@@ -25,6 +24,7 @@
 #include "match/Tutorial.h"
 #include "menus/Calibration.h"
 #include "menus/DisplayAds.h"
+#include "menus/GameHud.h"
 #include "menus/IAPAds.h"
 #include "menus/ItemRandom.h"
 #include "menus/ListSongLoader.h"
@@ -34,6 +34,7 @@
 #include "menus/Setting.h"
 #include "menus/Shop.h"
 #include "menus/SongInformation.h"
+#include "menus/UI.h"
 #include "menus/VidoraAds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -53,10 +54,10 @@
 #include "scenes/GameTemplates.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/ResultsScreens.h"
+#include "scenes/SceneLinks.h"
 #include "scenes/ShopScreens.h"
 #include "screens/BackNavigator.h"
 #include "screens/BackgroundScaler.h"
-#include "screens/GameHud.h"
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
 #include "screens/MatchPause.h"
@@ -478,7 +479,8 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     GameObject& gameObject = Inactive(scene, "Game");
     auto& game = gameObject.AddComponent<Game>();
     game.songLoader = &loader;
-    game.m_vidoraAds = &ads;
+    game.m_gunMainGame = &hud;
+    game.m_gunFinish = &results;
     game.m_mapLoader = &mapLoader;
     game.m_gun = &gun;
     game.m_bg = &bg;
@@ -486,6 +488,57 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     game.m_handGun = &handGun;
     game.gun = shop.GetGunSelected();
     game.tile = shop.GetTileSelected();
+    mapLoader.m_selectedTile = [&shop] { return shop.GetTileSelected(); };
+
+    // The lower parts (match, screens) announce what they need of the menus and the advertising; this is
+    // where each request reaches its screen, and each outcome comes back.
+    auto& links = gameObject.AddComponent<SceneLinks>();
+    links.Add(Game::onHideMenus.Subscribe([&songList, &menuHud] {
+        songList.Hide();
+        menuHud.Hide();
+    }));
+    links.Add(Game::onReset.Subscribe([&menuHud](Game& match) { menuHud.SetSprite(match.gun); }));
+    links.Add(Game::onBackToMenu.Subscribe([&songList, &menuHud](Game&) {
+        songList.Show();
+        menuHud.Show();
+        songList.OnPlayMusicClicked(Profile::CurrentIndexSong());
+    }));
+    links.Add(Game::onShowRate.Subscribe([] { RateUs::I().ShowRateAfterFinish(); }));
+    links.Add(Game::onAskVideo.Subscribe([&ads](TypeShowAds type) {
+        ads.type = type;
+        ads.OnRunAds();
+    }));
+    links.Add(Game::onForceShowAd.Subscribe([] { DisplayAds::I().ForceShowAd(); }));
+    links.Add(GunFinish::onShowAds.Subscribe([] { DisplayAds::I().ShowAds(); }));
+    links.Add(ads.onAdsGameOverSuccess.Subscribe([&game] { game.OnAdsGameOverSucess(); }));
+    links.Add(ads.onAdsGameOverFail.Subscribe([&game] { game.OnAdsGameOverFail(); }));
+    links.Add(ads.onAdsForMoreMoneySuccess.Subscribe([&results] { results.OnAdsForMoreMoneySucess(); }));
+    links.Add(ads.onAdsForMoreMoneyFail.Subscribe([&results] { results.OnAdsGameOverFail(); }));
+    // The in-match HUD's shop and settings buttons; closing hands the HUD back its content.
+    const auto openShop = [&shop](bool gunShop) {
+        return [&shop, gunShop](GunMainGame& from) {
+            if (gunShop) {
+                shop.OpenGunShop();
+            } else {
+                shop.OpenTileShop();
+            }
+            shop.onClosed = [&shop, &from] {
+                shop.onClosed = nullptr;
+                from.OnShopClosed();
+            };
+        };
+    };
+    links.Add(GunMainGame::onAskGunShop.Subscribe(openShop(true)));
+    links.Add(GunMainGame::onAskTileShop.Subscribe(openShop(false)));
+    links.Add(GunMainGame::onAskSetting.Subscribe([&setting](GunMainGame& from) {
+        setting.Show();
+        setting.onClosed = [&setting, &from] {
+            setting.onClosed = nullptr;
+            from.OnSettingClosed();
+        };
+    }));
+    // Frame rate, orientation and single touch are fixed by the host; the rewarded service only needs its id.
+    ads.Initialize(kAdsGameId);
     gameObject.SetActive(true);
     BuildBackNavigator(canvas.GetGameObject(), hud, results, rateUs);
 

@@ -17,6 +17,8 @@ class GameScene {
     static constexpr std::string_view kName = "Game";
     // World units across the screen on every aspect: six lanes of 0.7 and the gun's margins fit in it.
     static constexpr float kViewWidth = 6;
+    // The rewarded service's game id.
+    static constexpr std::string_view kAdsGameId = "beatfall-desktop";
 
     // The song list shows `catalogue` (it must outlive the scene); without one the list is empty.
     static void Build(Scene& scene, const ListSong* catalogue = nullptr);

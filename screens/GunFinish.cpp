@@ -11,8 +11,6 @@
 #include "foundation/ScreenPop.h"
 #include "match/Game.h"
 #include "match/MatchReport.h"
-#include "menus/DisplayAds.h"
-#include "menus/VidoraAds.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -96,12 +94,6 @@ void GunFinish::OnStart() {
         m_toggleFavorite->onValueChanged.Subscribe([this](bool on) { FavoriteSongToggle(on); }));
 
     m_subscriptions.push_back(Profile::onUpdatePoint.Subscribe([this] { OnUpdatePoint(); }));
-    if (Game* game = Game::GetInstance(); game && game->VidoraAds()) {
-        bf::VidoraAds& ads = *game->VidoraAds();
-        m_subscriptions.push_back(
-            ads.onAdsForMoreMoneySuccess.Subscribe([this] { OnAdsForMoreMoneySucess(); }));
-        m_subscriptions.push_back(ads.onAdsForMoreMoneyFail.Subscribe([this] { OnAdsGameOverFail(); }));
-    }
 
     Transform& icon = m_giftBoxIcon->GetTransform();
     PunchScale(icon, icon.LocalScale() * 0.1f, 0.7f, 1, 0.05f).SetLoops(-1, LoopType::Restart);
@@ -244,17 +236,17 @@ void GunFinish::SetData(int point, int star, const Song& songInfo) {
 void GunFinish::ShowDetails() {
     const Game* game = Game::GetInstance();
     if (!game) return;
-    const Game::MatchStats& stats = game->m_stats;
+    const Game::MatchStats& stats = game->Stats();
     if (m_modeText) {
-        const char* result = game->m_outcome == Game::Outcome::Finished ? "CLEARED"
-                             : game->m_outcome == Game::Outcome::Lost   ? "FAILED"
-                                                                        : "ENDED";
+        const char* result = game->GetOutcome() == Game::Outcome::Finished ? "CLEARED"
+                             : game->GetOutcome() == Game::Outcome::Lost   ? "FAILED"
+                                                                           : "ENDED";
         std::string mode = ModeName(game->mode);
         std::ranges::transform(mode, mode.begin(),
                                [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         SetLabel(m_modeText, mode + "  \u00b7  " + result);
-        m_modeText->SetColor(game->m_outcome == Game::Outcome::Finished ? Color::Hex(0x5dffb0)
-                                                                        : Color::Hex(0xff4f7a));
+        m_modeText->SetColor(game->GetOutcome() == Game::Outcome::Finished ? Color::Hex(0x5dffb0)
+                                                                           : Color::Hex(0xff4f7a));
     }
     if (m_countsText)
         SetLabel(m_countsText, "Perfect " + std::to_string(stats.perfect) + "     Great " +
@@ -269,10 +261,15 @@ void GunFinish::ShowDetails() {
     if (m_newBest) SetShown(m_newBest, m_isNewBest);
     if (m_timingHistogram) m_timingHistogram->SetCounts(MatchReport::TimingBins(stats.hits));
     if (m_positionHistogram) m_positionHistogram->SetCounts(MatchReport::PositionBins(stats.hits));
-    m_timingShift = MatchReport::SuggestedShift(stats.hits);
+    OfferTiming(stats.hits);
+}
+
+void GunFinish::OfferTiming(const std::vector<MatchHit>& hits) {
+    const Game* game = Game::GetInstance();
+    m_timingShift = MatchReport::SuggestedShift(hits);
     if (m_buttonTiming) {
         const float to = MatchReport::SnapLatency(Profile::Latency() + m_timingShift.value_or(0));
-        const bool offer = m_timingShift && to != Profile::Latency() && !game->IsTutorialRun();
+        const bool offer = m_timingShift && to != Profile::Latency() && !(game && game->IsTutorialRun());
         ShowButton(m_buttonTiming, offer);
         if (offer && m_timingButtonText) {
             const long ms = std::lround(static_cast<double>(*m_timingShift) * 1000);
@@ -321,7 +318,7 @@ void GunFinish::NoThanksButton() {
     m_isRunTimer = false;
     SetShown(m_waitingContent, false);
     SetShown(m_doneContent, true);
-    DisplayAds::I().ShowAds();
+    onShowAds.Invoke();
     MakeAnimationStar(0.5f);
     m_finishType = m_pointInGiftBox <= kMaxGiftBoxForHome     ? FinishType::Home
                    : m_pointInGiftBox <= kMaxGiftBoxForGetNow ? FinishType::GetNow
@@ -401,7 +398,7 @@ void GunFinish::GetReward() {
         const int points = m_pointForPlayer;
         ++m_pending;
         AnimationPointForPlayer([self, points] {
-            Profile::SetTotalPoint(Profile::TotalPoint() + points);
+            Profile::AddTotalPoint(points);
             if (GunFinish* screen = self.Get()) {
                 SetLabel(screen->m_pointForPlayerText, "0");
                 --screen->m_pending;
@@ -414,7 +411,7 @@ void GunFinish::GetReward() {
         After(kGiftBoxFlightDelay, [gift](GunFinish& screen) {
             Ref<GunFinish> alive(&screen);
             screen.AnimationPointForGiftBox([alive, gift] {
-                Profile::SetGiftPoint(Profile::GiftPoint() + gift);
+                Profile::SetGiftPoint(Profile::SaturatedAdd(Profile::GiftPoint(), gift));
                 if (GunFinish* s = alive.Get()) {
                     s->SetGiftPointSlider();
                     SetLabel(s->m_pointInGiftBoxText, "0");
@@ -435,7 +432,7 @@ void GunFinish::ShowAdsForMoreMoneyButton() {
 }
 
 void GunFinish::OnAdsForMoreMoneySucess() {
-    Profile::SetTotalPoint(Profile::TotalPoint() + kAdsBonus);
+    Profile::AddTotalPoint(kAdsBonus);
     AnimationPointForAds([] {});
     m_isDone = false;
     m_isRunTimer = false;

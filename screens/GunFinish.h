@@ -15,6 +15,8 @@
 
 #include "catalogue/Song.h"
 #include "foundation/UIBase.h"
+#include "match/MatchReport.h"
+#include "match/MatchResults.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Event.h"
@@ -41,12 +43,10 @@ enum class FinishType : int {
     Full = 2,    // above 50: more points by video; the small get-now follows after m_timeAmtDone
 };
 
-class GunFinish : public UIBase {
+class GunFinish : public UIBase, public MatchResults {
   public:
-    static inline Event<> onContinue;
-    static inline Event<> onClaimPointAndBackToMenu;
-    static inline Event<> onShowAdsForMoreMoney;
-    static inline Event<> onReplay;
+    // The done panel opens: a chance for an interstitial, which the scene routes to the advertising.
+    static inline Event<> onShowAds;
 
     static constexpr int kAdsBonus = 200;
     static constexpr int kMaxGiftBoxForHome = 15;
@@ -102,7 +102,7 @@ class GunFinish : public UIBase {
     float m_timeAmtDone = 2;
 
     bool IsRunTimer() const { return m_isRunTimer; }
-    void SetIsRunTimer(bool value) { m_isRunTimer = value; }
+    void SetIsRunTimer(bool value) override { m_isRunTimer = value; }
 
     // ---- screen
     void Show() override;
@@ -112,11 +112,11 @@ class GunFinish : public UIBase {
     bool IsShown() const { return m_isShown; }
 
     // ---- called by the match controller
-    void SetData(int point, int star, const Song& songInfo);
-    void NoThanksButton();
-    void Ending();
-    void DisableSomeButtonForTutorial();
-    void OnAdsGameOverFail();
+    void SetData(int point, int star, const Song& songInfo) override;
+    void NoThanksButton() override;
+    void Ending() override;
+    void DisableSomeButtonForTutorial() override;
+    void OnAdsGameOverFail() override;
 
     // ---- buttons and advertisement outcomes
     void ContinueButton();
@@ -134,6 +134,8 @@ class GunFinish : public UIBase {
     std::optional<float> TimingSuggestion() const { return m_timingShift; }
     // "Perfect 12   Great 3   Miss 1" and the like, from the match controller's numbers.
     void ShowDetails();
+    // The one-tap latency change, offered when these hits suggest one.
+    void OfferTiming(const std::vector<MatchHit>& hits);
 
     // ---- parts of the flow, public for the scene and tests
     void SetPoint(int point);

@@ -5,11 +5,8 @@
 
 #include "foundation/Profile.h"
 #include "foundation/ShopGunItem.h"
-#include "foundation/UI.h"
 #include "match/DragMovement.h"
 #include "match/Game.h"
-#include "menus/Setting.h"
-#include "menus/Shop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Wiring.h"
@@ -136,7 +133,7 @@ void GunMainGame::OnUpdate() {
         }
     }
     const Game* game = Game::GetInstance();
-    if (game && game->m_isInGame) MovingLine();
+    if (game && game->IsInGame()) MovingLine();
 }
 
 void GunMainGame::MovingLine() {
@@ -469,36 +466,28 @@ void GunMainGame::Unfreeze(bool resumeMusic) {
 // ---- shop and settings
 
 void GunMainGame::ShowGunShop() {
-    Shop* shop = UI::Active() ? UI::I().shop : nullptr;
-    if (!shop) return;
-    shop->OpenGunShop();
+    if (!onAskGunShop.HasSubscribers()) return;
+    onAskGunShop.Invoke(*this);
     SetShown(m_content, false);
-    shop->onClosed = [this] { OnShopClosed(); };
 }
 
 void GunMainGame::ShowTileShop() {
-    Shop* shop = UI::Active() ? UI::I().shop : nullptr;
-    if (!shop) return;
-    shop->OpenTileShop();
+    if (!onAskTileShop.HasSubscribers()) return;
+    onAskTileShop.Invoke(*this);
     SetShown(m_content, false);
-    shop->onClosed = [this] { OnShopClosed(); };
 }
 
 void GunMainGame::OnShopClosed() {
-    if (Shop* shop = UI::Active() ? UI::I().shop : nullptr) shop->onClosed = nullptr;
     SetShown(m_content, true);
 }
 
 void GunMainGame::ShowSetting() {
-    Setting* setting = UI::Active() ? UI::I().setting : nullptr;
-    if (!setting) return;
-    setting->Show();
+    if (!onAskSetting.HasSubscribers()) return;
+    onAskSetting.Invoke(*this);
     SetShown(m_content, false);
-    setting->onClosed = [this] { OnSettingClosed(); };
 }
 
 void GunMainGame::OnSettingClosed() {
-    if (Setting* setting = UI::Active() ? UI::I().setting : nullptr) setting->onClosed = nullptr;
     SetShown(m_content, true);
 }
 

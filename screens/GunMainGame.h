@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "foundation/UIBase.h"
+#include "match/MatchHud.h"
+#include "match/TouchToStartType.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/tween/Tween.h"
-#include "screens/TouchToStartType.h"
 
 namespace bf {
 
@@ -36,15 +37,13 @@ class Slider;
 class Text;
 struct ShopGunItem;
 
-class GunMainGame : public UIBase {
+class GunMainGame : public UIBase, public MatchHud {
   public:
-    static inline Event<> onTouchFromBegining;
-    static inline Event<> onTouchFromTime;
-    static inline Event<> onTouchFromPause;
-    static inline Event<> onEnd;
-    static inline Event<> onTutorial;
-    // The player left the pre-match screen before the first press: no match was played.
-    static inline Event<> onBackBeforeStart;
+    // The player asks for a shop or the settings before the first press; the scene opens them and hands
+    // back OnShopClosed / OnSettingClosed.
+    static inline Event<GunMainGame&> onAskGunShop;
+    static inline Event<GunMainGame&> onAskTileShop;
+    static inline Event<GunMainGame&> onAskSetting;
 
     // ---- tuning
     static constexpr float kHintSweepX = 400;
@@ -92,12 +91,12 @@ class GunMainGame : public UIBase {
     // ---- properties
     // What the next press on the prompt means.
     TouchToStartType TouchType() const { return m_touchType; }
-    void SetTouchType(TouchToStartType type) { m_touchType = type; }
-    float SpeedMovingLine() const;
-    void SetSpeedMovingLine(float value);
-    void SetTimeLine(float songTime);
+    void SetTouchType(TouchToStartType type) override { m_touchType = type; }
+    float SpeedMovingLine() const override;
+    void SetSpeedMovingLine(float value) override;
+    void SetTimeLine(float songTime) override;
     GameObject* Content() const { return m_content; }
-    GameObject* GunIcon() const;
+    GameObject* GunIcon() const override;
 
     // ---- screen
     void Show() override;
@@ -105,28 +104,28 @@ class GunMainGame : public UIBase {
     void Back() override {}
 
     // ---- operations of the match controller
-    void ResetAll();
-    void ResetHealth(int health, int healthBG);
-    void OnUpdateHealth(int health);
-    void OnUpdatePoint(int point);
+    void ResetAll() override;
+    void ResetHealth(int health, int healthBG) override;
+    void OnUpdateHealth(int health) override;
+    void OnUpdatePoint(int point) override;
     void OnUpdateTotalPoint();
-    void OnUpdateStar(int starCount);
+    void OnUpdateStar(int starCount) override;
     void ResetStar();
-    void RunSlider(float currentPoint, float totalPoint);
+    void RunSlider(float currentPoint, float totalPoint) override;
     void ResetSlider();
     bool IsEnding() const;
-    void SetUpEndlessModeUI(bool isEndless);
-    RectTransform* SpawnScorePerfectText(int combo);
-    RectTransform* SpawnScoreGreatText();
-    RectTransform* SpawnMissText();
-    void EnableScore(RectTransform* rect);
-    void MovingLineShake();
-    void ChangeColorBGBeatMiss();
-    void EnableSpeedUp();
-    void EnableLogo();
-    void DisableLogo();
-    void EnableGameOverSound();
-    void SetUpButtonTutorial(bool isEnable);
+    void SetUpEndlessModeUI(bool isEndless) override;
+    RectTransform* SpawnScorePerfectText(int combo) override;
+    RectTransform* SpawnScoreGreatText() override;
+    RectTransform* SpawnMissText() override;
+    void EnableScore(RectTransform* rect) override;
+    void MovingLineShake() override;
+    void ChangeColorBGBeatMiss() override;
+    void EnableSpeedUp() override;
+    void EnableLogo() override;
+    void DisableLogo() override;
+    void EnableGameOverSound() override;
+    void SetUpButtonTutorial(bool isEnable) override;
     void EnableTouchToStart(bool isOn, bool isWithGunIcon);
     void SetSprite(const ShopGunItem* gun);
     // Every frame of a match: the background lines move down and wrap to the top.

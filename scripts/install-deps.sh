@@ -8,6 +8,7 @@ packages=(
   libmpg123-dev libsoxr-dev libmp3lame-dev libcurl4-openssl-dev libsqlite3-dev
   nlohmann-json3-dev libaubio-dev libimgui-dev libcpp-httplib-dev libstb-dev
   fonts-roboto
+  timidity fluid-soundfont-gm aubio-tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 

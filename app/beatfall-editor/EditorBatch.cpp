@@ -9,8 +9,8 @@
 #include "chart/JsonHelper.h"
 #include "chart/Note.h"
 #include "chart/NoteJson.h"
+#include "editor/ChartFile.h"
 #include "platform/services/RhythmAnalyzer.h"
-#include "platform/store/Files.h"
 
 namespace bf::EditorBatch {
 
@@ -27,19 +27,22 @@ void DrawBar(const std::string& label, double fraction) {
     std::fflush(stderr);
 }
 
-bool Write(const std::string& path, const std::string& text) {
-    try {
-        Files::WriteBytes(path, text);
-        return true;
-    } catch (const std::exception& e) {
-        std::cerr << "Cannot write " << path << ": " << e.what() << "\n";
-        return false;
-    }
+bool Write(const std::string& path, const std::string& text, bool chart) {
+    std::string error;
+    if (ChartFile::Write(path, text, chart, &error)) return true;
+    std::cerr << "Cannot write " << path << ": " << error << "\n";
+    return false;
 }
 
 }  // namespace
 
 int Run(const Request& request) {
+    for (const std::string* out : {&request.onsetsPath, &request.chartPath}) {
+        if (!out->empty() && ChartFile::SameFile(*out, request.input)) {
+            std::cerr << "Refusing to write over the input " << request.input << "\n";
+            return 1;
+        }
+    }
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     if (terminal) DrawBar("Decoding ", 0);
     RhythmAnalyzer::Hooks hooks;
@@ -64,7 +67,7 @@ int Run(const Request& request) {
             std::snprintf(line, sizeof line, "%.6f\n", static_cast<double>(onset.timestamp));
             text += line;
         }
-        if (!Write(request.onsetsPath, text)) return 1;
+        if (!Write(request.onsetsPath, text, false)) return 1;
     }
     if (!request.chartPath.empty()) {
         // The same fill as the editor's generation: one normal note per onset.
@@ -72,7 +75,7 @@ int Run(const Request& request) {
         notes.reserve(analysis.onsets.size());
         for (const Onset& onset : analysis.onsets)
             notes.push_back({onset.timestamp, onset.length, onset.strength, TypeNote::N});
-        if (!Write(request.chartPath, JsonHelper::ToJson(notes))) return 1;
+        if (!Write(request.chartPath, JsonHelper::ToJson(notes), true)) return 1;
     }
     std::cerr << analysis.onsets.size() << " onsets";
     if (analysis.tempo > 0) std::cerr << ", tempo " << analysis.tempo << " BPM";

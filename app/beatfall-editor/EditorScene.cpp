@@ -77,11 +77,13 @@ void EditorScene::Build(Scene& scene, const std::string& open) {
     NoteLoader& loader = AddInactive<NoteLoader>(loaderObject);
     loader.analyzer = state.notesAnalysis.get();
     loader.grid = &state.grid;
+    backdrop.notes = &loader;
 
     GameObject& timelineObject = scene.CreateObject("Timeline");
     Timeline& timeline = AddInactive<Timeline>(timelineObject);
     timeline.m_browser = &browser;
     timeline.m_noteLoader = &loader;
+    loader.timeline = &timeline;
 
     GameObject& selectorObject = scene.CreateObject("AudioSelector");
     AudioSelector& selector = AddInactive<AudioSelector>(selectorObject);

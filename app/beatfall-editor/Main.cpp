@@ -26,7 +26,8 @@ constexpr const char* kUsage =
     "  --analyze IN.mp3         batch form: analyse the song, write the results and exit\n"
     "  --onsets OUT.txt         with --analyze: the onset times, one in seconds a line\n"
     "  --out OUT.json           with --analyze: the chart the editor would generate\n"
-    "  --headless, --size WxH, --frames N, --screenshot FILE, --screenshot-frame N\n"
+    "  --headless, --draw-every-frame, --size WxH, --frames N, --screenshot FILE,\n"
+    "  --screenshot-frame N\n"
     "  --help\n";
 
 }  // namespace

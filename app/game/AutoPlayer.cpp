@@ -3,22 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/game/BotSteps.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
-#include "foundation/UI.h"
+#include "foundation/UIHandler.h"
 #include "match/DragMovement.h"
+#include "platform/audio/AudioClip.h"
 #include "match/Game.h"
 #include "match/Gun.h"
 #include "match/GunBeat.h"
 #include "match/GunMapLoader.h"
 #include "match/GunMovement.h"
 #include "match/PointReward.h"
+#include "menus/UI.h"
+#include "menus/RateUs.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/services/AdsService.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
@@ -97,27 +102,69 @@ void AutoPlayer::OnUpdate() {
     if (m_cooldown > 0) --m_cooldown;
     Game* game = Game::GetInstance();
     if (!game) return;
-    if (HandleAds() || HandleResults(*game) || HandlePrompt(*game)) return;
-    if (game->IsRunning()) {
-        Steer(*game);
-    } else {
-        m_wasRunning = false;
-        if (!game->m_isInGame && m_fingerDown) ReleaseFinger();
-        if (playFromMenu && !game->m_isInGame) {
-            if (!m_piloting) {
-                pilot.Begin();
-                m_piloting = true;
-            }
-            if (pilot.Step([this](Button* button) { return TapButton(button); })) {
-                playFromMenu = false;
-                m_piloting = false;
-            }
-        }
+    // The visit's load has started this match, perhaps before the pilot saw it (a cached song loads within
+    // a frame): the visit is over, or it would answer the next request for a match with its stale result.
+    if (game->IsInGame() && playFromMenu) {
+        playFromMenu = false;
+        m_piloting = false;
     }
+    if (HandleRatingPrompt() || HandleAds() || HandleResults(*game) || HandlePrompt(*game)) return;
+    if (game->IsRunning()) {
+        WatchMatch(*game);
+        Steer(*game);
+        return;
+    }
+    m_wasRunning = false;
+    if (game->IsInGame()) {
+        // Between endless passes, before the results of a loss, a resume countdown: the match goes on by
+        // itself.
+        BotSteps::On(BotSteps::kAutoplay, "wait for the match to go on", 30);
+        return;
+    }
+    if (m_fingerDown) ReleaseFinger();
+    if (!playFromMenu) {
+        BotSteps::Off(BotSteps::kAutoplay);  // the match director waits for the menu
+        return;
+    }
+    if (!m_piloting) {
+        pilot.Begin();
+        m_piloting = true;
+    }
+    if (pilot.Step([this](Button* button) { return TapButton(button); })) {
+        playFromMenu = false;
+        m_piloting = false;
+        BotSteps::Off(BotSteps::kAutoplay);
+    }
+}
+
+void AutoPlayer::WatchMatch(Game& game) {
+    // A pass lasts its song and the reward column after it; the margin covers a revive and the rewards.
+    const ClipPtr& clip = game.Source() ? game.Source()->m_audioSource.Clip() : ClipPtr{};
+    const double song = clip ? clip->Length() : 0.0;
+    BotSteps::On(BotSteps::kAutoplay,
+                 "play " + game.m_currentSong.key + " in " + std::string(ModeName(game.mode)) + " (pass " +
+                     std::to_string(game.Stats().endlessPasses + 1) + ")",
+                 song + 90);
+}
+
+bool AutoPlayer::HandleRatingPrompt() {
+    RateUs* rate = RateUs::GetInstance();
+    if (!rate || !rate->IsShown()) return false;
+    // It covers whatever is under it; "later" keeps it coming, as a passing player would.
+    BotSteps::On(BotSteps::kAutoplay, "answer the rating prompt with LATER", 15);
+    if (m_fingerDown) {
+        ReleaseFinger();
+        return true;
+    }
+    const CanvasGroup* group = rate->m_canvasGroup;
+    if (group && group->Interactable() && group->BlocksRaycasts() && group->Alpha() > 0.99f)
+        TapButton(rate->m_laterButton);
+    return true;
 }
 
 bool AutoPlayer::HandleAds() {
     if (!AdsService::IsShowing()) return false;
+    BotSteps::On(BotSteps::kAutoplay, "watch the advertisement", 120);
     // The overlay takes every press: lift the finger, watch videos to the end, close interstitials as soon
     // as their close control is there.
     if (m_fingerDown) {
@@ -132,8 +179,8 @@ bool AutoPlayer::HandleAds() {
     return true;
 }
 
-bool AutoPlayer::HandleResults(Game& game) {
-    GunFinish* finish = game.m_gunFinish;
+bool AutoPlayer::HandleResults(Game&) {
+    GunFinish* finish = UIHandler::Active() ? UIHandler::I().GetUI<GunFinish>() : nullptr;
     if (!finish || !Shown(finish->m_content)) {
         m_acceptedRevive = false;
         return false;
@@ -143,6 +190,7 @@ bool AutoPlayer::HandleResults(Game& game) {
         return true;
     }
     if (Shown(finish->m_waitingContent)) {
+        BotSteps::On(BotSteps::kAutoplay, revive ? "accept the revive offer" : "decline the revive offer", 30);
         if (revive && !m_acceptedRevive) {
             if (TapButton(finish->m_buttonContinue)) m_acceptedRevive = true;
         } else if (!revive && Shown(finish->m_buttonNoThanks)) {
@@ -150,6 +198,7 @@ bool AutoPlayer::HandleResults(Game& game) {
         }
         return true;
     }
+    BotSteps::On(BotSteps::kAutoplay, "claim on the results screen", 60);
     if (Shown(finish->m_doneContent) && !finish->IsClaiming()) {
         // The first get-now shown claims; home only when it is all there is. A full gift box offers the
         // small get-now a moment after the more-points button, so the bot waits for it.
@@ -164,13 +213,14 @@ bool AutoPlayer::HandleResults(Game& game) {
     return true;
 }
 
-bool AutoPlayer::HandlePrompt(Game& game) {
-    GunMainGame* hud = game.m_gunMainGame;
+bool AutoPlayer::HandlePrompt(Game&) {
+    GunMainGame* hud = UI::Active() ? UI::I().mainGame : nullptr;
     if (!hud || !Shown(hud->m_contentTouchToStart)) return false;
     const TouchToStartType type = hud->TouchType();
     if (type != TouchToStartType::FromBegining && type != TouchToStartType::FromTime &&
         type != TouchToStartType::Tutorial)
         return false;
+    BotSteps::On(BotSteps::kAutoplay, "press the start prompt", 15);
     TapButton(hud->m_touchButton);
     return true;
 }
@@ -203,7 +253,7 @@ bool AutoPlayer::TargetX(Game& game, float& target) {
     }
     const auto& beats = map->ListBeatTime();
     if (m_beats.size() != beats.size()) ResetBeats(game);
-    const double songTime = game.m_source ? game.m_source->m_audioSource.Time() : 0.0;
+    const double songTime = game.Source() ? game.Source()->m_audioSource.Time() : 0.0;
     const float speed = std::max(map->speed, 0.1f);
     // A beat is out of reach once it is below the band (spawns are up to a frame late: allow two).
     const double bandExit = 0.25 / speed + 2.0 / 60.0;
@@ -231,11 +281,11 @@ bool AutoPlayer::TargetX(Game& game, float& target) {
 void AutoPlayer::Steer(Game& game) {
     if (!m_wasRunning) {
         // A fresh pass starts from its first beat; a revive carries on where the match stopped.
-        if (game.m_beatInMatch == 0) ResetBeats(game);
+        if (game.BeatInMatch() == 0) ResetBeats(game);
         m_wasRunning = true;
     }
-    if (game.m_stats.endlessPasses != m_lastPasses) {
-        m_lastPasses = game.m_stats.endlessPasses;
+    if (game.Stats().endlessPasses != m_lastPasses) {
+        m_lastPasses = game.Stats().endlessPasses;
         ResetBeats(game);
     }
     if (m_cooldown > 0) return;
@@ -260,7 +310,8 @@ void AutoPlayer::Steer(Game& game) {
     const float sensitivity = Profile::Sensitive();
     if (std::abs(error) < 1e-3f || ppu <= 0 || sensitivity <= 0) return;
     float dx = error / sensitivity * ppu;
-    DragMovement* drag = game.m_gunMainGame ? game.m_gunMainGame->dragMovement : nullptr;
+    GunMainGame* hud = UI::Active() ? UI::I().mainGame : nullptr;
+    DragMovement* drag = hud ? hud->dragMovement : nullptr;
     // Until the drag has begun the pointer must travel past the threshold; the overshoot is corrected next.
     if (drag && !drag->m_drag && std::abs(dx) < 12) dx = dx < 0 ? -12.0f : 12.0f;
     const float width = Screen::Size().x;

@@ -4,7 +4,8 @@
 // PATTERN[i mod length]: P under the beat (perfect), G 0.42 off centre (great), M well away (miss). Reward
 // points are caught unless the pattern has neither P nor G. On the revive offer it declines, or accepts with
 // `revive`; on the results it claims with the first get-now button shown, or presses home when only home is
-// offered. It watches rewarded videos to the end and closes interstitials as soon as they allow.
+// offered. It watches rewarded videos to the end and closes interstitials as soon as they allow, and answers
+// the rating prompt with LATER wherever it comes up. Each of these is a step with a deadline (BotSteps).
 #pragma once
 
 #include <string>
@@ -54,6 +55,9 @@ class AutoPlayer : public Component {
     void ResetBeats(Game& game);
     // An advertisement overlay is up: the bot deals with it first.
     bool HandleAds();
+    bool HandleRatingPrompt();
+    // Gives the current pass of the match its deadline.
+    void WatchMatch(Game& game);
     bool HandleResults(Game& game);
     bool HandlePrompt(Game& game);
 

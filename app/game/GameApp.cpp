@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <iostream>
@@ -13,6 +15,7 @@
 
 #include "app/demo/DemoScene.h"
 #include "app/game/AutoPlayer.h"
+#include "app/game/BotSteps.h"
 #include "app/game/MatchDirector.h"
 #include "app/game/MatchReporter.h"
 #include "app/game/Replay.h"
@@ -22,7 +25,8 @@
 #include "catalogue/RemoteData.h"
 #include "foundation/Profile.h"
 #include "foundation/Storage.h"
-#include "foundation/UI.h"
+#include "menus/GameHud.h"
+#include "menus/UI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -35,12 +39,12 @@
 #include "platform/services/RemoteConfigService.h"
 #include "platform/services/Vibration.h"
 #include "platform/store/Files.h"
+#include "platform/store/Prefs.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameSounds.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/StartupScene.h"
-#include "screens/GameHud.h"
 #include "screens/UINotify.h"
 
 namespace bf {
@@ -65,6 +69,21 @@ bool PointAtServer(const GameOptions& options, ContentServer& bundled) {
     RemoteConfigService::Default().SetUrl(options.remoteConfig.empty() ? server + "/config/remote.json"
                                                                        : options.remoteConfig);
     return true;
+}
+
+// Crash trials: BEATFALL_KILL_AT="set:PREFIX" dies by SIGKILL as a preference whose key starts with PREFIX
+// is written, "commit:PREFIX" inside the commit just before its statement. Unset in normal runs.
+void InstallKillHook() {
+    const char* spec = std::getenv("BEATFALL_KILL_AT");
+    if (!spec) return;
+    const std::string text(spec);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return;
+    const Prefs::WritePoint point =
+        text.substr(0, colon) == "commit" ? Prefs::WritePoint::AtStatement : Prefs::WritePoint::AtSet;
+    Prefs::SetWriteHook([point, prefix = text.substr(colon + 1)](std::string_view key, Prefs::WritePoint at) {
+        if (at == point && key.starts_with(prefix)) std::raise(SIGKILL);
+    });
 }
 
 // --play: a key the catalogue does not have ends the run; the bot finds the others in the song list.
@@ -160,6 +179,7 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& asked) {
     }
 
     storage.get();
+    InstallKillHook();
     AdsService::SetMode(options.ads);
     if (options.authoring) AnalyticsService::Default().SetAuthoring(true);
     if (options.skipTutorial && Profile::Tutorial() == 0) Profile::SetTutorial(1);
@@ -180,6 +200,8 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& asked) {
         std::chrono::steady_clock::time_point frameStart;
         bool recording = false;
         std::vector<double> ms;
+        double worst = 0;  // from the first menu frame to the end of the run
+        long counted = 0;
     } frameTimes;
     if (options.frameTimes) {
         engine.AddHook(FramePhase::Input, [&frameTimes] {
@@ -192,6 +214,12 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& asked) {
                     for (double v : frameTimes.ms) line += " " + std::to_string(v);
                     Log::Info(line);
                 }
+            }
+            // The build frame and the first menu frame are reported apart, above.
+            if (frameTimes.recording && ++frameTimes.counted > 2) {
+                frameTimes.worst =
+                    std::max(frameTimes.worst,
+                             std::chrono::duration<double, std::milli>(now - frameTimes.frameStart).count());
             }
             frameTimes.frameStart = now;
         });
@@ -213,8 +241,10 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& asked) {
                   std::to_string(Time::FrameCount()));
         frameTimes.recording = options.frameTimes;
         // This run plays from a catalogue it could not keep; the next start without network will not have it.
-        if (!songs.m_notStored.empty() && UI::Active() && UI::I().gameHud && UI::I().gameHud->m_notify)
-            UI::I().gameHud->m_notify->Show(songs.m_notStored, 3);
+        // Likewise when the server's answer was refused: the list did not change, and the player hears why.
+        const std::string& notice = !songs.m_notStored.empty() ? songs.m_notStored : songs.m_refused;
+        if (!notice.empty() && UI::Active() && UI::I().gameHud && UI::I().gameHud->m_notify)
+            UI::I().gameHud->m_notify->Show(notice, 3);
         if (!options.play.empty()) CheckSong(songs, options.play);
     });
     engine.LoadScene(std::string(StartupScene::kName));
@@ -236,7 +266,15 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& asked) {
     if (!options.shop.empty()) {
         shopBot = &runner.AddComponent<ShopBot>(options.shop, !options.autoplay, std::cout);
     }
-    runner.AddComponent<MatchDirector>(options, bot).shopBot = shopBot;
+    MatchDirector& director = runner.AddComponent<MatchDirector>(options, bot);
+    director.shopBot = shopBot;
+    // Every bot step's deadline is counted here, once a frame, whichever bot set it.
+    BotSteps::Reset();
+    engine.AddHook(FramePhase::Audio, [last = std::chrono::steady_clock::now()]() mutable {
+        const auto now = std::chrono::steady_clock::now();
+        BotSteps::Tick(Time::UnscaledDeltaTime(), std::chrono::duration<double>(now - last).count());
+        last = now;
+    });
     if (replay) {
         runner.AddComponent<ReplayPlayer>(*replay, bot);
     } else if (!options.record.empty()) {
@@ -252,7 +290,21 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& asked) {
         runner.AddComponent<ReplayRecorder>(options.record, header);
     }
 
-    const int status = host.Run(engine);
+    int status = host.Run(engine);
+    // A frame limit that came before the asked work was done is no success: say what was left.
+    if (status == 0 && hostOptions.frames >= 0 && host.FrameCount() >= hostOptions.frames) {
+        std::string left = director.WorkLeft();
+        if (shopBot && !shopBot->Done()) left += (left.empty() ? "" : "; ") + shopBot->WorkLeft();
+        if (!left.empty()) {
+            const std::string open = BotSteps::Open();
+            Log::Error("The run stopped at its frame limit (" + std::to_string(hostOptions.frames) +
+                       " frames) with work left: " + left + (open.empty() ? "" : " (at: " + open + ")"));
+            status = kExitError;
+        }
+    }
+    if (options.frameTimes && frameTimes.counted > 2)
+        Log::Info("Worst frame (ms) after the first menu frame: " + std::to_string(frameTimes.worst) +
+                  " of " + std::to_string(frameTimes.counted - 2));
     if (reporter) reporter->Finish();
     Vibration::Shutdown();
     return status;

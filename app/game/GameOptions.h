@@ -50,7 +50,8 @@ struct GameOptions {
 
     static bool FromArgs(const std::vector<std::string>& args, GameOptions& out, std::string* error);
     static constexpr const char* kUsage =
-        "usage: beatfall [--headless] [--size WxH] [--frames N] [--screenshot FILE [--screenshot-frame N]]\n"
+        "usage: beatfall [--headless [--draw-every-frame]] [--size WxH] [--frames N]\n"
+        "                [--screenshot FILE [--screenshot-frame N]]\n"
         "                [--seed N] [--data-dir DIR] [--autoplay PATTERN] [--revive] [--ads MODE]\n"
         "                [--mode NAME] [--matches N] [--skip-tutorial] [--authoring]\n"
         "                [--test-audio FILE --test-chart FILE] [--server URL] [--remote-config URL]\n"

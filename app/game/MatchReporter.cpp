@@ -35,23 +35,23 @@ std::string MatchReporter::MatchLine(const Game& game) {
     line["event"] = "match";
     line["song"] = game.m_currentSong.key;
     line["mode"] = ModeName(game.mode);
-    line["result"] = ResultName(game.m_outcome);
-    line["points"] = game.m_pointInMatch;
-    line["stars"] = game.m_starInMatch;
-    line["health"] = game.m_healthInMatch;
+    line["result"] = ResultName(game.GetOutcome());
+    line["points"] = game.PointInMatch();
+    line["stars"] = game.StarInMatch();
+    line["health"] = game.HealthInMatch();
     line["beats"] = game.m_mapLoader ? game.m_mapLoader->ListBeatTime().size() : 0;
-    line["perfect"] = game.m_stats.perfect;
-    line["great"] = game.m_stats.great;
-    line["miss"] = game.m_stats.miss;
-    line["maxCombo"] = game.m_stats.maxCombo;
-    line["coins"] = game.m_stats.coins;
-    line["endlessPasses"] = game.m_stats.endlessPasses;
+    line["perfect"] = game.Stats().perfect;
+    line["great"] = game.Stats().great;
+    line["miss"] = game.Stats().miss;
+    line["maxCombo"] = game.Stats().maxCombo;
+    line["coins"] = game.Stats().coins;
+    line["endlessPasses"] = game.Stats().endlessPasses;
     line["gun"] = Profile::GetCurrentGunSelected();
     line["tile"] = Profile::GetCurrentTileSelected();
-    line["accuracy"] = MatchReport::Accuracy(game.m_stats.perfect, game.m_stats.great, game.m_stats.miss);
+    line["accuracy"] = MatchReport::Accuracy(game.Stats().perfect, game.Stats().great, game.Stats().miss);
     // Five bins each: early to late (edges at 15 and 45 ms) and left to right of the gun's centre.
-    line["timing"] = MatchReport::TimingBins(game.m_stats.hits);
-    line["position"] = MatchReport::PositionBins(game.m_stats.hits);
+    line["timing"] = MatchReport::TimingBins(game.Stats().hits);
+    line["position"] = MatchReport::PositionBins(game.Stats().hits);
     return line.dump();
 }
 
@@ -69,7 +69,7 @@ void MatchReporter::Write(const std::string& line) {
 }
 
 void MatchReporter::Finish() {
-    if (Game* game = Game::GetInstance(); game && game->m_outcome != Game::Outcome::None)
+    if (Game* game = Game::GetInstance(); game && game->GetOutcome() != Game::Outcome::None)
         Write(MatchLine(*game));
     m_left.Reset();
     Write(ExitLine());

@@ -6,6 +6,7 @@
 // run with an error instead of waiting.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -30,7 +31,8 @@ class MenuPilot {
     bool Step(const Tap& tap);
     bool Failed() const { return m_failed; }
 
-    static constexpr int kPhaseFrames = 60 * 30;  // no step of the menu takes this long
+    static constexpr double kPhaseSeconds = 30;  // no step of the menu takes this long
+    static constexpr std::chrono::seconds kPreviewWait{10};  // longest wait for a row's preview
 
   private:
     enum class Phase { List, Cards, CoinOffer, WaitCoins, AfterVideo };
@@ -39,6 +41,7 @@ class MenuPilot {
     bool StepCards(const Tap& tap);
     bool StepCoinOffer(const Tap& tap);
     void Enter(Phase phase);
+    std::string StepName() const;
     void Fail(const std::string& message);
     // Drags the list by `pixels` (positive: later rows come up), slowly enough not to fling past.
     bool Drag(float pixels);
@@ -53,6 +56,8 @@ class MenuPilot {
     int m_dragStep = -1;
     Vec2 m_dragFrom;
     float m_dragPixels = 0;
+    bool m_previewWaitStarted = false;
+    std::chrono::steady_clock::time_point m_previewWaitFrom;
 };
 
 }  // namespace bf

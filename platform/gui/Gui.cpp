@@ -5,6 +5,7 @@
 #include <imgui_stdlib.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/Engine.h"
@@ -15,6 +16,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/GraphicsBackend.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/EventSystem.h"
 
 namespace bf {
 
@@ -26,6 +28,7 @@ struct GuiState {
     SDL_Renderer* renderer = nullptr;  // the renderer the font texture belongs to
     SDL_Texture* fontTexture = nullptr;
     bool frameOpen = false;
+    std::uint64_t begunFrame = ~std::uint64_t{0};
     Subscription layer;
     Subscription nativeEvents;
 
@@ -77,6 +80,15 @@ struct GuiState {
         map(ImGuiKey_X, Key::X);
         map(ImGuiKey_Y, Key::Y);
         map(ImGuiKey_Z, Key::Z);
+    }
+
+    // The panels' frame begins at the first of the world input asking who owns the pointer and the Input
+    // hook, so both see this frame's capture rather than the last one's.
+    void EnsureFrame() {
+        const auto frame = static_cast<std::uint64_t>(Time::FrameCount());
+        if (frameOpen && begunFrame == frame) return;
+        begunFrame = frame;
+        BeginFrame();
     }
 
     void BeginFrame() {
@@ -188,7 +200,15 @@ void Gui::Install(Engine& engine) {
         ImGui::SetCurrentContext(s->context);
         ImGui::GetIO().AddInputCharactersUTF8(e.text.text);
     });
-    engine.AddHook(FramePhase::Input, [state] { state->BeginFrame(); });
+    engine.AddHook(FramePhase::Input, [state] { state->EnsureFrame(); });
+    // Every press, drag and hover a panel owns stays out of the world, here once for every component.
+    EventSystem::SetPointerCapture([weak = g_state] {
+        auto s = weak.lock();
+        if (!s) return false;
+        ImGui::SetCurrentContext(s->context);
+        s->EnsureFrame();
+        return ImGui::GetIO().WantCaptureMouse;
+    });
 }
 
 bool Gui::IsInstalled() {
@@ -202,7 +222,10 @@ bool Gui::WantsPointer() {
 
 bool Gui::WantsKeyboard() {
     auto s = g_state.lock();
-    return s && s->frameOpen && ImGui::GetIO().WantTextInput;
+    // Typing in a field, or a question waiting for an answer: keys are not edits of the chart then.
+    return s && s->frameOpen &&
+           (ImGui::GetIO().WantTextInput ||
+            ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
 }
 
 bool Gui::Begin(const char* title, Rect area, bool titleBar) {

@@ -160,10 +160,12 @@ void Host::PumpEvents() {
 }
 
 void Host::RenderFrame() {
+    const int frameNumber = m_frames + 1;
+    // Headless pictures nobody looks at are not drawn; drawing changes nothing else a frame does.
+    if (!m_options.DrawsFrame(frameNumber)) return;
     Graphics& g = *m_impl->graphics;
     g.BeginFrame(Color::Black());
     g.DrawLayers();
-    const int frameNumber = m_frames + 1;
     if (frameNumber == m_options.ScreenshotFrame()) {
         if (g.SavePng(m_options.screenshotPath)) {
             Log::Info("Screenshot of frame " + std::to_string(frameNumber) + " saved to " +

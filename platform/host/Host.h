@@ -6,7 +6,8 @@
 //   headless: no window and no video device, every frame exactly 1/60 s of simulated time, as fast as the
 //             CPU allows.
 // In both, the engine's Render phase draws Graphics' layers (the world first) and the Audio phase gives the
-// audio layer its turn; a requested frame is saved as PNG. Run returns the process exit status.
+// audio layer its turn; a requested frame is saved as PNG. Headless, only the frames a screenshot needs are
+// drawn (HostOptions::DrawsFrame). Run returns the process exit status.
 #pragma once
 
 #include <functional>

@@ -42,6 +42,10 @@ bool HostOptions::FromArgs(std::vector<std::string>& args, HostOptions& out, std
             out.headless = true;
             continue;
         }
+        if (a == "--draw-every-frame") {
+            out.drawEveryFrame = true;
+            continue;
+        }
         if (!takesValue) {
             rest.push_back(a);
             continue;
@@ -71,6 +75,12 @@ int HostOptions::ScreenshotFrame() const {
     if (screenshotPath.empty()) return 0;
     if (screenshotFrame > 0) return screenshotFrame;
     return frames > 0 ? frames : 1;
+}
+
+bool HostOptions::DrawsFrame(int n) const {
+    if (!headless || drawEveryFrame) return true;
+    const int shot = ScreenshotFrame();
+    return shot > 0 && n <= shot && n > shot - kFramesDrawnBeforeScreenshot;
 }
 
 }  // namespace bf

@@ -19,16 +19,23 @@ struct HostOptions {
     // Windowed: true keeps the requested aspect inside the window with black bars around it; false makes the
     // screen the whole window, whatever its shape, for programs whose scenes fit any aspect themselves.
     bool letterbox = true;
+    // Headless: draw every frame instead of only those a screenshot needs (for comparing the two).
+    bool drawEveryFrame = false;
 
-    // Consumes --headless, --size WxH, --frames N, --screenshot FILE, --screenshot-frame N from args (the
-    // program name excluded) and leaves every other argument in place, in order. false with a message in
-    // *error on a malformed value.
+    // Consumes --headless, --draw-every-frame, --size WxH, --frames N, --screenshot FILE, --screenshot-frame
+    // N from args (the program name excluded) and leaves every other argument in place, in order. false with
+    // a message in *error on a malformed value.
     static bool FromArgs(std::vector<std::string>& args, HostOptions& out, std::string* error);
     // "WxH" with both sides 1..8192.
     static bool ParseSize(const std::string& text, int& width, int& height);
 
     // The frame whose picture is saved, or 0 when no picture is asked for.
     int ScreenshotFrame() const;
+    // Whether frame n (1-based) is drawn: always in a window; headless, with drawEveryFrame, or when it is
+    // the screenshot or one of the few frames before it (the drawing caches then hold what a run drawing
+    // every frame would hold, so the picture is the same).
+    bool DrawsFrame(int n) const;
+    static constexpr int kFramesDrawnBeforeScreenshot = 3;
 };
 
 }  // namespace bf

@@ -13,6 +13,7 @@
 #include <SDL_image.h>
 
 #include "platform/core/Log.h"
+#include "platform/render/Blit.h"
 #include "platform/render/GraphicsBackend.h"
 #include "platform/render/NineSlice.h"
 #include "platform/render/Resample.h"
@@ -145,6 +146,7 @@ struct Graphics::Impl {
     std::vector<TextCache::node_type> spareTexts;
     static constexpr std::size_t kSpareTexts = 64;
     std::uint64_t frame = 0;
+    bool ownBlits = true;
     GraphicsStats stats;
     bool uploadFailureReported = false;
 
@@ -282,7 +284,7 @@ struct Graphics::Impl {
         }
         bool opaque = true;
         for (std::size_t i = 3; i < bytes && opaque; i += 4) opaque = prescaleRgba[i] == 255;
-        SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_Texture* texture = SDL_CreateTexture(renderer, format, CopyAccess(), w, h);
         if (!texture) return nullptr;
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         const int pitch = w * 4;
@@ -309,9 +311,18 @@ struct Graphics::Impl {
     // bottom-left. An opaque texture drawn opaque and unrotated is a plain copy; the software backend then
     // skips blending.
     void Copy(SDL_Texture* texture, SDL_Rect src, Rect dst, float rotation, Vec2 pivotPixels, bool flipX,
-              bool flipY, Color tint, bool additive, bool opaque = false) {
+              bool flipY, Color tint, bool additive, bool opaque = false, const Bitmap* pixels = nullptr) {
         if (clipEmpty || !texture || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || tint.a <= 0)
             return;
+        if (surface && ownBlits && rotation == 0 && !flipX && !flipY) {
+            const SourcePixels from = pixels ? SourcePixels{pixels->Data().data(), pixels->Width() * 4,
+                                                            pixels->Width(), pixels->Height(), false}
+                                             : Locked(texture);
+            if (from.data && BlitOwn(from, src, ToSdl(dst), tint, additive)) {
+                ++stats.drawCalls;
+                return;
+            }
+        }
         SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
         SDL_SetTextureAlphaMod(texture, Byte(tint.a));
         const bool copy = opaque && !additive && Byte(tint.a) == 255 && rotation == 0;
@@ -320,7 +331,9 @@ struct Graphics::Impl {
                                                   : SDL_BLENDMODE_BLEND);
         const SDL_FRect d = ToSdl(dst);
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-        if (rotation == 0) {
+        if (rotation == 0 && flip == 0) {
+            SDL_RenderCopyF(renderer, texture, &src, &d);
+        } else if (rotation == 0) {
             SDL_RenderCopyExF(renderer, texture, &src, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         } else {
             // SDL turns clockwise about a centre measured from the top-left of the destination.
@@ -331,6 +344,63 @@ struct Graphics::Impl {
         ++stats.drawCalls;
     }
 
+    // The off-screen target is ours to write. SDL's software renderer blends an additive copy, or a
+    // blended one with a colour or opacity, in a generic per-pixel loop that tests its flags at every
+    // pixel; a full-height additive lane costs a millisecond there. These loops do the same arithmetic,
+    // in the same order and with the same rounding, straight from the texture's pixels, and vectorise.
+    // Only for 1:1 copies (SDL's stretch goes its own way); plain blends without a tint keep SDL's own
+    // fast blitter. False when the copy is not one of these.
+    struct SourcePixels {
+        const std::uint8_t* data = nullptr;
+        int pitch = 0, w = 0, h = 0;
+        bool argb = false;  // the backend's ARGB8888 words, else RGBA bytes
+    };
+    // A streaming texture (the copies and texts of an off-screen target) is a surface SDL lets us read.
+    static SourcePixels Locked(SDL_Texture* texture) {
+        int access = 0, w = 0, h = 0;
+        if (SDL_QueryTexture(texture, nullptr, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING)
+            return {};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return {};
+        SDL_UnlockTexture(texture);  // a software texture's pixels stay where they are
+        return {static_cast<const std::uint8_t*>(pixels), pitch, w, h, true};
+    }
+    SDL_TextureAccess CopyAccess() const {
+        return surface ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+    }
+
+    bool BlitOwn(const SourcePixels& source, SDL_Rect src, SDL_FRect d, Color tint, bool additive) {
+        const Uint8 modR = Byte(tint.r), modG = Byte(tint.g), modB = Byte(tint.b), modA = Byte(tint.a);
+        if (!additive && modR == 255 && modG == 255 && modB == 255 && modA == 255) return false;
+        SDL_Rect to{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w),
+                    static_cast<int>(d.h)};
+        if (to.w != src.w || to.h != src.h) return false;
+        if (src.x < 0 || src.y < 0 || src.x + src.w > source.w || src.y + src.h > source.h) return false;
+        SDL_Rect clip{0, 0, surface->w, surface->h};
+        if (!clips.empty()) SDL_RenderGetClipRect(renderer, &clip);
+        SDL_Rect visible{};
+        if (!SDL_IntersectRect(&to, &clip, &visible)) return true;
+        SDL_RenderFlush(renderer);  // whatever SDL still holds goes under this copy
+        const int sx = src.x + (visible.x - to.x), sy = src.y + (visible.y - to.y);
+        auto* out = static_cast<std::uint8_t*>(surface->pixels);
+        for (int row = 0; row < visible.h; ++row) {
+            const std::uint8_t* s = source.data + static_cast<std::size_t>(sy + row) * source.pitch +
+                                    static_cast<std::size_t>(sx) * 4;
+            auto* t = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(visible.y + row) *
+                                                                 surface->pitch) +
+                      visible.x;
+            const blit::Tint tint8{modR, modG, modB, modA};
+            if (source.argb) {
+                const auto* words = reinterpret_cast<const std::uint32_t*>(s);
+                additive ? blit::AddArgb(words, t, visible.w, tint8)
+                         : blit::BlendArgb(words, t, visible.w, tint8);
+            } else {
+                additive ? blit::AddRgba(s, t, visible.w, tint8) : blit::BlendRgba(s, t, visible.w, tint8);
+            }
+        }
+        return true;
+    }
     // Texture-space SDL rect (top-left origin) of a region given bottom-left.
     static SDL_Rect SourceRect(const Texture& t, Rect r) {
         const int x0 = static_cast<int>(std::lround(r.x));
@@ -426,7 +496,11 @@ struct Graphics::Impl {
             SDL_BlitSurface(line, nullptr, canvas, &at);
             SDL_FreeSurface(line);
         }
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, canvas);
+        SDL_Texture* texture = SDL_CreateTexture(renderer, format, CopyAccess(), w, h);
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_UpdateTexture(texture, nullptr, canvas->pixels, canvas->pitch);
+        }
         SDL_FreeSurface(canvas);
         if (!texture) return nullptr;
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
@@ -501,6 +575,10 @@ void GraphicsBackend::SetViewport(Graphics& graphics, int x, int y, int width, i
     impl.ApplyClip();
 }
 
+void GraphicsBackend::SetOwnBlits(Graphics& graphics, bool on) {
+    graphics.GetImpl().ownBlits = on;
+}
+
 SDL_Renderer* GraphicsBackend::Renderer(Graphics& graphics) {
     return graphics.GetImpl().renderer;
 }
@@ -521,8 +599,14 @@ void Graphics::BeginFrame(Color clear) {
     auto& impl = *m_impl;
     impl.clips.clear();
     impl.ApplyClip();
-    // The whole target goes black (the letter-box bars), then the screen takes the clear colour.
+    // The whole target goes black (the letter-box bars), then the screen takes the clear colour. An
+    // off-screen target has no bars: one pass.
     SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
+    if (impl.surface) {
+        SDL_SetRenderDrawColor(impl.renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
+        SDL_RenderClear(impl.renderer);
+        return;
+    }
     SDL_SetRenderDrawColor(impl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(impl.renderer);
     SDL_SetRenderDrawColor(impl.renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
@@ -643,7 +727,7 @@ void Graphics::DrawSprite(const Sprite& sprite, Rect dest, const SpriteDraw& how
     if (!t) return;
     impl.Copy(t, Impl::SourceRect(*texture, region), dest, how.rotation,
               {how.pivot.x * dest.w, how.pivot.y * dest.h}, how.flipX, how.flipY, how.tint, how.additive,
-              texture->Opaque());
+              texture->Opaque(), &texture->Pixels());
 }
 
 bool Graphics::Prepare(const Sprite& sprite, Rect dest, const SpriteDraw& how) {

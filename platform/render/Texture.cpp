@@ -123,6 +123,61 @@ std::uint64_t SizeKey(std::uint64_t tag, std::initializer_list<std::uint64_t> va
 }  // namespace
 
 std::shared_ptr<Texture> Texture::FromImage(std::span<const std::uint8_t> bytes, std::string* error) {
+    return FromImageWithin(bytes, kMaxPixels, kMaxSide, error);
+}
+
+namespace {
+// Each pixel the mean of a factor x factor block, colours weighted by their alpha as the resampler does: the
+// large steps of a reduction, where bilinear sampling would skip most pixels.
+Bitmap BoxReduce(const Bitmap& source, int factor) {
+    const int w = source.Width() / factor, h = source.Height() / factor;
+    Bitmap out(w, h);
+    const auto& in = source.Data();
+    auto& data = out.Data();
+    const auto stride = static_cast<std::size_t>(source.Width()) * 4;
+    const auto area = static_cast<std::uint64_t>(factor) * static_cast<std::uint64_t>(factor);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint64_t colour[3] = {}, alpha = 0;
+            for (int dy = 0; dy < factor; ++dy) {
+                const std::uint8_t* p = in.data() + static_cast<std::size_t>(y * factor + dy) * stride +
+                                        static_cast<std::size_t>(x * factor) * 4;
+                for (int dx = 0; dx < factor; ++dx, p += 4) {
+                    for (int c = 0; c < 3; ++c) colour[c] += std::uint64_t{p[c]} * p[3];
+                    alpha += p[3];
+                }
+            }
+            std::uint8_t* px =
+                data.data() +
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+            for (int c = 0; c < 3; ++c)
+                px[c] = alpha > 0 ? static_cast<std::uint8_t>((colour[c] + alpha / 2) / alpha) : 0;
+            px[3] = static_cast<std::uint8_t>((alpha + area / 2) / area);
+        }
+    }
+    return out;
+}
+
+Bitmap FitWithin(Bitmap bitmap, int maxSide) {
+    const int longest = std::max(bitmap.Width(), bitmap.Height());
+    if (longest <= maxSide) return bitmap;
+    const double scale = static_cast<double>(maxSide) / longest;
+    const int w = std::max(1, static_cast<int>(std::lround(bitmap.Width() * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(bitmap.Height() * scale)));
+    const int factor = std::min(bitmap.Width() / w, bitmap.Height() / h);
+    if (factor >= 2) bitmap = BoxReduce(bitmap, factor);
+    if (bitmap.Width() == w && bitmap.Height() == h) return bitmap;
+    Bitmap out(w, h);
+    ResampleRegion(bitmap,
+                   Rect{0, 0, static_cast<float>(bitmap.Width()), static_cast<float>(bitmap.Height())},
+                   PixelTarget{out.Data().data(), w, h}, 0, 0, w, h);
+    return out;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::FromImageWithin(std::span<const std::uint8_t> bytes, std::size_t maxPixels,
+                                                  int maxSide, std::string* error) {
+    maxPixels = std::min(maxPixels, kMaxPixels);
     const ImageKind kind = Sniff(bytes);
     if (kind == ImageKind::None) {
         SetError(error, "not a PNG or JPEG image");
@@ -135,6 +190,11 @@ std::shared_ptr<Texture> Texture::FromImage(std::span<const std::uint8_t> bytes,
     }
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
         SetError(error, "image size " + std::to_string(w) + "x" + std::to_string(h) + " out of range");
+        return nullptr;
+    }
+    if (std::uint64_t{w} * h > maxPixels) {
+        SetError(error, "image size " + std::to_string(w) + "x" + std::to_string(h) +
+                            " is over the budget of " + std::to_string(maxPixels) + " pixels");
         return nullptr;
     }
     if (kind == ImageKind::Png && !PngChunksFit(bytes)) {
@@ -161,6 +221,7 @@ std::shared_ptr<Texture> Texture::FromImage(std::span<const std::uint8_t> bytes,
     Bitmap bitmap = FromSurface(rgba);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
+    if (maxSide > 0) bitmap = FitWithin(std::move(bitmap), maxSide);
     return std::make_shared<Texture>(std::move(bitmap));
 }
 

@@ -19,15 +19,23 @@ namespace bf {
 class Texture : public std::enable_shared_from_this<Texture> {
   public:
     // Decodes PNG or JPEG bytes. nullptr (and the reason in *error) for bytes that are no image, or an image
-    // larger than kMaxSide on a side.
+    // larger than kMaxSide on a side or of more than kMaxPixels.
     static std::shared_ptr<Texture> FromImage(std::span<const std::uint8_t> bytes,
                                               std::string* error = nullptr);
+    // The same within a budget: an image of more than maxPixels is refused before anything is decoded, and
+    // one larger than maxSide on a side is scaled down to fit it (aspect kept), so what is kept is small
+    // whatever the file claims.
+    static std::shared_ptr<Texture> FromImageWithin(std::span<const std::uint8_t> bytes,
+                                                    std::size_t maxPixels, int maxSide,
+                                                    std::string* error = nullptr);
     static std::shared_ptr<Texture> FromFile(const std::string& path, std::string* error = nullptr);
     static std::shared_ptr<Texture> FromBitmap(Bitmap bitmap);
     // RGBA bytes, top row first; nullptr when the buffer is not width * height * 4 bytes.
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::span<const std::uint8_t> rgba);
 
     static constexpr int kMaxSide = 8192;
+    // 64 MiB of pixels; decoding briefly holds about three times that.
+    static constexpr std::size_t kMaxPixels = std::size_t{4096} * 4096;
 
     explicit Texture(Bitmap bitmap);
     ~Texture();

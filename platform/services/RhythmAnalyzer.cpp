@@ -41,30 +41,44 @@ RhythmAnalyzer::~RhythmAnalyzer() {
 }
 
 void RhythmAnalyzer::StartAnalysis(ClipPtr clip, double initialLength) {
+    Start(
+        [clip = std::move(clip)](OnsetMethod method, const Hooks& hooks) {
+            RhythmFileAnalysis out;
+            if (clip) out.analysis = Analyze(*clip, method, hooks);
+            return out;
+        },
+        initialLength);
+}
+
+void RhythmAnalyzer::StartFileAnalysis(std::string path, double initialLength) {
+    Start([path = std::move(path)](OnsetMethod method,
+                                   const Hooks& hooks) { return AnalyzeFile(path, method, hooks); },
+          initialLength);
+}
+
+void RhythmAnalyzer::Start(Job job, double initialLength) {
     StopAnalysis();
     auto shared = m_shared;
     const OnsetMethod method = m_method;
-    m_worker = std::thread([shared, method, initialLength, clip = std::move(clip)] {
-        RhythmAnalysis result;
-        if (clip) {
-            Hooks hooks;
-            hooks.cancel = &shared->cancel;
-            hooks.progress = [&shared](double fraction) { shared->progress.store(fraction); };
-            hooks.initialLength = initialLength;
-            hooks.initialized = [&shared](const std::vector<Onset>& onsets) {
-                {
-                    std::lock_guard lock(shared->mutex);
-                    shared->initial = onsets;
-                }
-                shared->initialized.store(true);
-            };
-            result = Analyze(*clip, method, hooks);
-        }
+    m_worker = std::thread([shared, method, initialLength, job = std::move(job)] {
+        Hooks hooks;
+        hooks.cancel = &shared->cancel;
+        hooks.progress = [&shared](double fraction) { shared->progress.store(fraction); };
+        hooks.initialLength = initialLength;
+        hooks.initialized = [&shared](const std::vector<Onset>& onsets) {
+            {
+                std::lock_guard lock(shared->mutex);
+                shared->initial = onsets;
+            }
+            shared->initialized.store(true);
+        };
+        RhythmFileAnalysis result = job(method, hooks);
         if (shared->cancel.load()) return;
         {
             std::lock_guard lock(shared->mutex);
-            if (!shared->initialized.load()) shared->initial = result.onsets;
-            shared->result = std::move(result);
+            if (!shared->initialized.load()) shared->initial = result.analysis.onsets;
+            shared->result = std::move(result.analysis);
+            shared->error = std::move(result.error);
         }
         shared->progress.store(1.0);
         // A clip shorter than the initial length is initialised by being done.
@@ -109,6 +123,11 @@ double RhythmAnalyzer::Tempo() const {
 double RhythmAnalyzer::BeatOffset() const {
     std::lock_guard lock(m_shared->mutex);
     return m_shared->ShowsWhole() ? m_shared->result.beatOffset : 0.0;
+}
+
+std::string RhythmAnalyzer::Error() const {
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->done.load() ? m_shared->error : std::string();
 }
 
 void RhythmAnalyzer::Poll() {

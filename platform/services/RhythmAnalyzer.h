@@ -79,6 +79,9 @@ class RhythmAnalyzer : public Component {
     // Stops any analysis under way, then analyses `clip` on the worker. A clip shorter than the initial
     // length reports itself initialised when it is done. A null clip completes at once with no onsets.
     void StartAnalysis(ClipPtr clip, double initialLength = kDefaultInitialLength);
+    // The same for an MP3 file, read the way AnalyzeFile reads it, so what the editor generates from a song
+    // is what the batch form writes for it. A file that cannot be read completes with Error() set.
+    void StartFileAnalysis(std::string path, double initialLength = kDefaultInitialLength);
     // Cancels and waits for the worker; the flags and results of the stopped analysis are cleared.
     void StopAnalysis();
 
@@ -94,6 +97,8 @@ class RhythmAnalyzer : public Component {
     RhythmAnalysis Result() const;
     double Tempo() const;
     double BeatOffset() const;
+    // Why the last file analysis could not read its file; empty otherwise (and until done).
+    std::string Error() const;
 
     // Raises onInitialized and onCompleted (each once per analysis) for what the worker has reached.
     void Poll();
@@ -106,6 +111,9 @@ class RhythmAnalyzer : public Component {
     void OnDestroy() override { StopAnalysis(); }
 
   private:
+    using Job = std::function<RhythmFileAnalysis(OnsetMethod, const Hooks&)>;
+    void Start(Job job, double initialLength);
+
     struct Shared {
         std::atomic<bool> cancel{false};
         std::atomic<bool> initialized{false};
@@ -115,6 +123,7 @@ class RhythmAnalyzer : public Component {
         // Guarded by mutex.
         std::vector<Onset> initial;   // the onsets at initialisation (all of them for a short clip)
         RhythmAnalysis result;        // the whole analysis, once done
+        std::string error;            // the file could not be read
         bool showingInitial = false;  // while onInitialized is raised for an analysis already done
 
         bool ShowsWhole() const;  // with mutex held

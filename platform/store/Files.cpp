@@ -213,6 +213,14 @@ int Files::SweepTemporaries(const std::string& folder, double minAgeSeconds) {
     return removed;
 }
 
+void Files::Replace(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno("cannot replace file", to, errno);
+    const fs::path target(to);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0) ::fsync(dir.Get());
+}
+
 void Files::WriteBytes(const std::string& path, std::string_view bytes) {
     WriteBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }

@@ -38,6 +38,8 @@ class Files {
     // Atomically replaces (or creates) the file with exactly these bytes. The folder must exist.
     static void WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes);
     static void WriteBytes(const std::string& path, std::string_view bytes);
+    // Renames the complete file `from` over `to` (same folder) and persists the rename; throws on failure.
+    static void Replace(const std::string& from, const std::string& to);
 
     // Removes the temporaries WriteBytes leaves behind when the process dies mid-write (".write-" and six
     // characters, directly in folder) once they are older than minAgeSeconds, so a write in flight in another

@@ -192,6 +192,15 @@ void ScrollList::OnLateUpdate() {
     UpdateCells(false);
 }
 
+std::pair<int, int> ScrollList::ShownItems() const {
+    const int pool = static_cast<int>(m_cells.size());
+    if (pool == 0) return {0, 0};
+    const int firstLine =
+        std::max(0, static_cast<int>(std::floor((m_scroll - m_paddingHead) / LineStride())));
+    const int first = std::min(m_count, firstLine * m_columns);
+    return {first, std::min(m_count, first + pool)};
+}
+
 void ScrollList::UpdateCells(bool refreshAll) {
     if (!cellTemplate) return;
     const float height = ViewportHeight();

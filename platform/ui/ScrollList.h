@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -79,6 +80,8 @@ class ScrollList : public Component,
     GameObject* CellFor(int index) const;
     // Item index of a cell of this list, or -1 when it shows none.
     int IndexOf(const GameObject& cell) const;
+    // The items with a cell at the current scroll position: [first, end), empty when there are none.
+    std::pair<int, int> ShownItems() const;
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnBeginDrag(const PointerEventData& data) override;

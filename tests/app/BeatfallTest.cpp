@@ -54,20 +54,23 @@ TEST_F(BeatfallRun, HeadlessDemoSavesAPictureWithSomethingOnIt) {
     EXPECT_GT(bright, 20);           // the title and the lights
 }
 
+// The third run draws every frame: a picture from a run that drew only the frames just before it must be
+// the same.
 TEST_F(BeatfallRun, SameSeedSamePictureAndTheSizeIsHonoured) {
-    ASSERT_EQ(
-        RunBeatfall("--demo --headless --frames 80 --seed 5 --size 270x600 --screenshot " + Path("a.png")),
-        0);
-    ASSERT_EQ(
-        RunBeatfall("--demo --headless --frames 80 --seed 5 --size 270x600 --screenshot " + Path("b.png")),
-        0);
+    const std::string run = "--demo --headless --frames 80 --seed 5 --size 270x600 --screenshot ";
+    ASSERT_EQ(RunBeatfall(run + Path("a.png")), 0);
+    ASSERT_EQ(RunBeatfall(run + Path("b.png")), 0);
+    ASSERT_EQ(RunBeatfall(run + Path("c.png") + " --draw-every-frame"), 0);
     auto a = Texture::FromFile(Path("a.png"));
     auto b = Texture::FromFile(Path("b.png"));
+    auto c = Texture::FromFile(Path("c.png"));
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
+    ASSERT_NE(c, nullptr);
     EXPECT_EQ(a->Width(), 270);
     EXPECT_EQ(a->Height(), 600);
     EXPECT_TRUE(a->Pixels().Data() == b->Pixels().Data());
+    EXPECT_TRUE(a->Pixels().Data() == c->Pixels().Data());
 }
 
 TEST_F(BeatfallRun, BadCommandLinesFailWithoutRunning) {

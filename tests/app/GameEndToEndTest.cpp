@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,12 @@ class GameEndToEnd : public test::ProgramFixture {
         std::ofstream(dir / name) << json{{"m_Data", notes}}.dump();
     }
 
-    Outcome Beatfall(const std::string& arguments) {
+    Outcome Beatfall(const std::string& arguments, const std::string& errors = "/dev/null") {
         const std::string audio = std::string(BF_TEST_BINARY_DIR) + "/test-audio/clicks.mp3";
         const std::string command =
             std::string(BF_TEST_BINARY_DIR) + "/app/beatfall --headless --seed 3 --data-dir " +
             (dir / "data").string() + " --test-audio " + audio + " --test-chart " +
-            (dir / "chart.json").string() + " --frames 20000 --size 270x480 " + arguments + " 2>/dev/null";
+            (dir / "chart.json").string() + " --frames 20000 --size 270x480 " + arguments + " 2>" + errors;
         return test::RunProgram(command);
     }
 
@@ -133,13 +134,15 @@ TEST_F(GameEndToEnd, ARefusedReviveEndsLostAndAFailedVideoDoesToo) {
     }
 }
 
+// The second return to the menu brings up the rating prompt over the third match's start; the bot
+// answers it with LATER.
 TEST_F(GameEndToEnd, SeveralMatchesReturnToTheMenuInBetween) {
-    const Outcome run = Beatfall("--autoplay P --mode Normal --matches 2 --skip-tutorial");
+    const Outcome run = Beatfall("--autoplay P --mode Normal --matches 3 --skip-tutorial");
     ASSERT_EQ(run.status, 0);
-    ASSERT_EQ(run.lines.size(), 3u);
-    EXPECT_EQ(run.lines[0]["points"], 21);
-    EXPECT_EQ(run.lines[1]["points"], 21);
-    EXPECT_EQ(run.lines[2], (json{{"event", "exit"}, {"totalPoint", 88}, {"giftPoint", 34}}));
+    ASSERT_EQ(run.lines.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(run.lines[i]["points"], 21);
+    EXPECT_EQ(run.lines[3], (json{{"event", "exit"}, {"totalPoint", 132}, {"giftPoint", 51}}));
+    EXPECT_EQ(Pref("RateUs"), -1) << "LATER records no answer";
 }
 
 TEST_F(GameEndToEnd, AFreshInstallationPlaysTheTutorialFirst) {
@@ -152,11 +155,42 @@ TEST_F(GameEndToEnd, AFreshInstallationPlaysTheTutorialFirst) {
     EXPECT_EQ(Pref("Tutorial"), 1);
 }
 
-TEST_F(GameEndToEnd, TheFrameLimitEndsARunEarlyWithoutAnError) {
-    const Outcome run = Beatfall("--autoplay P --skip-tutorial --frames 30");
-    EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.lines.size(), 1u);
-    EXPECT_EQ(run.lines[0]["event"], "exit");
+// A frame limit reached before the asked work is done fails the run with a line saying what was left.
+TEST_F(GameEndToEnd, AFrameLimitBeforeTheWorkIsDoneFailsSayingWhatWasLeft) {
+    const struct {
+        const char* arguments;
+        int status;
+        const char* left;
+    } cases[] = {
+        {"--autoplay P --skip-tutorial --frames 30", 1, "work left: 1 of 1 matches not played"},
+        {"--skip-tutorial --shop gun-coins,select-gun:0 --frames 30", 1,
+         "shop steps gun-coins,select-gun:0 not done"},
+        {"--autoplay P --skip-tutorial", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = Beatfall(c.arguments, (dir / "log").string());
+        std::ifstream in(dir / "log");
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(run.status, c.status) << log;
+        EXPECT_EQ(log.find(c.left ? c.left : "work left") != std::string::npos, c.left != nullptr) << log;
+    }
+}
+
+// Headless runs skip the pictures nobody asked for; a run drawing every one must play the same matches to
+// the same totals.
+TEST_F(GameEndToEnd, DrawingEveryFrameChangesNoResult) {
+    const auto run = [&](const std::string& extra) {
+        fs::remove_all(dir / "data");  // both runs start from a fresh installation
+        fs::create_directories(dir / "data");
+        return Beatfall("--autoplay PGM --mode Normal --matches 2 --skip-tutorial " + extra);
+    };
+    const Outcome skipping = run("");
+    const Outcome drawing = run("--draw-every-frame");
+    ASSERT_EQ(skipping.status, 0);
+    ASSERT_EQ(drawing.status, 0);
+    ASSERT_EQ(skipping.lines.size(), 3u);  // two matches, then the exit
+    EXPECT_EQ(skipping.lines, drawing.lines);
 }
 
 TEST_F(GameEndToEnd, UnusableTestFilesAndBadOptionsFail) {

@@ -89,25 +89,32 @@ TEST_F(StartupEndToEnd, AKeyTheCatalogueDoesNotHaveFailsWithAClearLine) {
     EXPECT_NE(run.log.find("No song \"no_such_song\" in the catalogue"), std::string::npos) << run.log;
 }
 
-// Any static server can host a content folder under any path: the catalogue's addresses, relative ones and
-// "{server}" ones, follow the catalogue's own address. With --server no bundled server starts, and
-// --remote-config moves the remote configuration elsewhere. The song is the build's three-second click
-// track, so the run plays it to the end.
-TEST_F(StartupEndToEnd, AServerOfOurOwnServesTheCatalogueTheSongAndTheRemoteConfiguration) {
-    TestHttpServer server;
+// The build's three-second click track as catalogue song "clicks" under /content, with four beats.
+std::string ServeClicks(TestHttpServer& server) {
     server.Route("/content/SongData/ListSong.json",
                  TestHttpServer::Ok(R"({"m_Data":[{"name":"Clicks","key":"clicks",
         "author":"Test","sound":"{server}/SongData/clicks.mp3","versionSound":3,"versionJson":2,
         "asset":"clicks.json"}]})",
                                     "application/json"));
     const std::string audio = ReadFile(std::string(BF_TEST_BINARY_DIR) + "/test-audio/clicks.mp3");
-    ASSERT_FALSE(audio.empty());
+    EXPECT_FALSE(audio.empty());
     server.Route("/content/SongData/clicks.mp3", TestHttpServer::Ok(audio, "audio/mpeg"));
     json notes = json::array();
     for (double t : {1.25, 1.5, 1.75, 2.0})
         notes.push_back({{"timestamp", t}, {"length", 0}, {"strength", 1}, {"type", 0}});
     server.Route("/content/SongData/clicks.json",
                  TestHttpServer::Ok(json{{"m_Data", notes}}.dump(), "application/json"));
+    return audio;
+}
+
+// Any static server can host a content folder under any path: the catalogue's addresses, relative ones and
+// "{server}" ones, follow the catalogue's own address. With --server no bundled server starts, and
+// --remote-config moves the remote configuration elsewhere. The song is the build's three-second click
+// track, so the run plays it to the end.
+TEST_F(StartupEndToEnd, AServerOfOurOwnServesTheCatalogueTheSongAndTheRemoteConfiguration) {
+    TestHttpServer server;
+    const std::string audio = ServeClicks(server);
+    ASSERT_FALSE(audio.empty());
     server.Route("/tuning.json",
                  TestHttpServer::Ok(R"({"remoteData":"{\"downloadTimeOut\":9}"})", "application/json"));
 
@@ -126,6 +133,25 @@ TEST_F(StartupEndToEnd, AServerOfOurOwnServesTheCatalogueTheSongAndTheRemoteConf
     EXPECT_EQ(ReadFile(Cached("clicks.mp3")), audio);
     EXPECT_EQ(Pref("AudioVerson_clicks"), 3);
     EXPECT_EQ(Pref("JsonVerson_clicks"), 2);
+}
+
+// Tuning that would stop the beats (speed 0) and give a negative health keeps the defaults: a player who
+// misses every beat loses with 0 hearts left, and the run ends.
+TEST_F(StartupEndToEnd, RemoteTuningOutsideItsRangeKeepsTheDefaults) {
+    TestHttpServer server;
+    ASSERT_FALSE(ServeClicks(server).empty());
+    server.Route(
+        "/tuning.json",
+        TestHttpServer::Ok(R"({"remoteData":"{\"speedNormalMode\":0,\"healthBasedOnNormalMode\":-5}"})",
+                           "application/json"));
+    const RunResult run = Beatfall("--autoplay M --play clicks --skip-tutorial --frames 20000 --server " +
+                                   server.Url("/content") + " --remote-config " + server.Url("/tuning.json"));
+    ASSERT_EQ(run.status, 0) << run.log;
+    ASSERT_EQ(run.lines.size(), 2u) << run.log;
+    EXPECT_EQ(run.lines[0]["result"], "lost");
+    EXPECT_EQ(run.lines[0]["health"], 0);
+    EXPECT_EQ(run.lines[0]["miss"], 3);
+    EXPECT_NE(run.log.find("Remote value speedNormalMode 0 is outside"), std::string::npos) << run.log;
 }
 
 TEST_F(StartupEndToEnd, ServerAddressesMustBeHttp) {

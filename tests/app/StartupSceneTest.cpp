@@ -18,10 +18,10 @@
 #include "catalogue/RemoteData.h"
 #include "catalogue/SceneLoader.h"
 #include "foundation/Profile.h"
-#include "foundation/UI.h"
 #include "match/Game.h"
 #include "match/Tutorial.h"
 #include "menus/ListSongLoader.h"
+#include "menus/UI.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/net/ContentServer.h"
 #include "platform/render/Screen.h"
@@ -122,17 +122,17 @@ TEST_F(StartupSceneTest, ReachesTheMenuWithTheCatalogueOnItsServerAndTheServices
     EXPECT_FALSE(loading->m_canvasGroup->BlocksRaycasts());
 
     Step(5);
-    EXPECT_FALSE(Game::I().m_isInGame);
+    EXPECT_FALSE(Game::I().IsInGame());
     EXPECT_TRUE(UI::I().listSongLoader->IsShown());
 }
 
 TEST_F(StartupSceneTest, AFreshProfileStartsTheBuiltInTutorialOnceTheGameHasLoaded) {
     Launch(0);
     ASSERT_TRUE(StepUntilGame());
-    EXPECT_FALSE(Game::I().m_isInGame) << "the check waits for the end of the first frame";
+    EXPECT_FALSE(Game::I().IsInGame()) << "the check waits for the end of the first frame";
     Step(2);
     const Game& game = Game::I();
-    EXPECT_TRUE(game.m_isInGame);
+    EXPECT_TRUE(game.IsInGame());
     EXPECT_EQ(game.mode, Mode::Tutorial);
     EXPECT_EQ(game.m_currentSong.key, "Tutorial");
     EXPECT_EQ(game.m_currentSong.name, "First Steps");
@@ -148,7 +148,7 @@ TEST_F(StartupSceneTest, AFinishedTutorialIsNotStartedAgain) {
     Launch(1);
     ASSERT_TRUE(StepUntilGame());
     Step(10);
-    EXPECT_FALSE(Game::I().m_isInGame);
+    EXPECT_FALSE(Game::I().IsInGame());
     EXPECT_NE(Game::I().mode, Mode::Tutorial);
     EXPECT_TRUE(UI::I().listSongLoader->IsShown());
 }

@@ -198,11 +198,16 @@ TEST_F(ListSongTest, SongsWhoseKeyCannotNameAFileInTheStorageFolderAreLeftOut) {
     const std::string longest(Song::kMaxKeyBytes, 'k');
     const std::string text =
         Catalogue({"ok", "../x", "a/b", "a\\b", "", ".", "..", "sp ace", "caf\xC3\xA9", "Neon_Sky-2.1",
-                   "..hidden", std::string("nu\0l", 4), tooLong, longest});
+                   "..hidden", std::string("nu\0l", 4), tooLong, longest,
+                   // The game's own files: the catalogue's copy and a write's temporary.
+                   "ListSong", "listSONG", ".write-ab", ".download-1-1", "ListSongs", "my.ListSong"});
     const auto read = ListSong::Read(text);
     ASSERT_TRUE(read);
-    EXPECT_EQ(KeysOf(*read), (Keys{"ok", "sp ace", "caf\xC3\xA9", "Neon_Sky-2.1", "..hidden", longest}));
+    EXPECT_EQ(KeysOf(*read),
+              (Keys{"ok", "sp ace", "caf\xC3\xA9", "Neon_Sky-2.1", longest, "ListSongs", "my.ListSong"}));
     EXPECT_TRUE(Logged("Song skipped, unusable key: \"../x\""));
+    EXPECT_TRUE(Logged("Song skipped, unusable key: \"ListSong\""));
+    EXPECT_TRUE(Logged("Song skipped, unusable key: \".write-ab\""));
 
     // The longest key still names every file of the song.
     Song song{"Long", longest, "A"};

@@ -21,70 +21,17 @@
 #include "platform/services/RemoteConfigService.h"
 #include "platform/ui/CanvasGroup.h"
 #include "tests/catalogue/SongFixture.h"
-#include "tests/support/GzipBomb.h"
+#include "tests/support/NetworkFaults.h"
 
 namespace bf {
 namespace {
 
 using namespace std::chrono_literals;
 using Reply = TestHttpServer::Reply;
+using test::Fault;
+using test::kFaults;
 
 enum class Target { Catalogue, RemoteConfig, Mp3, Chart };
-
-struct Fault {
-    const char* name;
-    // The misbehaving answer where `good` would have been right; `cap` is the target's size limit.
-    std::function<Reply(const std::string& good, std::size_t cap)> reply;
-};
-
-const Fault kFaults[] = {
-    {"TimeOut",
-     [](const std::string& good, std::size_t) {
-         Reply r = TestHttpServer::Slow(good, TestHttpServer::kMaxWait);
-         r.stallAfter = 0;
-         return r;
-     }},
-    {"Status500", [](const std::string& good, std::size_t) { return TestHttpServer::Status(500, good); }},
-    {"Status429RetryAfter",
-     [](const std::string& good, std::size_t) {
-         Reply r = TestHttpServer::TooManyRequests("120");
-         r.body = good;
-         return r;
-     }},
-    {"ResetMidBody",
-     [](const std::string& good, std::size_t) {
-         Reply r = TestHttpServer::CutOff(good, good.size() / 2);
-         r.chunked = true;
-         return r;
-     }},
-    {"CutOffBody",
-     [](const std::string& good, std::size_t) { return TestHttpServer::CutOff(good, good.size() / 2); }},
-    {"OneByteASecond",
-     [](const std::string& good, std::size_t) {
-         Reply r = TestHttpServer::Ok(good);
-         r.trickleChunk = 1;
-         r.tricklePause = 1000ms;
-         return r;
-     }},
-    {"HtmlWith200",
-     [](const std::string&, std::size_t) {
-         return TestHttpServer::Ok("<!DOCTYPE html><html><body><h1>Sign in to the network</h1></body></html>",
-                                   "text/html");
-     }},
-    // The good content with trailing padding: readable if the cap were not kept.
-    {"BodyOverTheCap",
-     [](const std::string& good, std::size_t cap) {
-         return TestHttpServer::Ok(good + std::string(cap + 1 - std::min(cap, good.size()), ' '));
-     }},
-    {"GzipBomb",
-     [](const std::string&, std::size_t) {
-         Reply r = TestHttpServer::Ok(test::GzipBomb(16u << 20));
-         r.headers.emplace_back("Content-Encoding", "gzip");
-         return r;
-     }},
-    {"RedirectToFile",
-     [](const std::string&, std::size_t) { return TestHttpServer::Redirect("file:///etc/passwd"); }},
-};
 
 struct Case {
     Target target;

@@ -48,12 +48,51 @@ TEST(RemoteDataTest, APartialTextSetsItsMembersAndLeavesEveryOtherFieldAtItsDefa
     expected.speedHardMode = 9;
     EXPECT_EQ(*data, expected);
 
-    const auto more = RemoteData::FromJson(R"({"comboVibration": 9000000000, "downloadTimeOut": 20.0,
+    const auto more = RemoteData::FromJson(R"({"comboVibration": 9000, "downloadTimeOut": 20.0,
                                                "urlListSong": "https://cdn.example/x.json"})");
     ASSERT_TRUE(more);
-    EXPECT_EQ(more->comboVibration, 9000000000);
+    EXPECT_EQ(more->comboVibration, 9000);
     EXPECT_EQ(more->downloadTimeOut, 20);
     EXPECT_EQ(more->urlListSong, "https://cdn.example/x.json");
+}
+
+// A value that would hang a match, make it unwinnable or mint coins keeps its field's default; the rest of
+// the text still applies.
+TEST(RemoteDataTest, AValueOutsideItsRangeKeepsItsDefaultAndTheOtherMembersApply) {
+    const RemoteData defaults;
+    const struct {
+        const char* member;
+        const char* value;
+    } cases[] = {
+        {"speedNormalMode", "0"},          {"speedNormalMode", "-6"},
+        {"speedNormalMode", "1e-38"},      {"speedNormalMode", "3.4e38"},
+        {"speedEndlessMode", "0"},         {"speedMovingLineHardMode", "-1"},
+        {"speedUpEndlessMode", "-0.7"},    {"healthBasedOnNormalMode", "-5"},
+        {"healthBasedOnEndlessMode", "0"}, {"healthBasedOnEndlessMode", "2147483647"},
+        {"coinRandomUnlock", "-1000"},     {"iapViewAdsGetCoin", "2147483647"},
+        {"iapViewAdsGetCoin", "-250"},     {"maxPointInGifxbox", "0"},
+        {"downloadTimeOut", "0"},          {"comboVibration", "9000000000"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"speedHardMode": 9, ")") + c.member + "\": " + c.value + "}";
+        const auto data = RemoteData::FromJson(text);
+        ASSERT_TRUE(data) << text;
+        RemoteData expected = defaults;
+        expected.speedHardMode = 9;
+        EXPECT_EQ(*data, expected) << text;
+    }
+    // The ends of each range are values a server may set.
+    const auto edges = RemoteData::FromJson(R"({"speedNormalMode": 0.5, "speedHardMode": 50,
+        "healthBasedOnHardMode": 1, "healthBasedOnEndlessMode": 100, "coinRandomUnlock": 0,
+        "iapViewAdsGetCoin": 1000000, "speedUpEndlessMode": 0})");
+    ASSERT_TRUE(edges);
+    EXPECT_EQ(edges->speedNormalMode, 0.5f);
+    EXPECT_EQ(edges->speedHardMode, 50.0f);
+    EXPECT_EQ(edges->healthBasedOnHardMode, 1);
+    EXPECT_EQ(edges->healthBasedOnEndlessMode, 100);
+    EXPECT_EQ(edges->coinRandomUnlock, 0);
+    EXPECT_EQ(edges->iapViewAdsGetCoin, 1000000);
+    EXPECT_EQ(edges->speedUpEndlessMode, 0.0f);
 }
 
 TEST(RemoteDataTest, MalformedTextsYieldNoRecordAtAll) {

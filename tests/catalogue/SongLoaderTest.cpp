@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -18,6 +19,8 @@
 #include "foundation/Profile.h"
 #include "platform/store/Files.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "tests/catalogue/SongFixture.h"
 
 namespace bf {
@@ -115,6 +118,33 @@ TEST_F(SongLoaderTest, FirstPlayDownloadsBothFilesRecordsTheirVersionsAndDeliver
     EXPECT_EQ(loading->Progress(), 1) << "the bar runs full at the end";
     EXPECT_EQ(group->Alpha(), 0);
     EXPECT_FALSE(group->BlocksRaycasts());
+}
+
+// A data folder that takes nothing (here the storage folder is a file, as a full or read-only disk would
+// refuse it): the downloaded song still plays this run, from memory, nothing is recorded as cached, and
+// the player is told once, not at every song.
+TEST_F(SongLoaderTest, ASongTheDataFolderCannotTakePlaysFromMemoryAndThePlayerIsToldOnce) {
+    Serve();
+    std::filesystem::create_directories(std::filesystem::path(Storage::Path()).parent_path());
+    { std::ofstream(Storage::Path()) << "not a folder"; }
+    RectTransform& notify = RectTransform::Create(Main(), "Notify");
+    loading->m_textNotify = &notify.GetGameObject().AddComponent<Text>();
+    SongLoader::m_notKeptTold = false;
+
+    const Outcome first = Load(Neon(1, 1));
+    ASSERT_EQ(first.calls, 1);
+    ASSERT_NE(first.clip, nullptr) << "it plays from memory";
+    EXPECT_GT(first.clip->Length(), 0);
+    EXPECT_EQ(first.notes, kChartB);
+    EXPECT_EQ(Profile::GetAudioVersion("neon"), -1);
+    EXPECT_EQ(Profile::GetJsonVersion("neon"), -1);
+    EXPECT_TRUE(Logged("Download of neon.mp3 not stored"));
+    EXPECT_EQ(loading->m_textNotify->GetText(), SongLoader::kNotKeptNotice);
+
+    loading->m_textNotify->SetText("");
+    const Outcome second = Load(Neon(1, 1));
+    ASSERT_NE(second.clip, nullptr);
+    EXPECT_EQ(loading->m_textNotify->GetText(), "") << "told once per run";
 }
 
 struct VersionCase {

@@ -93,6 +93,25 @@ TEST_F(BatchTest, BadInputFailsWithoutLeavingAnOutput) {
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
+TEST_F(BatchTest, TheOutputIsNeverTheInputAndALinkIsWrittenThrough) {
+    const fs::path song = dir / "song.mp3";
+    fs::copy_file(Audio("clicks.mp3"), song);
+    const auto bytes = Files::ReadBytes(song.string());
+    fs::create_symlink("song.mp3", dir / "alias.json");
+    for (const char* option : {"--out", "--onsets"}) {
+        for (const fs::path& out : {song, dir / "alias.json", dir / "." / "song.mp3"}) {
+            EXPECT_EQ(Run(Editor() + " --analyze " + song.string() + " " + option + " " + out.string()), 1)
+                << out;
+            EXPECT_EQ(Files::ReadBytes(song.string()), bytes) << out;
+        }
+    }
+    std::ofstream(dir / "chart.json") << R"({"m_Data":[]})";
+    fs::create_symlink("chart.json", dir / "link.json");
+    ASSERT_EQ(Run(Editor() + " --analyze " + song.string() + " --out " + (dir / "link.json").string()), 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
+    EXPECT_FALSE(JsonHelper::ToArray<Note>(*Files::ReadText((dir / "chart.json").string())).empty());
+}
+
 TEST_F(BatchTest, AKilledSessionLeavesItsGeneratedChartForTheNextStart) {
     const std::string data = (dir / "data").string();
     const fs::path side = dir / "data" / "editor-autosave.json";

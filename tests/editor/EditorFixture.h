@@ -89,13 +89,14 @@ class EditorFixture : public ::testing::Test {
         GameObject& loaderObject = scene.CreateObject("NoteLoader");
         loaderObject.SetActive(false);
         loader = &loaderObject.AddComponent<NoteLoader>();
-        loader->analyzer = &analysis;
+        loader->analyzer = LoaderAnalysis(scene);
         loaderObject.SetActive(true);
         GameObject& timelineObject = scene.CreateObject("Timeline");
         timelineObject.SetActive(false);
         timeline = &timelineObject.AddComponent<Timeline>();
         timeline->m_browser = browser;
         timeline->m_noteLoader = loader;
+        loader->timeline = timeline;
         timelineObject.SetActive(true);
         dir = std::filesystem::temp_directory_path() / ("bf-editor-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
@@ -108,6 +109,9 @@ class EditorFixture : public ::testing::Test {
         Files::SetDataDir("");
         std::filesystem::remove_all(dir);
     }
+
+    // The analysis the note editor generates with: scripted onsets unless a test brings a real one.
+    virtual OnsetAnalysis* LoaderAnalysis(Scene&) { return &analysis; }
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine->Step(Time::kFixedFrameTime);

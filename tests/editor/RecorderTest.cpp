@@ -58,10 +58,9 @@ TEST_F(RecorderTest, AnEditedChartIsKeptBesideAndOfferedBackUntilAcleanClose) {
     EXPECT_EQ(Times(), (std::vector<float>{1, 1.1f, 2}));
     EXPECT_EQ(timeline->PathSave(), "/charts/song.json");
 
-    // Saved: nothing is left to offer.
+    // Saved: nothing is left to offer, without waiting for another edit.
     timeline->SetPathSave((dir / "song.json").string());
     timeline->OnClickSaveButton();
-    autosave.WriteNow();
     EXPECT_FALSE(ChartAutosave::Find());
 }
 

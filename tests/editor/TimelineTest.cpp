@@ -1,5 +1,10 @@
 // The timeline: save paths, which loads analyse, playing from the camera, space, scrubbing, saving.
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "EditorFixture.h"
 #include "chart/JsonHelper.h"
@@ -10,13 +15,17 @@
 namespace bf::test {
 namespace {
 
-TEST(TimelineSavePath, DropsEveryOccurrenceOfTheExtension) {
+namespace fs = std::filesystem;
+
+TEST(TimelineSavePath, ReplacesOnlyTheLastExtension) {
     const struct {
         const char* audio;
         const char* chart;
     } cases[] = {
         {"/songs/track.mp3", "/songs/track.json"},
-        {"/songs/set.mp3/track.mp3", "/songs/set/track.json"},
+        {"/songs/my.mp3s/song.mp3", "/songs/my.mp3s/song.json"},
+        {"/songs/track.mp3.mp3", "/songs/track.mp3.json"},
+        {"/songs/LOUD.MP3", "/songs/LOUD.json"},
         {"/songs/track", "/songs/track.json"},
     };
     for (const auto& c : cases) EXPECT_EQ(Timeline::SavePathFor(c.audio), c.chart) << c.audio;
@@ -36,9 +45,9 @@ TEST_F(TimelineTest, TheMainLoadAnalysesAndSetsTheSavePathTheOthersDoNot) {
     EXPECT_TRUE(browser->Shown());
     timeline->FileSelected("/songs/track.mp3");
     EXPECT_FALSE(browser->Shown());
+    Imported(10);
     EXPECT_EQ(timeline->PathSave(), "/songs/track.json");
     EXPECT_EQ(timeline->PathLoad(), "/songs/track.mp3");
-    Imported(10);
     EXPECT_EQ(analysis.starts, 1);
     EXPECT_FLOAT_EQ(Timeline::Max, 10);
     EXPECT_FLOAT_EQ(timeline->SliderMax(), 11);
@@ -60,14 +69,99 @@ TEST_F(TimelineTest, TheMainLoadAnalysesAndSetsTheSavePathTheOthersDoNot) {
     EXPECT_EQ(analysis.starts, 2);
 }
 
-TEST_F(TimelineTest, AnUnreadableChartLeavesTheNotes) {
-    loader->CreateNode(Chart({1, 2}));
-    const auto chart = dir / "bad.json";
-    std::ofstream(chart) << "{ not json";
+// Opens through the browser's report and waits (boundedly) for the real importer.
+bool WaitFor(const std::function<bool()>& done, const std::function<void()>& step) {
+    for (int i = 0; i < 600 && !done(); ++i) {
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+TEST_F(TimelineTest, AFailedOpenChangesNothingButTheMessageWhichStaysUntilDismissed) {
+    const std::string good = (dir / "good.json").string();
+    std::ofstream(good) << R"({"m_Data":[{"timestamp":1},{"timestamp":2}]})";
     timeline->OnClickLoadJson();
-    timeline->FileSelected(chart.string());
-    EXPECT_EQ(Times(), (std::vector<float>{1, 2}));
-    EXPECT_FALSE(timeline->Status().empty());
+    timeline->FileSelected(good);
+    ASSERT_EQ(Times(), (std::vector<float>{1, 2}));
+    const std::string bad = (dir / "bad.json").string();
+    std::ofstream(bad) << "{ not json";
+    const std::string broken = std::string(BF_TEST_BINARY_DIR) + "/test-audio/garbage.mp3";
+    const struct {
+        void (Timeline::*button)();
+        std::string path;
+    } cases[] = {
+        {&Timeline::OnClickLoadJson, bad},
+        {&Timeline::OnClickLoadButtn, bad},
+        {&Timeline::OnClickLoadButtn, broken},
+        {&Timeline::OnClickLoadButtn, (dir / "missing.mp3").string()},
+    };
+    for (const auto& c : cases) {
+        (timeline->*c.button)();
+        timeline->FileSelected(c.path);
+        ASSERT_TRUE(WaitFor([&] { return !timeline->Status().empty(); }, [&] { Step(); })) << c.path;
+        Step(600);  // ten seconds later the message still shows
+        EXPECT_NE(timeline->Status().find(c.path), std::string::npos) << timeline->Status();
+        EXPECT_EQ(timeline->PathSave(), good) << c.path;
+        EXPECT_EQ(timeline->PathLoad(), "") << c.path;
+        EXPECT_EQ(Times(), (std::vector<float>{1, 2})) << c.path;
+        EXPECT_EQ(analysis.starts, 0);
+        timeline->DismissStatus();
+        EXPECT_EQ(timeline->Status(), "");
+    }
+}
+
+TEST_F(TimelineTest, AnUpperCaseSongOpensAsAudioAndSaveNeverWritesOverASong) {
+    const fs::path song = dir / "LOUD.MP3";
+    fs::copy_file(std::string(BF_TEST_BINARY_DIR) + "/test-audio/clicks.mp3", song);
+    const auto bytes = Files::ReadBytes(song.string());
+    timeline->OnClickLoadButtn();
+    timeline->FileSelected(song.string());
+    ASSERT_TRUE(WaitFor([&] { return !timeline->PathLoad().empty(); }, [&] { Step(); }));
+    EXPECT_EQ(timeline->PathSave(), (dir / "LOUD.json").string());
+    EXPECT_EQ(analysis.starts, 1);
+    EXPECT_TRUE(timeline->Audio().Clip());
+
+    // Pointed at the song by hand, save refuses and says why; the song is untouched.
+    loader->CreateNode(Chart({1}));
+    timeline->SetPathSave(song.string());
+    timeline->OnClickSaveButton();
+    EXPECT_TRUE(timeline->PathSaveText().starts_with(Timeline::kSaveFailed)) << timeline->PathSaveText();
+    EXPECT_NE(timeline->Status().find("not a chart"), std::string::npos) << timeline->Status();
+    EXPECT_EQ(Files::ReadBytes(song.string()), bytes);
+    EXPECT_TRUE(timeline->HasUnsavedChanges());
+}
+
+TEST_F(TimelineTest, WritesGoThroughLinksKeepTheModeAndRefuseWhatIsNotAFile) {
+    const std::vector<Note> notes = Chart({0.5f});
+    const fs::path target = dir / "target.json";
+    std::ofstream(target) << R"({"m_Data":[]})";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path link = dir / "link.json";
+    fs::create_symlink("target.json", link);
+    std::string error;
+    ASSERT_TRUE(Timeline::WriteChart(link.string(), notes, &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(JsonHelper::ToArray<Note>(*Files::ReadText(target.string())).size(), 1u);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // A dangling link makes its target.
+    fs::create_symlink("made.json", dir / "dangling.json");
+    ASSERT_TRUE(Timeline::WriteChart((dir / "dangling.json").string(), notes, &error)) << error;
+    EXPECT_TRUE(fs::is_regular_file(dir / "made.json"));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.json"));
+
+    const fs::path fifo = dir / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.json");
+    for (const fs::path& refused : {fifo, dir / "folder.json", fs::path("/dev/null")}) {
+        error.clear();
+        EXPECT_FALSE(Timeline::WriteChart(refused.string(), notes, &error)) << refused;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST_F(TimelineTest, PlayStartsAtTheCameraClampedToTheSong) {
@@ -113,11 +207,12 @@ TEST_F(TimelineTest, DraggingScrubsBackwardsAndStopsPlaybackButNotWhileAMarkerIs
     const Vec2 from = ScreenOf({camera->GetTransform().Position().x, 3, 0});
     ScriptedInput::Press(from);
     Step();
-    ScriptedInput::MoveTo(from + Vec2{200, 0});  // 200 pixels right: 2 s back at Max 100
+    const float pixelsPerSecond = camera->PixelsPerUnit() * Timeline::Speed;
+    ScriptedInput::MoveTo(from + Vec2{200, 0});  // the song follows the pointer, backwards
     Step();
     EXPECT_TRUE(Timeline::IsDrag());
     EXPECT_FALSE(timeline->Audio().IsPlaying());
-    EXPECT_NEAR(timeline->SliderValue(), 48, 0.05);
+    EXPECT_NEAR(timeline->SliderValue(), 50 - 200 / pixelsPerSecond, 0.02);  // one frame played first
     ScriptedInput::Release();
     Step();
     EXPECT_FALSE(Timeline::IsDrag());
@@ -139,7 +234,49 @@ TEST_F(TimelineTest, DraggingScrubsBackwardsAndStopsPlaybackButNotWhileAMarkerIs
     Step();
     EXPECT_TRUE(Timeline::IsEnable);
     timeline->OnDrag(drag);
-    EXPECT_NEAR(timeline->SliderValue(), before - 3, 1e-3);
+    EXPECT_NEAR(timeline->SliderValue(), before - 300 / pixelsPerSecond, 1e-3);
+
+    // A short song scrubs at the same speed as a long one.
+    Imported(10);
+    timeline->SetSliderValue(5);
+    timeline->OnDrag(drag);
+    EXPECT_NEAR(timeline->SliderValue(), 5 - 300 / pixelsPerSecond, 1e-3);
+}
+
+TEST_F(TimelineTest, ZoomGoesFromTheWholeSongToAQuarterSecondAndTheMarkersFollow) {
+    Imported(163);
+    loader->CreateNode(Chart({1, 1.5f}));
+    timeline->SetSliderValue(1.2f);
+    const float view = camera->ViewRect().w;
+    const auto zoomSteps = [&](float steps) {
+        ScriptedInput::KeyDown(Key::LeftCtrl);
+        Step();
+        ScriptedInput::Scroll(steps);
+        Step();
+        ScriptedInput::KeyUp(Key::LeftCtrl);
+        Step();
+    };
+    zoomSteps(1);
+    EXPECT_NEAR(Timeline::Speed, 5 * Timeline::kZoomStep, 1e-4);
+    for (int i = 0; i < 30; ++i) zoomSteps(1);
+    EXPECT_NEAR(view / Timeline::Speed, Timeline::kNarrowestView, 1e-4);
+    // The camera stays on the song time, and markers and handles take the new scale.
+    EXPECT_NEAR(camera->GetTransform().Position().x, Timeline::Speed * 1.2f, 1e-3);
+    ASSERT_NE(loader->MarkerOf(0), nullptr);
+    EXPECT_FLOAT_EQ(loader->MarkerOf(0)->GetTransform().Position().x, Timeline::Speed * 1);
+    loader->AddLength();
+    EXPECT_NEAR(loader->MarkerOf(0)->Handle().Width(), Timeline::Speed * loader->NoteAt(0).length, 1e-4);
+
+    ScriptedInput::Scroll(-3);  // without the modifier: no zoom
+    Step();
+    EXPECT_NEAR(view / Timeline::Speed, Timeline::kNarrowestView, 1e-4);
+    timeline->ZoomWholeSong();
+    Step();
+    EXPECT_NEAR(view / Timeline::Speed, 163, 1e-2);
+    EXPECT_NEAR(camera->ViewRect().x, 0, 1e-2);
+    EXPECT_FLOAT_EQ(loader->MarkerOf(1)->GetTransform().Position().x, Timeline::Speed * 1.5f);
+    timeline->ZoomOut();
+    EXPECT_NEAR(view / Timeline::Speed, 163, 1e-2);
 }
 
 TEST_F(TimelineTest, SavingWritesTheChartShowsTheResultForASecondAndReadsBackExactly) {
@@ -176,7 +313,7 @@ TEST_F(TimelineTest, SavingWritesTheChartShowsTheResultForASecondAndReadsBackExa
 
     timeline->SetPathSave((dir / "no-such-folder" / "x.json").string());
     timeline->OnClickSaveButton();
-    EXPECT_EQ(timeline->PathSaveText(), Timeline::kSaveFailed);
+    EXPECT_TRUE(timeline->PathSaveText().starts_with(std::string(Timeline::kSaveFailed) + ": "));
     Step(61);
     EXPECT_EQ(timeline->PathSaveText(), (dir / "no-such-folder" / "x.json").string());
 }

@@ -201,6 +201,23 @@ TEST(Profile, BalanceEventsFireAfterEveryWriteWithTheValueStored) {
     EXPECT_EQ(seenPoints.size(), 3u);
 }
 
+// Rewards and prices come from outside: the balance stays within 0..INT_MAX instead of wrapping around.
+TEST(Profile, CoinArithmeticNeverOverflows) {
+    test::TempDataDir dir;
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int balance, delta, expected;
+    };
+    for (const Case& c :
+         {Case{8, kMax, kMax}, Case{kMax, 1, kMax}, Case{kMax - 5, 5, kMax}, Case{30, 250, 280},
+          Case{250, -250, 0}, Case{100, -250, 0}, Case{0, std::numeric_limits<int>::min(), 0}}) {
+        SCOPED_TRACE(std::to_string(c.balance) + " + " + std::to_string(c.delta));
+        Profile::SetTotalPoint(c.balance);
+        Profile::AddTotalPoint(c.delta);
+        EXPECT_EQ(Profile::TotalPoint(), c.expected);
+    }
+}
+
 TEST(Profile, ValuesSurviveReopeningTheStore) {
     test::TempDataDir dir;
     Profile::SetTotalPoint(250);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/UI.h"
 #include "tests/platform/core/EngineFixture.h"
 
 namespace bf {
@@ -44,13 +43,6 @@ TEST_F(UIHandlerTest, RegistersTheScreensActiveAtCreationInHierarchyOrder) {
     Step();
     EXPECT_EQ(handler.GetUI<ShopScreen>(), nullptr);
     EXPECT_EQ(UIHandler::GetInstance(), &handler);
-}
-
-TEST_F(UIHandlerTest, UIHoldsScreenReferencesAsWired) {
-    UI& ui = UI::I();
-    EXPECT_EQ(ui.GetGameObject().Name(), "UI");
-    EXPECT_EQ(ui.shop, nullptr);
-    EXPECT_EQ(ui.songInfo, nullptr);
 }
 
 }  // namespace

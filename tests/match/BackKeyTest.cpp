@@ -41,7 +41,7 @@ TEST_F(BackKeyTest, BeforeTheFirstPressBackReturnsToTheSongListWithoutAMatch) {
         EXPECT_FALSE(hud->m_contentTouchToStart->ActiveInHierarchy());
         EXPECT_EQ(left, 0) << "no match was played, so none is reported";
         EXPECT_FALSE(AdsService::IsShowing()) << "no interstitial for a match never played";
-        EXPECT_EQ(game->m_outcome, Game::Outcome::None);
+        EXPECT_EQ(game->GetOutcome(), Game::Outcome::None);
         // The same song starts again as a fresh match.
         Load(Mode::Normal, EvenChart(4));
         EXPECT_EQ(hud->TouchType(), TouchToStartType::FromBegining);

@@ -65,7 +65,7 @@ TEST_F(GameFeedbackTest, APlayedMatchAsksForTheVibrationsOfWhatHappened) {
     Load(Mode::Normal, Chart({2.0f, -3.0f, 4.0f, 5.0f}));
     PressPrompt();
     Vibration::ClearCalls();
-    ASSERT_TRUE(PlayUntil(Pattern("PPPM"), [this] { return game->m_beatInMatch == 4; }));
+    ASSERT_TRUE(PlayUntil(Pattern("PPPM"), [this] { return game->BeatInMatch() == 4; }));
     // Hit: a pulse. Hold caught: the loop. Hold complete: nothing of its own. Next hit: a pulse. Miss: the
     // pattern once. Each one cancels what ran before (the gun leaving the finished hold may cancel too).
     std::vector<Vibration::Call> asked;
@@ -91,7 +91,7 @@ TEST_F(GameFeedbackTest, ColourPointsFireOnHitsNotOnMisses) {
     // Beat 6 (index 5) is missed: its colour point passes and never fires later.
     std::string pattern(13, 'P');
     pattern[5] = 'M';
-    ASSERT_TRUE(PlayUntil(Pattern(pattern), [this] { return game->m_beatInMatch == 13; }));
+    ASSERT_TRUE(PlayUntil(Pattern(pattern), [this] { return game->BeatInMatch() == 13; }));
     Step(15);  // the last hue step lands 0.2 s after its hit
     EXPECT_EQ(map->ListTimeChangeBgColor(), (std::vector<int>{6}));
     EXPECT_EQ(bg.m_indexHue, 4);

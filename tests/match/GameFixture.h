@@ -18,7 +18,7 @@
 #include "catalogue/SongLoader.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
-#include "foundation/UI.h"
+#include "foundation/UIHandler.h"
 #include "match/Game.h"
 #include "match/Gun.h"
 #include "match/GunBeat.h"
@@ -27,6 +27,7 @@
 #include "match/PointReward.h"
 #include "menus/DisplayAds.h"
 #include "menus/ListSongLoader.h"
+#include "menus/UI.h"
 #include "menus/VidoraAds.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
@@ -112,6 +113,7 @@ class GameFixture : public EngineFixture {
         DisplayAds::I().m_NumberToShow = kNeverDue;
         game = &Game::I();
         hud = UI::I().mainGame;
+        results = UIHandler::I().GetUI<GunFinish>();
         loader = game->songLoader;
         map = game->m_mapLoader;
         m_subscriptions.push_back(GunBeat::onBeatEnter.Subscribe([this](GunBeat& b) { Resolve(b, kDone); }));
@@ -177,10 +179,9 @@ class GameFixture : public EngineFixture {
         ASSERT_TRUE(PlayUntil(Pattern(pattern), [this] { return ResultsShown(); }));
     }
 
-    bool ResultsShown() const { return game->m_gunFinish && game->m_gunFinish->IsShown(); }
+    bool ResultsShown() const { return results && results->IsShown(); }
     bool ResultsFadingOut() const {
-        return game->m_gunFinish && !game->m_gunFinish->IsShown() &&
-               game->m_gunFinish->m_content->ActiveInHierarchy();
+        return results && !results->IsShown() && results->m_content->ActiveInHierarchy();
     }
     bool InterstitialShown() const { return AdsService::ShowingKind() == AdsOverlayKind::Interstitial; }
     void CloseInterstitial() {
@@ -196,11 +197,12 @@ class GameFixture : public EngineFixture {
     void SetGunX(float x) {
         if (GunMovement* movement = game->m_gun->GunMovement()) movement->SetPositionX({x, 0, 0});
     }
-    GunFinish& Finish() const { return *game->m_gunFinish; }
+    GunFinish& Finish() const { return *results; }
 
     ListSong catalogue;  // what the song list shows; filled before the scene is built
     Game* game = nullptr;
     GunMainGame* hud = nullptr;
+    GunFinish* results = nullptr;
     SongLoader* loader = nullptr;
     GunMapLoader* map = nullptr;
     bool catchRewards = true;
@@ -226,9 +228,9 @@ class GameFixture : public EngineFixture {
             return;
         }
         const auto& beats = map->ListBeatTime();
-        if (m_state.size() != beats.size() || game->m_stats.endlessPasses != m_passes) {
+        if (m_state.size() != beats.size() || game->Stats().endlessPasses != m_passes) {
             m_state.assign(beats.size(), kPending);
-            m_passes = game->m_stats.endlessPasses;
+            m_passes = game->Stats().endlessPasses;
         }
         const double t = SongTime();
         const double bandExit = 0.25 / map->speed + 2.0 / 60.0;

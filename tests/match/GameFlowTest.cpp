@@ -64,6 +64,24 @@ TEST_F(GameFlowTest, ALoadWithoutNotesOrClipStartsNothing) {
     }
 }
 
+// At a slow speed every note of a short chart would have to fall before the song starts, so the map has
+// no beats; the match still ends, in every mode, rather than waiting for a last beat.
+TEST_F(GameFlowTest, AMapLeftWithoutBeatsStillEndsTheMatch) {
+    for (const Mode mode : {Mode::Normal, Mode::Endless}) {
+        SCOPED_TRACE(ModeName(mode));
+        Start();
+        RemoteConfig::I().remoteData.speedNormalMode = 0.5f;
+        RemoteConfig::I().remoteData.speedEndlessMode = 0.5f;
+        Load(mode, EvenChart(3, 1.0f));
+        ASSERT_TRUE(map->ListBeatTime().empty());
+        PressPrompt();
+        ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return game->IsDone(); }));
+        EXPECT_EQ(game->GetOutcome(), Game::Outcome::Finished);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GameFlowTest, ARowsPlayButtonAndAModeCardPlayThatSongInThatMode) {
     catalogue.songs = {Song{"Warm Up", "warm", "A"}, Song{"Neon Rain", "neon", "Kestrel"}};
     Start();
@@ -88,9 +106,9 @@ TEST_F(GameFlowTest, AFinishedSongPaysTheRewardPointsAndOpensTheResultsAfterASec
     const int before = Profile::TotalPoint();
     PressPrompt();
     ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return game->IsDone(); }));
-    EXPECT_EQ(game->m_outcome, Game::Outcome::Finished);
+    EXPECT_EQ(game->GetOutcome(), Game::Outcome::Finished);
     EXPECT_EQ(Profile::TotalPoint() - before, 40) << "every caught reward point is one coin";
-    EXPECT_EQ(game->m_stats.coins, 40);
+    EXPECT_EQ(game->Stats().coins, 40);
     EXPECT_FALSE(game->IsReceiveReward());
     Step(55);
     EXPECT_FALSE(ResultsShown());
@@ -118,7 +136,7 @@ TEST_F(GameFlowTest, EndingBeforeTheFirstPressOpensTheResultsWithNothing) {
     Load(Mode::Normal, EvenChart(4));
     Tap(hud->m_pauseButton);
     Tap(hud->m_endButton);
-    EXPECT_EQ(game->m_outcome, Game::Outcome::Ended);
+    EXPECT_EQ(game->GetOutcome(), Game::Outcome::Ended);
     EXPECT_TRUE(InterstitialShown());
     Step(8);
     ASSERT_TRUE(ResultsShown());
@@ -134,7 +152,7 @@ TEST_F(GameFlowTest, EndingDuringTheRewardPhaseStopsThePointsWhereTheyAre) {
     Load(Mode::Normal, EvenChart(3));
     const int before = Profile::TotalPoint();
     PressPrompt();
-    ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return game->m_stats.coins >= 5; }));
+    ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return game->Stats().coins >= 5; }));
     Tap(hud->m_pauseButton);
     Tap(hud->m_endButton);
     const int paid = Profile::TotalPoint() - before;
@@ -144,7 +162,7 @@ TEST_F(GameFlowTest, EndingDuringTheRewardPhaseStopsThePointsWhereTheyAre) {
     EXPECT_FALSE(game->IsReceivePreReward());
     EXPECT_FALSE(game->IsReceiveReward());
     EXPECT_EQ(Profile::TotalPoint() - before, paid);
-    EXPECT_EQ(game->m_outcome, Game::Outcome::Ended);
+    EXPECT_EQ(game->GetOutcome(), Game::Outcome::Ended);
     EXPECT_TRUE(InterstitialShown()) << "forced when the match ended";
     EXPECT_TRUE(ResultsShown());
 }
@@ -169,7 +187,7 @@ TEST_F(GameFlowTest, AnEndPressedWhileTheResultsAreOnTheirWayChangesNothing) {
         Tap(hud->m_endButton);
         Step(120);
         ASSERT_TRUE(ResultsShown());
-        EXPECT_EQ(game->m_outcome, c.outcome);
+        EXPECT_EQ(game->GetOutcome(), c.outcome);
         EXPECT_EQ(InterstitialShown(), c.interstitials == 1);
         EXPECT_EQ(Finish().IsRunTimer(), c.outcome == Game::Outcome::Lost) << "the revive is offered";
         TearDown();
@@ -183,7 +201,7 @@ TEST_F(GameFlowTest, ReplayStartsTheSameMapAgainFromZero) {
     std::vector<float> firstMap;
     for (const BeatTime& b : map->ListBeatTime()) firstMap.push_back(b.timeInit);
     PressPrompt();
-    ASSERT_TRUE(PlayUntil(Pattern("PPPM"), [this] { return game->m_beatInMatch == 4; }));
+    ASSERT_TRUE(PlayUntil(Pattern("PPPM"), [this] { return game->BeatInMatch() == 4; }));
     EXPECT_GT(game->PointInMatch(), 0);
     Tap(hud->m_pauseButton);
     Tap(hud->m_endButton);
@@ -193,10 +211,10 @@ TEST_F(GameFlowTest, ReplayStartsTheSameMapAgainFromZero) {
     Step(30);
     EXPECT_FALSE(ResultsShown());
     EXPECT_EQ(game->PointInMatch(), 0);
-    EXPECT_EQ(game->m_combo, 0);
+    EXPECT_EQ(game->Combo(), 0);
     EXPECT_EQ(game->StarInMatch(), 0);
     EXPECT_EQ(game->HealthInMatch(), 3);
-    EXPECT_EQ(game->m_outcome, Game::Outcome::None);
+    EXPECT_EQ(game->GetOutcome(), Game::Outcome::None);
     std::vector<float> secondMap;
     for (const BeatTime& b : map->ListBeatTime()) secondMap.push_back(b.timeInit);
     EXPECT_EQ(secondMap, firstMap);
@@ -204,7 +222,7 @@ TEST_F(GameFlowTest, ReplayStartsTheSameMapAgainFromZero) {
     ResetAim();
     PressPrompt();
     PlayToResults("P");
-    EXPECT_EQ(game->m_stats.perfect, 8);
+    EXPECT_EQ(game->Stats().perfect, 8);
 }
 
 TEST_F(GameFlowTest, EndlessStartsOverFasterKeepsThePointsAndStopsAwardingStars) {
@@ -213,7 +231,7 @@ TEST_F(GameFlowTest, EndlessStartsOverFasterKeepsThePointsAndStopsAwardingStars)
     // Six beats: star points 1, 3 and 3. The first pass earns one star and misses the rest.
     Load(Mode::Endless, EvenChart(6));
     PressPrompt();
-    ASSERT_TRUE(PlayUntil(Pattern("PPMMMM"), [this] { return game->m_isEndless; }));
+    ASSERT_TRUE(PlayUntil(Pattern("PPMMMM"), [this] { return game->IsEndless(); }));
     EXPECT_EQ(game->StarInMatch(), 1);
     const int points = game->PointInMatch();
     const float speed = map->speed;
@@ -224,22 +242,22 @@ TEST_F(GameFlowTest, EndlessStartsOverFasterKeepsThePointsAndStopsAwardingStars)
     EXPECT_TRUE(hud->IsEndlessUI());
     EXPECT_FLOAT_EQ(map->speed, speed + 0.7f);
     EXPECT_FLOAT_EQ(hud->SpeedMovingLine(), 3.1f);
-    EXPECT_EQ(game->m_beatInMatch, 0);
+    EXPECT_EQ(game->BeatInMatch(), 0);
     Step(120);
     ASSERT_TRUE(game->IsRunning());
-    EXPECT_EQ(game->m_stats.endlessPasses, 1);
+    EXPECT_EQ(game->Stats().endlessPasses, 1);
     EXPECT_LT(SongTime(), 0.1);
 
     // The second pass: every hit counts on, no star comes any more; then one miss loses the last health.
-    ASSERT_TRUE(PlayUntil(Pattern("PPPPPP"), [this] { return game->m_beatInMatch == 6; }));
+    ASSERT_TRUE(PlayUntil(Pattern("PPPPPP"), [this] { return game->BeatInMatch() == 6; }));
     EXPECT_GT(game->PointInMatch(), points);
     EXPECT_EQ(game->StarInMatch(), 1);
-    ASSERT_TRUE(game->m_isEndless);
+    ASSERT_TRUE(game->IsEndless());
     const int score = game->PointInMatch();
     Step(61);
     Step(120);
     ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return game->IsDone(); }));
-    EXPECT_EQ(game->m_outcome, Game::Outcome::Lost);
+    EXPECT_EQ(game->GetOutcome(), Game::Outcome::Lost);
     EXPECT_EQ(Profile::GetBestEndlessScore("song", Mode::Endless), score);
 }
 
@@ -247,7 +265,7 @@ TEST_F(GameFlowTest, AnEndlessRestartDueAfterTheMatchWasEndedStaysAway) {
     Start();
     Load(Mode::Endless, EvenChart(3));
     PressPrompt();
-    ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return game->m_isEndless; }));
+    ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return game->IsEndless(); }));
     // Ended from the pause panel before the new pass is built: the pending steps must not bring the music and
     // the beats back behind the results.
     Tap(hud->m_pauseButton);
@@ -256,7 +274,7 @@ TEST_F(GameFlowTest, AnEndlessRestartDueAfterTheMatchWasEndedStaysAway) {
     EXPECT_TRUE(ResultsShown());
     EXPECT_FALSE(game->IsRunning());
     EXPECT_FALSE(SoundMusic::I().m_audioSource.IsPlaying());
-    EXPECT_EQ(game->m_stats.endlessPasses, 0);
+    EXPECT_EQ(game->Stats().endlessPasses, 0);
     EXPECT_EQ(hud->SpeedUpBanners(), 0);
 }
 
@@ -283,7 +301,7 @@ TEST_F(GameFlowTest, ALostEndlessMatchKeepsTheBetterBestScore) {
 TEST_F(GameFlowTest, LeavingTheResultsReportsTheMatchOnce) {
     Start();
     std::vector<Game::Outcome> left;
-    Subscription report = Game::onMatchLeft.Subscribe([&](Game& g) { left.push_back(g.m_outcome); });
+    Subscription report = Game::onMatchLeft.Subscribe([&](Game& g) { left.push_back(g.GetOutcome()); });
     Load(Mode::Normal, EvenChart(3));
     PressPrompt();
     PlayToResults("P");

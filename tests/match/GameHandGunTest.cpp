@@ -90,7 +90,7 @@ TEST_F(GameHandGunTest, TheMatchShowsTheHandOnThePressAndFiresOnHits) {
     EXPECT_TRUE(hand->GetGameObject().ActiveSelf());
     EXPECT_EQ(hand->anim->LastState(), AutomaticGunScriptKestrel::kReloadState);
     const int before = hand->Shots();
-    ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return game->m_beatInMatch == 3; }));
+    ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return game->BeatInMatch() == 3; }));
     EXPECT_EQ(hand->Shots() - before, 3);
 }
 

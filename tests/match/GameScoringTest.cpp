@@ -16,7 +16,7 @@ class GameScoringTest : public GameFixture {
     void RecordPoints() {
         m_points.clear();
         m_record =
-            GunBeat::onBeatEnter.Subscribe([this](GunBeat&) { m_points.push_back(game->m_pointInMatch); });
+            GunBeat::onBeatEnter.Subscribe([this](GunBeat&) { m_points.push_back(game->PointInMatch()); });
     }
     // A fresh engine and scene for the next case of a table.
     void NextCase() {
@@ -41,9 +41,9 @@ TEST_F(GameScoringTest, PerfectHitsCountTheComboAndAGreatResetsIt) {
     PlayToResults("PPPPGP");
     // 1 + 2 + 3 + 4, then a great scores 1 and breaks the combo, so the next perfect scores 1 again.
     EXPECT_EQ(m_points, (std::vector<int>{1, 3, 6, 10, 11, 12}));
-    EXPECT_EQ(game->m_stats.perfect, 5);
-    EXPECT_EQ(game->m_stats.great, 1);
-    EXPECT_EQ(game->m_stats.maxCombo, 4);
+    EXPECT_EQ(game->Stats().perfect, 5);
+    EXPECT_EQ(game->Stats().great, 1);
+    EXPECT_EQ(game->Stats().maxCombo, 4);
     EXPECT_EQ(Finish().PointForPlayer() + Finish().PointInGiftBox(), 12);
 }
 
@@ -71,7 +71,7 @@ TEST_F(GameScoringTest, HeldBeatsScoreByTheDistanceWhenTheHoldCompletes) {
         PressPrompt();
         ASSERT_TRUE(PlayUntil(c.aim, [this] { return !m_points.empty(); }));
         EXPECT_EQ(m_points.front(), c.heldPoints);
-        EXPECT_EQ(game->m_beatInMatch, 1) << "counted once, when the hold began";
+        EXPECT_EQ(game->BeatInMatch(), 1) << "counted once, when the hold began";
         NextCase();
     }
 }
@@ -91,7 +91,7 @@ TEST_F(GameScoringTest, StarsComeAtTheStarBeatsOrAtTheFirstHitAfterAMissedOne) {
         Load(Mode::Normal, EvenChart(30, 2.0f, 0.4f));
         std::vector<int> starAt;
         Subscription stars = GunBeat::onBeatEnter.Subscribe([&](GunBeat& beat) {
-            if (static_cast<int>(starAt.size()) < game->m_starInMatch) starAt.push_back(beat.IndexInMap());
+            if (static_cast<int>(starAt.size()) < game->StarInMatch()) starAt.push_back(beat.IndexInMap());
         });
         PressPrompt();
         PlayToResults(pattern);
@@ -108,7 +108,7 @@ TEST_F(GameScoringTest, HardModeIsLostAtTheFirstMissAndOffersTheRevive) {
     PressPrompt();
     ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return game->IsDone(); }));
     EXPECT_EQ(game->HealthInMatch(), 0);
-    EXPECT_EQ(game->m_outcome, Game::Outcome::Lost);
+    EXPECT_EQ(game->GetOutcome(), Game::Outcome::Lost);
     EXPECT_FALSE(game->IsRunning());
     EXPECT_TRUE(SoundMusic::I().Pause());
     EXPECT_EQ(hud->MissTexts(), 1);
@@ -130,7 +130,7 @@ TEST_F(GameScoringTest, AfterAReviveMissesCostNothingForThreeSeconds) {
     Load(Mode::Hard, Chart({2.0f, 2.5f, 3.0f, 7.0f, 8.0f}));
     PressPrompt();
     ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return ResultsShown(); }));
-    const float stoppedAt = game->m_currentTime;
+    const float stoppedAt = game->CurrentTime();
     EXPECT_GT(stoppedAt, 2.0f);
 
     Tap(Finish().m_buttonContinue);  // the rewarded video, watched to the end
@@ -139,22 +139,22 @@ TEST_F(GameScoringTest, AfterAReviveMissesCostNothingForThreeSeconds) {
     EXPECT_EQ(game->HealthInMatch(), 1);
     PressPrompt();
     EXPECT_TRUE(game->IsRunning());
-    EXPECT_TRUE(game->m_isImmortal);
+    EXPECT_TRUE(game->IsImmortal());
     EXPECT_TRUE(game->Gun()->EnableSpeedUp());
     EXPECT_NEAR(SongTime(), stoppedAt, 0.1);
 
     const int missTexts = hud->MissTexts();
-    ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return game->m_beatInMatch == 3; }));
+    ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return game->BeatInMatch() == 3; }));
     EXPECT_EQ(game->HealthInMatch(), 1);
-    EXPECT_EQ(game->m_combo, 0);
+    EXPECT_EQ(game->Combo(), 0);
     EXPECT_EQ(hud->MissTexts(), missTexts) << "no Miss text while immortal";
     EXPECT_FLOAT_EQ(hud->SliderValue(), 60.0f) << "the progress still advances";
 
     ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return game->IsDone(); }));
-    EXPECT_FALSE(game->m_isImmortal);
-    EXPECT_EQ(game->m_beatInMatch, 4);
+    EXPECT_FALSE(game->IsImmortal());
+    EXPECT_EQ(game->BeatInMatch(), 4);
     EXPECT_EQ(game->HealthInMatch(), 0);
-    EXPECT_EQ(game->m_outcome, Game::Outcome::Lost);
+    EXPECT_EQ(game->GetOutcome(), Game::Outcome::Lost);
 }
 
 TEST_F(GameScoringTest, AVideoThatEndsAfterThePlayerLeftRevivesNothing) {
@@ -170,7 +170,7 @@ TEST_F(GameScoringTest, AVideoThatEndsAfterThePlayerLeftRevivesNothing) {
     Finish().HomeButton();
     Step(static_cast<int>(AdsService::kRewardedSeconds * 60) + 10);
     ASSERT_FALSE(AdsService::IsShowing());
-    EXPECT_FALSE(game->m_isInGame);
+    EXPECT_FALSE(game->IsInGame());
     EXPECT_FALSE(hud->Content()->ActiveInHierarchy());
     EXPECT_TRUE(UI::I().listSongLoader->IsShown());
 }
@@ -184,7 +184,7 @@ TEST_F(GameScoringTest, AFailedReviveVideoLeavesTheResultsInCharge) {
     LogCapture log;
     Tap(Finish().m_buttonContinue);
     EXPECT_TRUE(ResultsShown());
-    EXPECT_EQ(game->m_outcome, Game::Outcome::Lost);
+    EXPECT_EQ(game->GetOutcome(), Game::Outcome::Lost);
     const auto errors = log.Errors();
     EXPECT_NE(std::find(errors.begin(), errors.end(), "Ads Fail"), errors.end());
     // The countdown still runs out into the result panel.
@@ -199,9 +199,9 @@ TEST_F(GameScoringTest, TheLastBeatMissedWithoutLosingStillEndsTheSong) {
     EXPECT_TRUE(game->IsReceivePreReward());
     EXPECT_FLOAT_EQ(hud->SpeedMovingLine(), 4.0f);
     PlayToResults("PPM");
-    EXPECT_EQ(game->m_outcome, Game::Outcome::Finished);
+    EXPECT_EQ(game->GetOutcome(), Game::Outcome::Finished);
     EXPECT_EQ(game->HealthInMatch(), 2);
-    EXPECT_EQ(game->m_stats.coins, 40);
+    EXPECT_EQ(game->Stats().coins, 40);
 }
 
 }  // namespace

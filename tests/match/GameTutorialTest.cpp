@@ -33,14 +33,14 @@ TEST_F(GameTutorialTest, AFreshInstallationPlaysTheTutorialAndMissesCostNothing)
 
     // Every beat missed: no health lost, no Miss text, the progress still advances, and the reward follows.
     catchRewards = false;
-    ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return game->m_beatInMatch == 4; }));
+    ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return game->BeatInMatch() == 4; }));
     EXPECT_EQ(game->HealthInMatch(), 0);
     EXPECT_FALSE(game->IsDone());
     EXPECT_EQ(hud->MissTexts(), 0);
     EXPECT_FLOAT_EQ(hud->SliderValue(), 100.0f);
     PlayToResults("M");
-    EXPECT_EQ(game->m_outcome, Game::Outcome::Finished);
-    EXPECT_EQ(game->m_stats.coins, 0);
+    EXPECT_EQ(game->GetOutcome(), Game::Outcome::Finished);
+    EXPECT_EQ(game->Stats().coins, 0);
     EXPECT_EQ(Profile::Tutorial(), 1);
     EXPECT_FALSE(InterstitialShown()) << "no interstitial after the tutorial";
     EXPECT_FALSE(Finish().m_buttonReplay->GetGameObject().ActiveInHierarchy());

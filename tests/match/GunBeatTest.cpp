@@ -23,7 +23,7 @@ class GunBeatTest : public FieldFixture {
         m_subs.push_back(
             GunBeat::onSpecialBeatEnter.Subscribe([this](GunBeat& b) { events.push_back(Tag("hold", b)); }));
         m_subs.push_back(GunBeat::onSpecialBeatExit.Subscribe([this] { events.push_back("left"); }));
-        game->m_isRunning = true;
+        game->SetState(Game::MatchState::Running);
     }
     void TearDown() override {
         m_subs.clear();
@@ -239,12 +239,12 @@ TEST_F(GunBeatTest, TriangleSpriteOnAboutOneBeatInFourButNeverOnTheColourChangeB
 TEST_F(GunBeatTest, NothingMovesOrFiresWhileTheMatchIsStopped) {
     GunBeat& beat = Spawn({0, 0.1f, 0}, 0.0f);
     StartSong();
-    game->m_isRunning = false;
+    game->SetState(Game::MatchState::Stopped);
     for (int i = 0; i < 10; ++i) Step();
     EXPECT_FLOAT_EQ(Y(beat), 0.1f);
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(beat.m_isFireSound);
-    game->m_isRunning = true;
+    game->SetState(Game::MatchState::Running);
     Step();
     EXPECT_EQ(events, (std::vector<std::string>{"enter@0"}));
 }
@@ -256,7 +256,7 @@ TEST_F(GunBeatTest, AfterAReviveBeatsThatPassedTheLineDisappearWithAHitEffect) {
     GunBeat& passed = Spawn({0, -0.5f, 0}, 100, 6, 0, {}, 1);
     GunBeat& above = Spawn({0, 0.5f, 0}, 100, 6, 0, {}, 2);
     GunBeat& reused = Spawn({1, -0.5f, 0}, 100, 6, 0, {}, 3);
-    game->m_isRunning = false;  // the match was lost
+    game->SetState(Game::MatchState::Stopped);  // the match was lost
     Step();
     Game::onRemoveAllMissedBeat.Invoke();
 
@@ -286,7 +286,7 @@ TEST_F(GunBeatTest, AfterAReviveBeatsThatPassedTheLineDisappearWithAHitEffect) {
 
 TEST_F(GunBeatTest, GameOverBlinkFadesThreeTimesAndEndsOpaque) {
     GunBeat& beat = Spawn({0, 50, 0}, 100);
-    game->m_isRunning = false;
+    game->SetState(Game::MatchState::Stopped);
     beat.OnMakeBlingGameOverBeat();
     int blinks = 0;
     float previous = 1;

@@ -207,7 +207,7 @@ class FieldFixture : public EngineFixture {
     // The first press: the song plays from 0 and the match runs.
     void StartSong(double seconds = 60) {
         music->PlayOneShot(ConstantClip(seconds, 0, "song"), 0, false);
-        game->m_isRunning = true;
+        game->SetState(Game::MatchState::Running);
     }
     double SongTime() const { return music->m_audioSource.Time(); }
 

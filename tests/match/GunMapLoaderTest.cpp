@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/UI.h"
 #include "menus/Shop.h"
+#include "menus/UI.h"
 #include "tests/match/GunMapLoaderFixture.h"
 
 namespace bf::test {
@@ -254,7 +254,7 @@ TEST_F(GunMapLoaderTest, MissingTileIsTakenFromTheShopAndBecomesTheEffectEntry) 
     shopObject.SetActive(false);
     Shop& shop = shopObject.AddComponent<Shop>();
     shop.tileShopData.items.push_back({NamedSprite("shopTile"), Template{"ShopEffect", [](GameObject&) {}}});
-    UI::I().shop = &shop;
+    loader->m_selectedTile = [&shop] { return shop.GetTileSelected(); };
     std::vector<std::string> lines;
     Log::SetQuiet(true);
     auto previous = Log::SetObserver([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
@@ -397,7 +397,7 @@ TEST_F(GunMapLoaderTest, ResetReturnsEverythingOfThePreviousMap) {
     StartSong();
     for (int i = 0; i < 90; ++i) Step();
     ASSERT_FALSE(ActiveBeats().empty());
-    game->m_isRunning = false;
+    game->SetState(Game::MatchState::Stopped);
     loader->ResetAll();
     EXPECT_TRUE(ActiveBeats().empty());
     EXPECT_TRUE(loader->ListGunBeat().empty());

@@ -71,7 +71,7 @@ TEST_F(ResultsDetailsTest, TheResultsShowTheMatchAndApplyTheSuggestedTimingInOne
     EXPECT_EQ(finish.m_accuracyText->GetText(), "Accuracy 75.0%     Max combo 1");
     EXPECT_TRUE(finish.m_newBest->ActiveSelf()) << "the first stars of this song and mode";
     // Perfects dead centre, greats 0.42 either side: the aim's middle and outer bins, the middle tallest.
-    ASSERT_EQ(game->m_stats.hits.size(), 6u) << "one per beat";
+    ASSERT_EQ(game->Stats().hits.size(), 6u) << "one per beat";
     const Histogram& aim = *finish.m_positionHistogram;
     EXPECT_FLOAT_EQ(aim.BarHeight(2), aim.m_fullHeight);
     EXPECT_LT(aim.BarHeight(1), aim.m_fullHeight * 0.1f);
@@ -80,8 +80,7 @@ TEST_F(ResultsDetailsTest, TheResultsShowTheMatchAndApplyTheSuggestedTimingInOne
 
     // Hits the player reached 30 ms late: one tap moves the latency by that much.
     Profile::SetLatency(0.01f);
-    game->m_stats.hits = Timed({0.03f, 0.03f, 0.025f, 0.035f, 0.03f});
-    finish.ShowDetails();
+    finish.OfferTiming(Timed({0.03f, 0.03f, 0.025f, 0.035f, 0.03f}));
     ASSERT_TRUE(finish.m_buttonTiming->GetGameObject().ActiveSelf());
     EXPECT_EQ(finish.m_timingButtonText->GetText(), "You caught beats 30 ms late: tap to adjust timing");
     Tap(finish.m_buttonTiming);

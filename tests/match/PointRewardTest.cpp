@@ -49,7 +49,7 @@ class PointRewardTest : public FieldFixture {
 
 TEST_F(PointRewardTest, PointsWaitHiddenUntilTheRewardPhase) {
     PointReward& point = Spawn({0.5f, 3, 0});
-    game->m_isRunning = true;
+    game->SetState(Game::MatchState::Running);
     game->SetIsReceivePreReward(true);
     Step(10);
     EXPECT_EQ(point.GetTransform().Position(), (Vec3{0.5f, 3, 0}));

@@ -7,12 +7,12 @@
 
 #include "foundation/ObjectPooler.h"
 #include "foundation/Profile.h"
-#include "foundation/UI.h"
 #include "match/Game.h"
 #include "match/Gun.h"
 #include "match/GunBeat.h"
 #include "match/GunMovement.h"
 #include "menus/Shop.h"
+#include "menus/UI.h"
 #include "platform/render/SpriteRenderer.h"
 #include "tests/match/GameFixture.h"
 
@@ -99,7 +99,7 @@ TEST_F(ShopSkinTest, AChosenTileIsWhatTheBeatsWearAndItsEffectPlaysOnHits) {
             if (beat && copy->GetGameObject().ActiveInHierarchy())
                 woreTile = woreTile || beat->m_renderer->GetSprite().name == tile.icon.name;
         }
-        return game->m_stats.perfect >= 4;
+        return game->Stats().perfect >= 4;
     }));
     EXPECT_TRUE(woreTile);
     // The pool's "Effect" entry is the tile's own effect, and a hit took a copy of it.

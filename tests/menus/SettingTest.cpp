@@ -6,9 +6,9 @@
 #include <string>
 
 #include "foundation/Profile.h"
-#include "foundation/UI.h"
 #include "menus/Sensitive.h"
 #include "menus/Setting.h"
+#include "menus/UI.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"

@@ -8,12 +8,12 @@
 #include "catalogue/RemoteConfig.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundFx.h"
-#include "foundation/UI.h"
 #include "menus/GunCellShop.h"
 #include "menus/IAPAds.h"
 #include "menus/ItemRandom.h"
 #include "menus/Shop.h"
 #include "menus/TileCellShop.h"
+#include "menus/UI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -166,11 +166,40 @@ TEST_F(ShopTest, ShortOfCoinsTheOfferOpensAndNothingIsTakenOrUnlocked) {
 
 TEST_F(ShopTest, WithNothingLockedTheRandomButtonsHideAndAnUnlockDoesNothing) {
     UnlockAllGunsBut(-1);
+    Profile::SetTotalPoint(price);
     Open(true);
     EXPECT_FALSE(shop->m_btnRandom->ActiveSelf());
     EXPECT_FALSE(shop->m_btnViewAds->ActiveSelf());
     shop->UnlockItem();
     EXPECT_EQ(shop->CurrentReveal(), nullptr);
+    // Checked before paying: nothing to win costs nothing.
+    shop->RandomUnlock();
+    EXPECT_EQ(Profile::TotalPoint(), price);
+    EXPECT_EQ(shop->CurrentReveal(), nullptr);
+}
+
+// Two presses 80 ms apart: the button takes one until the reveal of its result has closed.
+TEST_F(ShopTest, ADoubleTapOnRandomBuysOnce) {
+    Profile::SetTotalPoint(2 * price);
+    Open(true);
+    const std::size_t locked = shop->gunShopData.GetNotUnlockItems().size();
+    Press(shop->m_btnRandom);
+    Step(Frames(0.08f));
+    Press(shop->m_btnRandom);
+    shop->RandomUnlock();
+    EXPECT_EQ(Profile::TotalPoint(), price);
+    EXPECT_EQ(shop->gunShopData.GetNotUnlockItems().size(), locked - 1);
+
+    // Once the result was shown and closed, the next press buys again.
+    ItemRandom* reveal = shop->CurrentReveal();
+    ASSERT_NE(reveal, nullptr);
+    Step(Frames(4.0f));
+    Press(reveal->m_btnOk);
+    Step(Frames(0.5f));
+    ASSERT_EQ(shop->CurrentReveal(), nullptr);
+    Press(shop->m_btnRandom);
+    EXPECT_EQ(Profile::TotalPoint(), 0);
+    EXPECT_EQ(shop->gunShopData.GetNotUnlockItems().size(), locked - 2);
 }
 
 // The reveal on its own, with two pictures: it turns every 0.2 s until the 3 s mark, then stops on the

@@ -169,6 +169,28 @@ TEST_F(SongListTest, TheFavouritesFilterShowsOnlyFavouritesAndItsRowsOpenTheirOw
     EXPECT_EQ(View().DataCount(), 1);
 }
 
+// Whatever is pressed, and however often, exactly one tab is lit and the list is the lit tab's.
+TEST_F(SongListTest, TheLitFilterTabAndTheListShownAlwaysAgree) {
+    catalogue.songs = {Song{"A", "a", "x"}, Song{"B", "b", "x"}, Song{"C", "c", "x"}};
+    Profile::SetFavorite("b", true);
+    Start();
+    Toggle* favorites = List().m_favoriteToggle;
+    Toggle* all = List().m_allSongsToggle;
+    const struct {
+        Toggle* press;
+        bool favouritesLit;
+    } presses[] = {{favorites, true}, {favorites, true}, {all, false},
+                   {all, false},      {favorites, true}, {all, false}};
+    int n = 0;
+    for (const auto& p : presses) {
+        Press(p.press);
+        SCOPED_TRACE("press " + std::to_string(++n));
+        EXPECT_EQ(favorites->IsOn(), p.favouritesLit);
+        EXPECT_EQ(all->IsOn(), !p.favouritesLit);
+        EXPECT_EQ(View().DataCount(), p.favouritesLit ? 1 : 3);
+    }
+}
+
 TEST_F(SongListTest, ARememberedSongBeyondTheCatalogueFallsBackToTheFirstRow) {
     catalogue.songs = {CachedSong("a"), CachedSong("b")};
     Profile::SetCurrentIndexSong(5);  // the catalogue shrank since

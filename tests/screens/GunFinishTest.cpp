@@ -53,6 +53,8 @@ class GunFinishTest : public MenusFixture {
         m_events.push_back(GunFinish::onReplay.Subscribe([this] { ++replayed; }));
         m_events.push_back(GunFinish::onContinue.Subscribe([this] { ++continued; }));
         m_events.push_back(GunFinish::onShowAdsForMoreMoney.Subscribe([this] { ++moreMoney; }));
+        // The game scene routes the screen's interstitial chance to the advertising.
+        m_events.push_back(GunFinish::onShowAds.Subscribe([this] { ads->ShowAds(); }));
     }
     void TearDown() override {
         m_events.clear();

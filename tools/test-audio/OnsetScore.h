@@ -45,12 +45,36 @@ inline Score Match(const std::vector<double>& reference, const std::vector<doubl
     return s;
 }
 
+// The same matching, telling which reference onsets were found.
+inline std::vector<bool> Found(const std::vector<double>& reference, const std::vector<double>& detected,
+                               double window = 0.05) {
+    std::vector<bool> found(reference.size(), false);
+    std::size_t i = 0, j = 0;
+    while (i < reference.size() && j < detected.size()) {
+        const double d = detected[j] - reference[i];
+        if (std::fabs(d) <= window) {
+            found[i++] = true;
+            ++j;
+        } else if (d < 0.0) {
+            ++j;
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
 struct SongFile {
     std::string name, mp3;
     double bpm = 0;
     unsigned seed = 0;
     int rate = 0;  // Hz of the MP3
     std::vector<double> onsets;
+    // Only in sets that list them (the MIDI corpus): the half, the kind, one tempo throughout, the lead
+    // family, and per reference onset what it is ("lone", "ghost", "other") and its family.
+    std::string half = "-", kind = "groove", family = "-";
+    bool steady = true;
+    std::vector<std::string> tags, families;
 };
 
 // The songs listed in DIR/songs.txt with their reference times; empty when the set was not rendered.
@@ -62,9 +86,19 @@ inline std::vector<SongFile> LoadSongs(const std::string& dir) {
         std::istringstream fields(line);
         SongFile song;
         if (!(fields >> song.name >> song.bpm >> song.seed >> song.rate)) continue;
+        int steady = 1;
+        if (fields >> song.half >> song.kind >> steady >> song.family) song.steady = steady != 0;
         song.mp3 = dir + "/" + song.name + ".mp3";
         std::ifstream times(dir + "/" + song.name + ".txt");
         for (double t; times >> t;) song.onsets.push_back(t);
+        std::ifstream tags(dir + "/" + song.name + ".tags");
+        double t = 0;
+        std::string tag, family;
+        while (tags >> t >> tag >> family) {
+            song.tags.push_back(tag);
+            song.families.push_back(family);
+        }
+        if (song.tags.size() != song.onsets.size()) song.tags.clear(), song.families.clear();
         songs.push_back(std::move(song));
     }
     return songs;

@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/GraphicsBackend.h"
 #include "platform/render/Texture.h"
 
 namespace bf {
@@ -303,6 +304,66 @@ TEST(GraphicsPrescale, ASpriteWhoseSizeAnimatesIsStretchedNotCopiedEveryFrame) {
     EXPECT_EQ(frame(170), first + 1);
     EXPECT_EQ(frame(170), first + 1);
     EXPECT_EQ(graphics->ReadPixels().At(100, 100), (Rgba8{0, 200, 0, 255}));
+}
+
+// Tinted and additive 1:1 copies (of textures, of stretched copies, of texts) are blended by the backend's
+// own loops on an off-screen target: over a noisy picture, with every alpha, partly off the screen and
+// inside a clip, they must give exactly SDL's pixels.
+TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
+    const auto noise = [](int w, int h, unsigned seed, bool opaque) {
+        Bitmap b(w, h);
+        for (auto& byte : b.Data()) {
+            seed = seed * 1103515245u + 12345u;
+            byte = static_cast<std::uint8_t>(seed >> 16);
+        }
+        for (std::size_t i = 3; i < b.Data().size(); i += 4) {
+            if (opaque) b.Data()[i] = 255;
+            if (i % 20 == 3) b.Data()[i] = 255;  // and some of each extreme among the rest
+            if (i % 20 == 7) b.Data()[i] = 0;
+        }
+        return Sprite::FromTexture(Texture::FromBitmap(std::move(b)));
+    };
+    const Sprite ground = noise(64, 48, 7, true), sprite = noise(30, 20, 99, false);
+    struct Case {
+        Rect dest;
+        SpriteDraw how;
+        bool clip;
+    };
+    const Case cases[] = {
+        {{5, 6, 30, 20}, {.tint = Color(1, 1, 1, 1), .additive = true}, false},
+        {{5, 6, 30, 20}, {.tint = Color(0.3f, 0.8f, 1, 0.6f), .additive = true}, false},
+        {{5.7f, 6.2f, 30, 20}, {.tint = Color(0.5f, 0.25f, 0.9f, 0.7f)}, false},
+        {{5, 6, 30, 20}, {.tint = Color(1, 1, 1, 0.4f)}, false},
+        {{-11, 38, 30, 20}, {.tint = Color(0.2f, 1, 0.6f, 0.9f), .additive = true}, false},  // off two edges
+        {{50, -9, 30, 20}, {.tint = Color(1, 0.5f, 0.5f, 0.5f)}, false},
+        {{10, 10, 30, 20}, {.tint = Color(0.9f, 0.9f, 0.2f, 0.8f), .additive = true}, true},
+        {{10, 10, 30, 20}, {.tint = Color(0.6f, 0.9f, 0.2f, 0.3f)}, true},
+        // Stretched past the copy threshold: from the second frame on, the backend's copy at that size.
+        {{-20, -30, 150, 120}, {.tint = Color(0.7f, 0.4f, 1, 0.8f), .additive = true}, false},
+        {{-20, -30, 150, 120}, {.tint = Color(0.7f, 1, 0.4f, 0.5f)}, false},
+    };
+    for (const Case& c : cases) {
+        Bitmap pictures[2];
+        for (int own = 0; own < 2; ++own) {
+            auto g = Graphics::CreateOffscreen(64, 48);
+            ASSERT_NE(g, nullptr);
+            GraphicsBackend::SetOwnBlits(*g, own == 1);
+            for (int frame = 0; frame < 2; ++frame) {
+                g->BeginFrame(Color::Black());
+                g->DrawSprite(ground, {0, 0, 64, 48});
+                if (c.clip) g->PushClip({14, 12, 17, 9});
+                g->DrawSprite(sprite, c.dest, c.how);
+                g->DrawSprite(sprite, c.dest, c.how);  // twice: over its own first copy too
+                g->DrawText("Ag", {2, 2, 60, 40}, {.size = 30, .color = c.how.tint});
+                if (c.clip) g->PopClip();
+                if (frame == 0) g->EndFrame();
+            }
+            pictures[own] = g->ReadPixels();
+        }
+        EXPECT_TRUE(pictures[0].Data() == pictures[1].Data())
+            << "at " << c.dest.x << "," << c.dest.y << (c.how.additive ? " additive" : " blended")
+            << (c.clip ? " clipped" : "");
+    }
 }
 
 TEST(TextureLoading, RefusesWhatIsNotASaneImage) {

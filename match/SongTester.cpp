@@ -1,4 +1,4 @@
-#include "catalogue/SongTester.h"
+#include "match/SongTester.h"
 
 #include "catalogue/SongLoader.h"
 #include "match/Game.h"

@@ -1,4 +1,4 @@
-#include "foundation/UI.h"
+#include "menus/UI.h"
 
 namespace bf {
 

@@ -1,0 +1,42 @@
+// BotSteps: the one deadline of the command line's bots. Each bot names the step it is on and how long that
+// step may take; a step that outlasts its deadline ends the run with status 1 and a line naming it, so no
+// bot waits forever on a screen that will not answer. Time is the frames' unscaled time: simulated in a
+// headless run, real in a window. When a run is cut short (--frames), the steps still open say what was
+// left. A step also needs as much wall time as its deadline before it expires: a headless run that draws
+// nothing outruns a worker's file read by thousands of frames, and that is no hang.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bf {
+
+class BotSteps {
+  public:
+    static constexpr int kExitDeadline = 1;
+    // The bots' names as they appear in the lines.
+    static constexpr std::string_view kAutoplay = "autoplay";
+    static constexpr std::string_view kShop = "shop";
+    static constexpr std::string_view kMatches = "match director";
+
+    // `bot` is on `step`. The same step again keeps its clock; another one starts a fresh clock.
+    static void On(std::string_view bot, std::string step, double seconds);
+    // `bot` waits on nothing of its own (another bot, or a screen with no deadline of its own).
+    static void Off(std::string_view bot);
+    // Advances every open step by one frame of `seconds` that took `wallSeconds` of real time; the first
+    // past its deadline on both clocks ends the run.
+    static void Tick(double seconds, double wallSeconds);
+    static void Tick(double seconds) { Tick(seconds, seconds); }
+    // "bot: step" for every open step, joined by "; "; "" when none is open.
+    static std::string Open();
+    // The step `bot` is on, "" when none.
+    static std::string StepOf(std::string_view bot);
+    static bool Expired() { return s_expired; }
+    // Forgets every step (a new run, or a test).
+    static void Reset();
+
+  private:
+    static inline bool s_expired = false;
+};
+
+}  // namespace bf

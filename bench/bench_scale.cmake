@@ -1,0 +1,1 @@
+set(BENCH_LINK bf_catalogue bf_net bf_render)
