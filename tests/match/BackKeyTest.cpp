@@ -84,6 +84,9 @@ TEST_F(BackKeyTest, TheTopmostPopUpClosesFirstAndAKeyDuringItsFadeInIsDropped) {
     Setting& setting = *UI::I().setting;
     Tap(hud->m_settingButton);
     SettleTweens();
+    // In a match the latency row gives way to a line saying where it is.
+    EXPECT_FALSE(setting.m_latencyObj->ActiveSelf());
+    EXPECT_TRUE(setting.m_latencyNote->ActiveSelf());
     Tap(setting.m_buttonSensitivity);
     SettleTweens();
     ASSERT_TRUE(UI::I().sensitive->IsShown());

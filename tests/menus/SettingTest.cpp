@@ -83,6 +83,7 @@ TEST_F(SettingTest, AFreshProfileShowsItsDefaultsAndEveryChangeIsStoredAtOnce) {
     Step(Frames(0.3f));
     ASSERT_TRUE(setting->IsShown());
     EXPECT_TRUE(setting->m_latencyObj->ActiveSelf());  // no match running
+    EXPECT_FALSE(setting->m_latencyNote->ActiveSelf());
 
     // The slider moves the latency in 5 ms steps, stored in seconds.
     setting->m_latencySlider->SetValue(0.2633f);
