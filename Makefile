@@ -30,11 +30,17 @@ build-asan: deps
 test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Every benchmark program, then the disk-sync count of a match (needs strace; skipped without it).
+# Every benchmark program, then the disk-sync count of a match (needs strace; skipped without it), then
+# every goal beside its figure (scripts/bench-goals.py, from the programs' JSON in $(BUILD)/bench-results).
 bench: build
 	cmake --build $(BUILD) --target midi_corpus
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@mkdir -p $(BUILD)/bench-results
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; case $$b in \
+	  *bench_rhythm) $$b || exit 1 ;; \
+	  *) $$b --benchmark_out=$(BUILD)/bench-results/$$(basename $$b).json --benchmark_out_format=json || exit 1 ;; \
+	  esac; done
 	@echo "== fsyncs"; python3 scripts/bench-fsyncs.py --build $(BUILD)
+	@echo "== goals"; python3 scripts/bench-goals.py $(BUILD)/bench-results
 
 # Onset detection on the MIDI corpus (rendered here through the soundfont synthesiser) beside aubioonset.
 bench-rhythm: build

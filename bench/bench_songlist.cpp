@@ -5,6 +5,7 @@
 // nor the icons held should grow with N; the counters give the rows made, the icons held and the icon files.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -150,7 +151,7 @@ Fling FlingThrough(int songs, int flings) {
 // The menu left alone: the song list of 100 songs shown, nothing touched, after it has settled. Frame time
 // with the software drawing at 540 x 960. Goal: 2 ms median.
 void BM_IdleMenuFrame(benchmark::State& state) {
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;  // wall time; the main thread's CPU time (what it costs on a shared machine)
     for (auto _ : state) {
         const std::string dir = bench::PrepareHeadlessRun();
         ListSong catalogue;
@@ -175,9 +176,14 @@ void BM_IdleMenuFrame(benchmark::State& state) {
             };
             for (int i = 0; i < 180; ++i) step();
             for (int i = 0; i < 600; ++i) {
+                timespec before{}, after{};
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
                 const auto start = Clock::now();
                 step();
                 ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+                cpu.push_back(static_cast<double>(after.tv_sec - before.tv_sec) * 1e3 +
+                              static_cast<double>(after.tv_nsec - before.tv_nsec) * 1e-6);
             }
         }
         Tweens::KillAll();
@@ -187,7 +193,9 @@ void BM_IdleMenuFrame(benchmark::State& state) {
         std::filesystem::remove_all(dir);
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
     state.counters["p99_ms"] = ms[(ms.size() - 1) * 99 / 100];
     state.counters["worst_ms"] = ms.back();
 }

@@ -363,7 +363,10 @@ struct Graphics::Impl {
             previous.reserve(1024);
         }
         commands.push_back(c);
+        // Drawing with no frame around it (no EndFrame, no read-back) must not pile up.
+        if (commands.size() - ran >= kMaxPending) Flush();
     }
+    static constexpr std::size_t kMaxPending = 1 << 14;
 
     void FlushPending() {
         if (ran < commands.size()) Flush();
