@@ -93,7 +93,12 @@ void BM_OpenAndScroll(benchmark::State& state) {
     }
     std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_OpenAndScroll)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndScroll)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

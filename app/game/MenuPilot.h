@@ -31,7 +31,7 @@ class MenuPilot {
     bool Step(const Tap& tap);
     bool Failed() const { return m_failed; }
 
-    static constexpr double kPhaseSeconds = 30;  // no step of the menu takes this long
+    static constexpr double kPhaseSeconds = 30;              // no step of the menu takes this long
     static constexpr std::chrono::seconds kPreviewWait{10};  // longest wait for a row's preview
 
   private:
