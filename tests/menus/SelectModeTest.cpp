@@ -134,6 +134,7 @@ TEST_F(SelectModeTest, ShortOfCoinsTheOfferOpensAndNothingLoads) {
     EXPECT_TRUE(Select().IsShown());
     EXPECT_FALSE(Select().IsLoadPending());
     EXPECT_TRUE(UI::I().iapAds->m_canvasGroup->BlocksRaycasts());
+    EXPECT_EQ(UI::I().iapAds->m_notify->m_message->GetText(), "1 more coin needed for this mode");
     EXPECT_EQ(Profile::TotalPoint(), 99);
 }
 
