@@ -72,10 +72,13 @@ fuzz-smoke: fuzz
 fuzz-long: fuzz
 	./scripts/fuzz.sh build-fuzz long 10000000
 
-# kill -9 trials, 100 each: song downloads (caches checked) and preference writes; counts printed.
+# kill -9 trials: song downloads (caches checked), preference writes, purchases (killed at the gap and at
+# random) and two games on one data folder; counts printed.
 crash-trials: build
 	python3 scripts/crash-trials.py --build $(BUILD) --trials 100
 	python3 scripts/crash-trials-prefs.py --build $(BUILD) --trials 100
+	python3 scripts/crash-trials-purchases.py --build $(BUILD) --trials 60
+	python3 scripts/two-instance-trials.py --build $(BUILD) --trials 10
 
 # 100 headless bot matches recorded and replayed; prints how many replays gave the same match line.
 replay-check: build

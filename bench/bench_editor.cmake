@@ -1,6 +1,1 @@
-# Runs the editor program, which must be built first; the song comes from test_audio.
-set(BENCH_LINK bf_core)  # only for the include root
-cmake_language(DEFER CALL add_dependencies bench_editor beatfall-editor)
-if(TARGET test_audio)
-  cmake_language(DEFER CALL add_dependencies bench_editor test_audio)
-endif()
+set(BENCH_LINK bf_editor bf_chart bf_ui bf_render bf_audio bf_store)

@@ -1,57 +1,104 @@
-// The editor's batch analysis of the 3-minute test song against the aubioonset command on the same file,
-// both timed the same way: as a whole process from launch to exit (wall time, best of five), so start-up,
-// decoding and writing the onsets count on both sides. Speed: aubioonset's time over ours.
+// The chart editor with a long chart: opening it from its file (read, parsed, markers ready for the first
+// frame) and the worst and mean frame while the timeline scrolls through it, drawn on the software backend
+// at 1280 x 720. Notes are 20 ms apart; the scroll moves 2 s of song a frame, a fast drag.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <string>
+#include <memory>
+
+#include "BenchScene.h"
+#include "chart/JsonHelper.h"
+#include "chart/NoteJson.h"
+#include "editor/FileBrowser.h"
+#include "editor/NoteLoader.h"
+#include "editor/Timeline.h"
+#include "editor/TimelineView.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/WorldRenderer.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
-const std::string kEditor = std::string(BF_TEST_BINARY_DIR) + "/app/beatfall-editor/beatfall-editor";
-const std::string kSong = std::string(BF_TEST_BINARY_DIR) + "/test-audio/song-3min.mp3";
+using namespace bf;
+using Clock = std::chrono::steady_clock;
 
-// Best wall time of five runs of `command`; negative when it fails.
-double BestSeconds(const std::string& command) {
-    double best = -1;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) return -1;
-        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = best < 0 ? t : std::min(best, t);
-    }
-    return best;
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
 }
 
-void BM_EditorAnalysisVsAubioonset(benchmark::State& state) {
-    if (std::system("command -v aubioonset >/dev/null 2>&1") != 0) {
-        state.SkipWithError("aubioonset is not installed: no comparison");
-        return;
-    }
-    const std::string out =
-        (std::filesystem::temp_directory_path() / ("bench-editor-" + std::to_string(::getpid()) + ".txt"))
-            .string();
-    double ours = -1, theirs = -1;
+void BM_OpenAndScroll(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string data = bench::PrepareHeadlessRun();
+    Screen::SetSize(1280, 720);
+    Screen::SetWindowSize({1280, 720});
+    std::vector<Note> notes(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        notes[static_cast<std::size_t>(i)] = {0.02f * static_cast<float>(i), i % 50 == 0 ? 0.3f : 0.0f, 0.5f,
+                                              static_cast<TypeNote>(i % 4)};
+    const std::string chart = data + "/long.json";
+    Files::WriteBytes(chart, JsonHelper::ToJson(notes));
+
     for (auto _ : state) {
-        ours =
-            BestSeconds("'" + kEditor + "' --analyze '" + kSong + "' --onsets '" + out + "' >/dev/null 2>&1");
-        theirs = BestSeconds("aubioonset -i '" + kSong + "' >/dev/null 2>&1");
+        Timeline::Speed = 5;
+        Timeline::Max = 0.02f * static_cast<float>(count) + 1;
+        auto engine = std::make_unique<Engine>();
+        UiSystem::Install(*engine);
+        bench::AddFrameHooks(*engine);
+        Subscription world = WorldRenderer::Install();
+        auto graphics = Graphics::CreateOffscreen(1280, 720);
+        Scene& scene = engine->ActiveScene();
+        scene.CreateObject("Main Camera").AddComponent<Camera>().SetOrthographicSize(5);
+        scene.CreateObject("TimelineView").AddComponent<TimelineView>();
+        FileBrowser& browser = scene.CreateObject("Browser").AddComponent<FileBrowser>();
+        NoteLoader& loader = scene.CreateObject("NoteLoader").AddComponent<NoteLoader>();
+        GameObject& timelineObject = scene.CreateObject("Timeline");
+        timelineObject.SetActive(false);
+        Timeline& timeline = timelineObject.AddComponent<Timeline>();
+        timeline.m_browser = &browser;
+        timeline.m_noteLoader = &loader;
+        loader.timeline = &timeline;
+        timelineObject.SetActive(true);
+        engine->Step(Time::kFixedFrameTime);
+
+        const auto opened = Clock::now();
+        timeline.OnClickLoadJson();
+        timeline.FileSelected(chart);
+        engine->Step(Time::kFixedFrameTime);
+        const double openMs = Ms(Clock::now() - opened);
+        if (loader.Count() != count) state.SkipWithError("the chart did not open whole");
+
+        double worst = 0, total = 0;
+        constexpr int kFrames = 400;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const auto start = Clock::now();
+            timeline.SetSliderValue(timeline.SliderValue() + 2.0f);
+            engine->Step(Time::kFixedFrameTime);
+            graphics->BeginFrame();
+            graphics->DrawLayers();
+            graphics->EndFrame();
+            const double ms = Ms(Clock::now() - start);
+            worst = std::max(worst, ms);
+            total += ms;
+        }
+        state.SetIterationTime(openMs / 1000);
+        state.counters["open_ms"] = openMs;
+        state.counters["worst_frame_ms"] = worst;
+        state.counters["mean_frame_ms"] = total / kFrames;
+        state.counters["markers"] = loader.BoundMarkers();
     }
-    std::filesystem::remove(out);
-    if (ours < 0 || theirs < 0) {
-        state.SkipWithError("a run failed");
-        return;
-    }
-    state.counters["editor_ms"] = ours * 1e3;
-    state.counters["aubioonset_ms"] = theirs * 1e3;
-    state.counters["speed_vs_aubioonset"] = theirs / ours;
+    std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_EditorAnalysisVsAubioonset)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OpenAndScroll)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 //
 // Times are the best of a few runs, so a busy machine disturbs them less. Ours is timed two ways: inside
 // this process, and as the editor's batch form, a whole process like the tool.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSongs.h"
 #include "platform/services/RhythmAnalyzer.h"
 #include "tools/test-audio/OnsetScore.h"
 
@@ -89,6 +91,48 @@ struct Half {
     std::map<std::string, Ratio> lone, toolLone;
     Ratio ghost, toolGhost;
 };
+
+// Peak resident memory (MB) and wall time of a whole process, its output discarded; -1 when it failed.
+double PeakMegabytes(std::vector<std::string> args, double& seconds) {
+    std::fflush(stdout);  // or the child would print what this process has buffered
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return -1;
+    seconds = Seconds(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The batch analysis of long songs as a whole process: its memory should not grow with the song.
+void PrintMemory(bool tool, const std::string& scratch) {
+    std::printf(
+        "\n== memory: peak resident set of a whole analysis, MP3 decode included (goal: flat, <= 60 MB at 16 "
+        "min)\n");
+    for (const int minutes : {4, 16}) {
+        const std::string song = bench::SongOfMinutes(minutes);
+        if (song.empty()) continue;
+        double seconds = 0, toolSeconds = 0;
+        const double ours = PeakMegabytes({kEditor, "--analyze", song, "--onsets", scratch}, seconds);
+        std::printf("%2d min: ours %.1f MB in %.0f ms", minutes, ours, seconds * 1000.0);
+        if (tool) {
+            const double theirs = PeakMegabytes({"aubioonset", "-i", song}, toolSeconds);
+            std::printf("; aubioonset %.1f MB in %.0f ms (%.2fx our time)", theirs, toolSeconds * 1000.0,
+                        seconds > 0 ? toolSeconds / seconds : 0.0);
+        }
+        std::printf("\n");
+    }
+}
 
 std::vector<double> Times(const bf::RhythmAnalysis& analysis) {
     std::vector<double> out;
@@ -200,6 +244,7 @@ int main(int argc, char** argv) {
             toolBest * 1000.0);
         std::fflush(stdout);
     }
+    if (editor && onlyHalf.empty()) PrintMemory(tool, scratch);
     std::remove(scratch.c_str());
 
     for (const auto& [name, h] : halves) {

@@ -7,6 +7,7 @@
 
 #include "editor/BeatDetection.h"
 #include "editor/BeatGrid.h"
+#include "editor/ChartDensity.h"
 #include "editor/EditorFormat.h"
 #include "editor/FileBrowser.h"
 #include "editor/NoteLoader.h"
@@ -158,8 +159,8 @@ void EditorPanels::DrawBottom() {
         if (Gui::Button("Remove length", any)) noteLoader->DelLength();
         Gui::SameLine();
         if (Gui::Button("Play from note", any)) noteLoader->Play();
-        Gui::Text("Double click: add   Del / right button: delete   Space: play/stop   Ctrl+wheel: zoom   "
-                  "Ctrl+Z / Ctrl+Y");
+        Gui::Text("Double click: add   Del / right button: delete   Space: play/stop");
+        Gui::Text("Ctrl+wheel: zoom   Ctrl+Z / Ctrl+Y: undo / redo   Ctrl+S: save");
     }
     Gui::End();
 
@@ -199,15 +200,47 @@ void EditorPanels::DrawBottom() {
                 }
             }
         }
+        // Generation density, with what each choice makes from the song's analysis (notes, per second).
+        Gui::Separator();
+        const bool analysed = !noteLoader->AnalysedOnsets().empty();
+        if (Gui::Button("Regenerate", analysed && !noteLoader->IsAnalyzing())) noteLoader->Regenerate();
+        for (const ChartDensity d : {ChartDensity::All, ChartDensity::Hard, ChartDensity::Normal}) {
+            char label[80];
+            if (analysed) {
+                const std::size_t count = noteLoader->CountAt(d);
+                std::snprintf(label, sizeof label, "%s %zu (%.1f/s)##density%d", ChartDensityName(d), count,
+                              NotesPerSecond(count, Timeline::Max), static_cast<int>(d));
+            } else {
+                std::snprintf(label, sizeof label, "%s##density%d", ChartDensityName(d), static_cast<int>(d));
+            }
+            bool chosen = noteLoader->density == d;
+            Gui::SameLine();
+            if (Gui::Checkbox(label, &chosen)) noteLoader->density = d;
+        }
         if (beatDetection) {
             Gui::Separator();
             Gui::Text("Tap along (left arrow): " + std::to_string(beatDetection->Beats().size()) + " taps");
             Gui::SameLine();
             if (Gui::Button("Tap")) beatDetection->OnBeat();
             Gui::SameLine();
-            if (Gui::Button("Print taps")) beatDetection->Gen();
+            if (Gui::Button("Print taps")) {
+                beatDetection->Gen();
+                m_printedTaps.clear();
+                for (const float t : beatDetection->Beats())
+                    m_printedTaps += (m_printedTaps.empty() ? "" : ", ") + EditorFormat::Seconds(t);
+                if (m_printedTaps.empty()) m_printedTaps = "no taps";
+            }
             Gui::SameLine();
-            if (Gui::Button("Clear taps")) beatDetection->ClearBeats();
+            if (Gui::Button("Clear taps")) {
+                beatDetection->ClearBeats();
+                m_printedTaps.clear();
+            }
+            // What was printed to the log, here too: the designer need not open a terminal for it.
+            if (!m_printedTaps.empty()) {
+                Gui::BeginChild("taps", 0);
+                Gui::TextWrapped(m_printedTaps);
+                Gui::EndChild();
+            }
         }
     }
     Gui::End();
@@ -243,6 +276,14 @@ void EditorPanels::DrawBrowser() {
         if (Gui::Button("Cancel")) browser->Hide();
     }
     Gui::End();
+}
+
+bool EditorPanels::Idle() const {
+    if (!timeline || !noteLoader) return true;
+    const bool tempoRunning =
+        tempoSource && tempoSource->IsInitialized() && !tempoSource->IsDone() && !tempoSource->Failed();
+    return !timeline->IsMoving() && !timeline->Audio().IsPlaying() && !noteLoader->IsAnalyzing() &&
+           !tempoRunning && !Input::PointerHeld() && !Timeline::IsDrag();
 }
 
 void EditorPanels::OfferRecovery(ChartAutosave::Session session) {

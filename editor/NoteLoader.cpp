@@ -115,7 +115,8 @@ void NoteLoader::Reindex() {
     for (std::size_t i = 0; i < m_order.size(); ++i) m_order[i] = static_cast<int>(i);
     std::ranges::stable_sort(m_order, earlier);
     m_rank.resize(m_order.size());
-    for (std::size_t p = 0; p < m_order.size(); ++p) m_rank[static_cast<std::size_t>(m_order[p])] = static_cast<int>(p);
+    for (std::size_t p = 0; p < m_order.size(); ++p)
+        m_rank[static_cast<std::size_t>(m_order[p])] = static_cast<int>(p);
 }
 
 int NoteLoader::OrderAt(int position) const {
@@ -237,6 +238,7 @@ void NoteLoader::CreateNode(const std::vector<Note>& list) {
     // A chart replaces the notes of an analysis still under way, whose onsets would otherwise land on top.
     if (m_analyzing && analyzer) analyzer->Stop();
     m_analyzing = false;
+    m_analysed.clear();  // a chart's notes are not the last analysis' to thin again
     BeforeEdit();
     Clear();
     m_loading = true;
@@ -258,6 +260,7 @@ void NoteLoader::AnalyzeData(AudioSource* audioSource, const std::string& audioP
         return;
     }
     analyzer->Stop();
+    m_analysed.clear();
     m_analyzerInitialized = false;
     m_analyzing = true;
     analyzer->Start(audioPath, audioSource ? audioSource->Clip() : nullptr, kInitialLength);
@@ -268,14 +271,33 @@ void NoteLoader::FinishAnalysis() {
     if (analyzer->Failed()) {
         Log::Error("Analysis failed: " + analyzer->Error());
     } else {
-        const std::vector<AnalysisOnset> onsets = analyzer->Onsets();
-        Log::Info("Notes : " + std::to_string(onsets.size()));
-        m_notes.reserve(onsets.size());
-        for (const AnalysisOnset& onset : onsets)
-            m_notes.push_back({onset.timestamp, onset.length, onset.strength, TypeNote::N});
-        if (!m_notes.empty()) m_current = 0;
+        m_analysed = analyzer->Onsets();
+        m_analysedTempo = analyzer->Tempo();
+        m_analysedOffset = analyzer->BeatOffset();
+        for (const ChartDensity d : {ChartDensity::All, ChartDensity::Hard, ChartDensity::Normal})
+            m_counts[static_cast<std::size_t>(d)] =
+                ThinOnsets(m_analysed, d, m_analysedTempo, m_analysedOffset).size();
+        FillFromAnalysis();
     }
     m_loading = false;
+    AfterEdit();
+}
+
+void NoteLoader::FillFromAnalysis() {
+    const std::vector<AnalysisOnset> onsets =
+        ThinOnsets(m_analysed, density, m_analysedTempo, m_analysedOffset);
+    Log::Info("Notes : " + std::to_string(onsets.size()));
+    m_notes.reserve(onsets.size());
+    for (const AnalysisOnset& onset : onsets)
+        m_notes.push_back({onset.timestamp, onset.length, onset.strength, TypeNote::N});
+    if (!m_notes.empty()) m_current = 0;
+}
+
+void NoteLoader::Regenerate() {
+    if (m_analysed.empty() || m_analyzing) return;
+    BeforeEdit();
+    Clear();
+    FillFromAnalysis();
     AfterEdit();
 }
 
@@ -355,7 +377,8 @@ void NoteLoader::AddLength() {
         marker->ShowLength(true);
     } else {
         // Off screen: the same length the handle's short default gives.
-        m_notes[static_cast<std::size_t>(m_current)].length = Timeline::Speed > 0 ? 0.5f / Timeline::Speed : 0;
+        m_notes[static_cast<std::size_t>(m_current)].length =
+            Timeline::Speed > 0 ? 0.5f / Timeline::Speed : 0;
     }
     AfterEdit(false);
 }

@@ -13,6 +13,7 @@
 
 #include "chart/Note.h"
 #include "editor/BeatGrid.h"
+#include "editor/ChartDensity.h"
 #include "editor/EditHistory.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -38,10 +39,13 @@ class NoteLoader : public Component {
     // Scene wiring.
     OnsetAnalysis* analyzer = nullptr;
     Timeline* timeline = nullptr;  // plays from the selected note
-    BeatGrid* grid = nullptr;  // snapping of moved and added notes, when set and active
+    BeatGrid* grid = nullptr;      // snapping of moved and added notes, when set and active
 
     // At most this many markers at once; a view holding more notes shows them as ticks until zoomed in.
     static constexpr int kMaxMarkers = 1500;
+
+    // How many of the onsets a generation keeps.
+    ChartDensity density = ChartDensity::All;
 
     // ---- Commands on the selected marker
     void SetNoteTypeNormal() { SetType(TypeNote::N); }
@@ -60,6 +64,12 @@ class NoteLoader : public Component {
     void AnalyzeData(AudioSource* audioSource, const std::string& audioPath);
     void CreateNode(const std::vector<Note>& list);
     bool IsAnalyzing() const { return m_analyzing; }
+    // The last analysis' onsets, all of them; empty before one has finished.
+    const std::vector<AnalysisOnset>& AnalysedOnsets() const { return m_analysed; }
+    // Notes a generation at that density makes from the last analysis.
+    std::size_t CountAt(ChartDensity d) const { return m_counts[static_cast<std::size_t>(d)]; }
+    // Replaces the notes by those of the last analysis at `density` (an edit, so it can be undone).
+    void Regenerate();
     bool LoadingShown() const { return m_loading; }
 
     // ---- Undo
@@ -117,6 +127,7 @@ class NoteLoader : public Component {
     void OnSelectedNote(NoteUI& noteUI);
     void InsertAt(int index, const Note& note);
     void FinishAnalysis();
+    void FillFromAnalysis();
     void HandleDoubleClick();
     ChartSnapshot Snapshot() const;
     void Restore(const ChartSnapshot& snapshot);
@@ -135,6 +146,9 @@ class NoteLoader : public Component {
     std::vector<int> m_boundOrder;  // time-order position each bound marker shows
     int m_boundFrom = 0, m_boundTo = 0;
     float m_boundSpeed = 0;
+    std::vector<AnalysisOnset> m_analysed;
+    float m_analysedTempo = 0, m_analysedOffset = 0;
+    std::size_t m_counts[3] = {0, 0, 0};
     AudioSource* m_audio = nullptr;
     bool m_loading = false;
     bool m_analyzing = false;

@@ -22,6 +22,7 @@
 #include "foundation/Mode.h"
 #include "foundation/Singleton.h"
 #include "foundation/TypeShowAds.h"
+#include "match/MatchReport.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -111,8 +112,9 @@ class Game : public Singleton<Game> {
         int great = 0;
         int miss = 0;
         int maxCombo = 0;
-        int coins = 0;          // reward points caught
-        int endlessPasses = 0;  // times the song started over
+        int coins = 0;               // reward points caught
+        int endlessPasses = 0;       // times the song started over
+        std::vector<MatchHit> hits;  // every catch, a held beat's at the start of its hold
     };
     Outcome GetOutcome() const { return m_outcome; }
     const MatchStats& Stats() const { return m_stats; }
@@ -234,6 +236,7 @@ class Game : public Singleton<Game> {
     // The song starts (or resumes) its pass; a map without beats goes straight to its ending.
     void Run();
     void LoseMatch(GunBeat& beat);
+    void RecordHit(GunBeat& beat);
     void ApplyModeSettings();
     void BuildMap();
     void HideMenus();

@@ -7,6 +7,7 @@
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
 #include "foundation/SoundMusic.h"
+#include "match/MatchReport.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -57,7 +58,7 @@ std::optional<float> Calibration::MedianOffset(const std::vector<double>& taps, 
 }
 
 float Calibration::Snap(float seconds) {
-    return std::round(seconds / kStepSeconds) * kStepSeconds;
+    return MatchReport::SnapLatency(seconds);
 }
 
 std::string Calibration::FormatMs(float seconds) {

@@ -28,7 +28,6 @@ class Calibration : public UIBase {
     static constexpr double kPeriod = 0.6;      // 100 beats a minute
     static constexpr double kFirstClick = 1.0;  // seconds into the track
     static constexpr int kMinTaps = 8;
-    static constexpr float kStepSeconds = 0.005f;  // the latency moves in 5 ms steps
 
     // ---- scene
     GameObject* m_content = nullptr;

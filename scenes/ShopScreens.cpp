@@ -396,7 +396,7 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
     Text& latencyText =
         LabelBox("Value", latencyRow, {440, 170}, {230, 90}, "", 50, true, kCyan, TextAlign::Center);
     Button& calibrate =
-        MakeButton("CalibrateButton", latencyRow, {735, 170}, {330, 100}, "CALIBRATE", kCyan, 40);
+        MakeButton("CalibrateButton", latencyRow, {720, 170}, {290, 96}, "CALIBRATE", kCyan, 38);
     Slider& latency = MakeSlider("LatencySlider", latencyRow, {460, 80}, 760, kCyan);
     latency.SetMinValue(Setting::kLatencyMin);
     latency.SetMaxValue(Setting::kLatencyMax);

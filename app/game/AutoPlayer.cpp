@@ -8,15 +8,15 @@
 #include "foundation/SoundMusic.h"
 #include "foundation/UIHandler.h"
 #include "match/DragMovement.h"
-#include "platform/audio/AudioClip.h"
 #include "match/Game.h"
 #include "match/Gun.h"
 #include "match/GunBeat.h"
 #include "match/GunMapLoader.h"
 #include "match/GunMovement.h"
 #include "match/PointReward.h"
-#include "menus/UI.h"
 #include "menus/RateUs.h"
+#include "menus/UI.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
@@ -190,7 +190,8 @@ bool AutoPlayer::HandleResults(Game&) {
         return true;
     }
     if (Shown(finish->m_waitingContent)) {
-        BotSteps::On(BotSteps::kAutoplay, revive ? "accept the revive offer" : "decline the revive offer", 30);
+        BotSteps::On(BotSteps::kAutoplay, revive ? "accept the revive offer" : "decline the revive offer",
+                     30);
         if (revive && !m_acceptedRevive) {
             if (TapButton(finish->m_buttonContinue)) m_acceptedRevive = true;
         } else if (!revive && Shown(finish->m_buttonNoThanks)) {

@@ -15,7 +15,7 @@ struct Step {
     std::string bot;
     std::string name;
     double deadline = 0;
-    double elapsed = 0;
+    double elapsed = 0;  // frame time
     double wall = 0;
 };
 
@@ -44,8 +44,7 @@ void BotSteps::On(std::string_view bot, std::string step, double seconds) {
     }
     if (it->name != step) {
         it->name = std::move(step);
-        it->elapsed = 0;
-        it->wall = 0;
+        it->elapsed = it->wall = 0;
     }
     it->deadline = seconds;
 }
@@ -54,20 +53,21 @@ void BotSteps::Off(std::string_view bot) {
     if (auto it = Find(bot); it != Steps().end()) Steps().erase(it);
 }
 
-void BotSteps::Tick(double seconds, double wallSeconds) {
+void BotSteps::Tick(double frameSeconds, double wallSeconds) {
     if (s_expired) return;
     for (Step& step : Steps()) {
-        step.elapsed += seconds;
+        step.elapsed += frameSeconds;
         step.wall += wallSeconds;
         if (step.elapsed <= step.deadline || step.wall <= step.deadline) continue;
         s_expired = true;
         std::string others;
         for (const Step& other : Steps()) {
-            if (&other != &step) others += (others.empty() ? " (meanwhile " : "; ") + other.bot + ": " + other.name;
+            if (&other != &step)
+                others += (others.empty() ? " (meanwhile " : "; ") + other.bot + ": " + other.name;
         }
         if (!others.empty()) others += ")";
-        Log::Error("The " + step.bot + " bot passed its deadline of " + Seconds(step.deadline) + " on the step \"" +
-                   step.name + "\"" + others);
+        Log::Error("The " + step.bot + " bot passed its deadline of " + Seconds(step.deadline) +
+                   " on the step \"" + step.name + "\"" + others);
         Host::RequestQuit(kExitDeadline);
         return;
     }

@@ -1,9 +1,9 @@
 // BotSteps: the one deadline of the command line's bots. Each bot names the step it is on and how long that
 // step may take; a step that outlasts its deadline ends the run with status 1 and a line naming it, so no
-// bot waits forever on a screen that will not answer. Time is the frames' unscaled time: simulated in a
-// headless run, real in a window. When a run is cut short (--frames), the steps still open say what was
-// left. A step also needs as much wall time as its deadline before it expires: a headless run that draws
-// nothing outruns a worker's file read by thousands of frames, and that is no hang.
+// bot waits forever on a screen that will not answer. A step has outlasted its deadline once both the
+// frames' time and the wall clock have passed it: a headless run outpaces the clock while it waits on a
+// download, and a slow (sanitizer) build falls behind it, and neither is a hang. When a run is cut short
+// (--frames), the steps still open say what was left.
 #pragma once
 
 #include <string>
@@ -23,10 +23,9 @@ class BotSteps {
     static void On(std::string_view bot, std::string step, double seconds);
     // `bot` waits on nothing of its own (another bot, or a screen with no deadline of its own).
     static void Off(std::string_view bot);
-    // Advances every open step by one frame of `seconds` that took `wallSeconds` of real time; the first
-    // past its deadline on both clocks ends the run.
-    static void Tick(double seconds, double wallSeconds);
-    static void Tick(double seconds) { Tick(seconds, seconds); }
+    // Advances every open step by one frame of `frameSeconds` that took `wallSeconds`; the first past its
+    // deadline ends the run.
+    static void Tick(double frameSeconds, double wallSeconds);
     // "bot: step" for every open step, joined by "; "; "" when none is open.
     static std::string Open();
     // The step `bot` is on, "" when none.

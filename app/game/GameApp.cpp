@@ -38,6 +38,7 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/RemoteConfigService.h"
 #include "platform/services/Vibration.h"
+#include "platform/store/DataFolderLock.h"
 #include "platform/store/Files.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/UiSystem.h"
@@ -154,8 +155,19 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& asked) {
     // The data folder's tidy-up and the preferences' first open (their creation on a first run) go on a
     // worker while the window opens; nothing touches either before it is done.
     std::future<void> storage;
+    std::unique_ptr<DataFolderLock> lock;
     if (!options.demo) {
         if (!options.dataDir.empty()) Files::SetDataDir(options.dataDir);
+        // Two games on one folder would each write back their own profile over the other's.
+        lock = std::make_unique<DataFolderLock>(Files::DataDir());
+        if (lock->HeldElsewhere()) {
+            Log::Error("The data folder " + Files::DataDir() + " is in use by another running game" +
+                       (lock->Holder() > 0 ? " (process " + std::to_string(lock->Holder()) + ")" : "") +
+                       "; close it first, or start with another --data-dir");
+            return kExitError;
+        }
+        if (!lock->Problem().empty())
+            Log::Info("The data folder cannot be locked (" + lock->Problem() + "); going on without");
         storage = std::async(std::launch::async, [] {
             // A run killed mid-write leaves its temporary beside the file it was replacing.
             for (const std::string& folder : {Files::DataDir(), Storage::Path()}) {

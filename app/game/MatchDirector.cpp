@@ -170,8 +170,9 @@ void MatchDirector::OnUpdate() {
     m_starting = true;
     // A download may take its time-out for each of its files; the menu's own steps are the bot's.
     const int timeout = RemoteConfig::GetInstance() ? RemoteConfig::I().remoteData.downloadTimeOut : 15;
-    BotSteps::On(BotSteps::kMatches, "start match " + std::to_string(m_played + 1) + " of " +
-                 std::to_string(m_options.matches), 3.0 * timeout + 60);
+    BotSteps::On(BotSteps::kMatches,
+                 "start match " + std::to_string(m_played + 1) + " of " + std::to_string(m_options.matches),
+                 3.0 * timeout + 60);
     if (m_options.IsTesting()) {
         StartTestMatch();
     } else if (m_bot) {

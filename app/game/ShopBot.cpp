@@ -118,7 +118,8 @@ std::string ShopBot::WorkLeft() const {
     if (Done()) return "";
     if (m_current >= m_steps.size()) return "closing the shop";
     std::string left;
-    for (std::size_t i = m_current; i < m_steps.size(); ++i) left += (left.empty() ? "" : ",") + m_steps[i].text;
+    for (std::size_t i = m_current; i < m_steps.size(); ++i)
+        left += (left.empty() ? "" : ",") + m_steps[i].text;
     return "shop steps " + left + " not done";
 }
 
@@ -128,8 +129,9 @@ bool ShopBot::WaitForTutorial() {
     if (Profile::Tutorial() != 0) return false;
     const Host* host = Host::Current();
     if (m_quitWhenDone && host && host->Options().headless) {
-        Log::Error("The shop steps wait for the tutorial, which nobody plays in this run: add --skip-tutorial "
-                   "or --autoplay");
+        Log::Error(
+            "The shop steps wait for the tutorial, which nobody plays in this run: add --skip-tutorial "
+            "or --autoplay");
         NextPhase(Phase::Done);
         Host::RequestQuit(BotSteps::kExitDeadline);
         return true;

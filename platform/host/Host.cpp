@@ -202,6 +202,7 @@ int Host::Run(Engine& engine) {
         impl.frameStart = SDL_GetPerformanceCounter();
         float dt = Time::kFixedFrameTime;
         if (!m_options.headless) {
+            if (isIdle && isIdle()) SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
             PumpEvents();
             if (impl.quit) break;
             const Uint64 now = SDL_GetPerformanceCounter();

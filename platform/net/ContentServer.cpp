@@ -1,7 +1,8 @@
 // ContentServer: path resolution and file answers, served by one thread that polls every connection. Each
 // connection has a deadline for its whole request head and for silence in between, so a client that trickles
 // a header line every few seconds, or opens a request and never finishes it, holds nothing for long; and each
-// client address may hold only a few connections at once, so one client cannot take them all. Request paths
+// client address may hold only a few connections at once, so one client cannot take them all (a new one
+// pushes out that client's oldest unfinished request). Request paths
 // are percent-decoded before they are judged, so "%2e%2e" and "%2f" are judged like their plain forms.
 #include "platform/net/ContentServer.h"
 
@@ -96,7 +97,6 @@ std::optional<std::string> ReadFile(const fs::path& file) {
     return data;
 }
 
-
 // Percent-decodes a request path; a '%' not followed by two hex digits stays as it is.
 std::string DecodePath(std::string_view path) {
     auto hex = [](char c) -> int {
@@ -122,15 +122,24 @@ std::string DecodePath(std::string_view path) {
 
 const char* Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 408: return "Request Timeout";
-        case 431: return "Request Header Fields Too Large";
-        case 503: return "Service Unavailable";
-        default: return "Internal Server Error";
+        case 200:
+            return "OK";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Internal Server Error";
     }
 }
 
@@ -216,7 +225,8 @@ struct ContentServer::Impl {
     void Accept(std::vector<Connection>& connections, std::map<std::uint32_t, int>& perPeer);
 };
 
-void ContentServer::Impl::Accept(std::vector<Connection>& connections, std::map<std::uint32_t, int>& perPeer) {
+void ContentServer::Impl::Accept(std::vector<Connection>& connections,
+                                 std::map<std::uint32_t, int>& perPeer) {
     // Everything waiting in the backlog, so a burst does not wait a poll round per connection.
     while (true) {
         sockaddr_in address{};
@@ -224,14 +234,31 @@ void ContentServer::Impl::Accept(std::vector<Connection>& connections, std::map<
         const int fd = ::accept(listenFd, reinterpret_cast<sockaddr*>(&address), &length);
         if (fd < 0) return;
         const std::uint32_t peer = address.sin_addr.s_addr;
-        if (static_cast<int>(connections.size()) >= limits.maxConnections ||
-            perPeer[peer] >= limits.perClient) {
-            // Answered at once and closed: a refused client learns why and holds nothing.
-            const std::string busy = Plain(503);
-            [[maybe_unused]] const auto n = ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            ::close(fd);
+        // Over a limit, the oldest connection still sending its request head (of this client, or of anyone
+        // when the server is full) makes room: a client flooding slow requests pushes out its own, while a
+        // request that arrives whole is answered. With none to push out, the newcomer is told to come back.
+        const bool full = static_cast<int>(connections.size()) >= limits.maxConnections;
+        if (full || perPeer[peer] >= limits.perClient) {
+            Connection* oldest = nullptr;
+            for (Connection& c : connections) {
+                if (c.fd < 0 || !c.out.empty() || (!full && c.peer != peer)) continue;
+                if (!oldest || c.opened < oldest->opened) oldest = &c;
+            }
+            if (!oldest) {
+                const std::string busy = Plain(503);
+                [[maybe_unused]] const auto n =
+                    ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                ::close(fd);
+                ++refused;
+                continue;
+            }
+            const std::string late = Plain(408);
+            [[maybe_unused]] const auto n =
+                ::send(oldest->fd, late.data(), late.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            ::close(oldest->fd);
+            oldest->fd = -1;
+            if (--perPeer[oldest->peer] <= 0) perPeer.erase(oldest->peer);
             ++refused;
-            continue;
         }
         SetNonBlocking(fd);
         ++perPeer[peer];
@@ -250,7 +277,8 @@ void ContentServer::Impl::Loop() {
         fds.clear();
         fds.push_back({wakeRead, POLLIN, 0});
         fds.push_back({listenFd, POLLIN, 0});
-        for (const Connection& c : connections) fds.push_back({c.fd, c.out.empty() ? short(POLLIN) : short(POLLOUT), 0});
+        for (const Connection& c : connections)
+            fds.push_back({c.fd, c.out.empty() ? short(POLLIN) : short(POLLOUT), 0});
         // Wake at least every 100 ms to close connections past their deadlines.
         if (::poll(fds.data(), fds.size(), 100) < 0 && errno != EINTR) break;
         if (fds[0].revents & POLLIN) break;  // Stop()
@@ -261,6 +289,7 @@ void ContentServer::Impl::Loop() {
         const std::size_t polled = fds.size() - 2;
         for (std::size_t i = 0; i < connections.size(); ++i) {
             Connection& c = connections[i];
+            if (c.fd < 0) continue;  // pushed out by a newcomer
             const short events = i < polled ? fds[i + 2].revents : 0;
             bool close = false;
             if (c.out.empty()) {
@@ -375,7 +404,8 @@ void ContentServer::Stop() {
         *fd = -1;
     }
     if (const long refused = m_impl->refused; refused > 0)
-        Log::Info("Content server refused " + std::to_string(refused) + " connection(s) over its limits");
+        Log::Info("Content server dropped or refused " + std::to_string(refused) +
+                  " connection(s) over its limits");
     m_impl->running = false;
     m_impl->port = 0;
 }

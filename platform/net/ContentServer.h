@@ -18,7 +18,7 @@ class ContentServer {
         double headSeconds = 10;    // the whole request head must arrive within this
         double idleSeconds = 5;     // silence allowed while reading a request or writing its answer
         int perClient = 16;         // connections one client address may hold at once
-        int maxConnections = 1000;  // in all; beyond them new ones are answered 503 and closed
+        int maxConnections = 1000;  // in all
         std::size_t maxHeadBytes = 8192;
     };
 

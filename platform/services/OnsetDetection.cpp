@@ -1,5 +1,7 @@
 #include "platform/services/OnsetDetection.h"
 
+#include "platform/audio/Mp3Decoder.h"
+
 #include <aubio/aubio.h>
 
 #include <algorithm>
@@ -32,7 +34,103 @@ MonoSignal MonoSignal::FromPcm(const PcmData& mono) {
     return s;
 }
 
+MonoSignal MonoSignal::FromFile(const std::string& path, bool halfRate, std::string& error) {
+    MonoSignal s;
+    std::shared_ptr<const ByteSource> source = ByteSource::FromFile(path, Mp3Decoder::kMaxFileBytes, error);
+    if (!source) return s;
+    Mp3Output output;
+    output.channels = 1;
+    output.encoding = MPG123_ENC_FLOAT_32;
+    output.halfRate = halfRate;
+    std::unique_ptr<Mp3Handle> mp3 = Mp3Handle::Open(std::move(source), output, error);
+    if (!mp3) {
+        error += ": " + path;
+        return s;
+    }
+    // The length to analyse: the Info tag's, or a walk over the frame headers (no decoding) without one.
+    std::int64_t frames = mp3->TagLength();
+    if (frames <= 0) {
+        if (mpg123_scan(mp3->Get()) == MPG123_OK)
+            frames = static_cast<std::int64_t>(mpg123_length(mp3->Get()));
+        if (frames <= 0) {
+            error = "not an MP3 file (no audio frames found): " + path;
+            return s;
+        }
+    }
+    if (static_cast<double>(frames) > Mp3Decoder::kMaxSeconds * static_cast<double>(mp3->Rate())) {
+        error = "the audio is longer than 30 minutes: " + path;
+        return s;
+    }
+    s.m_rate = static_cast<int>(mp3->Rate());
+    s.m_frames = frames;
+    s.m_mp3 = std::move(mp3);
+    s.m_block.resize(8192);
+    s.m_path = path;
+    return s;
+}
+
+bool MonoSignal::Refill() {
+    if (m_ended) return false;
+    std::string error;
+    const long frames = m_mp3->Read(m_block.data(), m_block.size() * sizeof(float), m_ended, error);
+    if (frames < 0) {
+        m_error = error + ": " + m_path;
+        m_ended = true;
+        return false;
+    }
+    m_blockAt = 0;
+    m_blockEnd = static_cast<std::size_t>(frames);
+    m_decoded += frames;
+    // Past the length analysed nothing is read, so a stream longer than its tag says stops here.
+    if (m_decoded >= m_frames + static_cast<std::int64_t>(m_block.size())) m_ended = true;
+    if (m_ended && m_error.empty()) {
+        if (m_decoded == 0) {
+            m_error = "not an MP3 file (no audio frames decoded): " + m_path;
+        } else if (m_decoded + 1152 < m_frames) {
+            m_error = "the MP3 file is truncated (" + std::to_string(m_decoded) + " of " +
+                      std::to_string(m_frames) + " samples): " + m_path;
+        }
+    }
+    return frames > 0 || !m_ended;
+}
+
 void MonoSignal::Read(std::int64_t start, float* out, std::size_t count) {
+    if (m_mp3) {
+        // In time order only: a request before what was already read gets silence for that part.
+        std::size_t i = 0;
+        while (i < count) {
+            if (m_blockAt == m_blockEnd && !Refill()) break;
+            if (m_blockAt == m_blockEnd) continue;
+            const std::int64_t want = start + static_cast<std::int64_t>(i);
+            const auto available = static_cast<std::int64_t>(m_blockEnd - m_blockAt);
+            if (m_next < want) {
+                const std::int64_t skip = std::min(available, want - m_next);
+                m_blockAt += static_cast<std::size_t>(skip);
+                m_next += skip;
+                continue;
+            }
+            if (m_next > want) {
+                const auto gap = static_cast<std::size_t>(
+                    std::min<std::int64_t>(m_next - want, static_cast<std::int64_t>(count - i)));
+                std::fill(out + i, out + i + gap, 0.0f);
+                i += gap;
+                continue;
+            }
+            const auto n = static_cast<std::size_t>(
+                std::min<std::int64_t>(available, static_cast<std::int64_t>(count - i)));
+            std::copy(m_block.begin() + static_cast<std::ptrdiff_t>(m_blockAt),
+                      m_block.begin() + static_cast<std::ptrdiff_t>(m_blockAt + n), out + i);
+            m_blockAt += n;
+            m_next += static_cast<std::int64_t>(n);
+            i += n;
+        }
+        // Past the stream's end, and past the length analysed, silence.
+        std::fill(out + i, out + count, 0.0f);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (start + static_cast<std::int64_t>(k) >= m_frames) out[k] = 0.0f;
+        }
+        return;
+    }
     if (m_clip) {
         // Both channels, and at half rate both frames of a pair, averaged: a cheap low-pass before the
         // decimation. The reader gives silence past the clip's end.
@@ -160,11 +258,11 @@ constexpr uint_t kWindow = 512;  // 21 ms
 constexpr uint_t kHop = 256;     // 10.7 ms
 constexpr float kCompression = 10.0f;
 constexpr std::size_t kLag = 2;
-constexpr double kMedianSeconds = 0.1;  // half width of the local median
-constexpr double kDelta = 0.07;         // confident: above the median by this share of the loud level
-constexpr double kGridDelta = 0.03;     // on the grid, this share is enough
-constexpr double kHighBandHz = 5000.0;  // the top bands, where soft hats stand clear of the melody
-constexpr double kHighGridDelta = 0.03; // on the grid, for the top bands' own flux
+constexpr double kMedianSeconds = 0.1;   // half width of the local median
+constexpr double kDelta = 0.07;          // confident: above the median by this share of the loud level
+constexpr double kGridDelta = 0.03;      // on the grid, this share is enough
+constexpr double kHighBandHz = 5000.0;   // the top bands, where soft hats stand clear of the melody
+constexpr double kHighGridDelta = 0.03;  // on the grid, for the top bands' own flux
 constexpr double kGridTolerance = 0.008;
 constexpr double kLevelPercentile = 0.99;
 constexpr int kPeakHalfWidth = 3;  // frames a peak must top on each side
@@ -176,12 +274,12 @@ constexpr int kPitchBandsPerOctave = 24;
 constexpr std::size_t kPitchHops = 2;  // hops per pitch frame (21 ms)
 constexpr std::size_t kPitchLag = 4;   // pitch frames: 85 ms back
 constexpr float kPitchCompression = 10.0f;
-constexpr double kPitchFactor = 3.0;   // in a groove, a pitched rise counts at this many times its passage
+constexpr double kPitchFactor = 3.0;  // in a groove, a pitched rise counts at this many times its passage
 constexpr double kPitchDelta = 0.05;
-constexpr double kPitchSearch = 0.1;   // seconds before the pitched peak searched for the note's start
-constexpr double kPitchApart = 0.06;   // closer to a percussive onset than this, it is that onset
+constexpr double kPitchSearch = 0.1;  // seconds before the pitched peak searched for the note's start
+constexpr double kPitchApart = 0.06;  // closer to a percussive onset than this, it is that onset
 // Soft pieces.
-constexpr double kSoftPeakiness = 10.0;   // loud flux / median flux below which a piece is soft
+constexpr double kSoftPeakiness = 10.0;    // loud flux / median flux below which a piece is soft
 constexpr double kSlowLocalSeconds = 1.5;  // half width of the passage a soft note is judged against
 constexpr double kSlowPeakSeconds = 0.12;  // a soft onset tops its neighbours this far each side
 constexpr double kSlowFactor = 2.5;        // times the passage's median
@@ -228,18 +326,20 @@ inline float FastLog1p(float x) {
 // Triangular bands spaced evenly in pitch over the spectrum's bins: each a few bins wide at the top, one bin
 // at the bottom, where bins are wider than a band.
 struct Bands {
-    std::vector<std::size_t> first;             // per band, its first bin
-    std::vector<std::vector<float>> weights;    // per band, from its first bin on
+    std::vector<std::size_t> first;           // per band, its first bin
+    std::vector<std::vector<float>> weights;  // per band, from its first bin on
 
     Bands(double rate, std::size_t window, double lowestHz, double highestHz, int perOctave) {
         const double binHz = rate / static_cast<double>(window);
         const double top = std::min(highestHz, rate * 0.48);
         std::vector<double> centres;
-        for (double hz = lowestHz; hz < top; hz *= std::pow(2.0, 1.0 / perOctave)) centres.push_back(hz / binHz);
+        for (double hz = lowestHz; hz < top; hz *= std::pow(2.0, 1.0 / perOctave))
+            centres.push_back(hz / binHz);
         std::ptrdiff_t lastSingle = -1;
         for (std::size_t i = 1; i + 1 < centres.size(); ++i) {
             const double lo = centres[i - 1], mid = centres[i], hi = centres[i + 1];
-            const auto a = static_cast<std::size_t>(std::ceil(lo)), b = static_cast<std::size_t>(std::floor(hi));
+            const auto a = static_cast<std::size_t>(std::ceil(lo)),
+                       b = static_cast<std::size_t>(std::floor(hi));
             std::vector<float> w;
             for (std::size_t k = a; k <= b; ++k) {
                 const double x = static_cast<double>(k);
@@ -275,21 +375,24 @@ struct Frames {
 // sound still shows as one rise. Fed every kPitchHops hops.
 class PitchFlux {
   public:
-    static constexpr uint_t kWindow = 2048;
+    static constexpr uint_t kWindow =
+        2048;  // input samples; read at half their rate, nothing above 5 kHz counts
+    static constexpr uint_t kFft = kWindow / 2;
     PitchFlux(double rate)
-        : m_fft(new_aubio_fft(kWindow)),
-          m_spectrum(new_cvec(kWindow)),
-          m_frame(new_fvec(kWindow)),
-          m_complex(new_fvec(kWindow)),
-          m_bands(rate, kWindow, kPitchLowestHz, kPitchHighestHz, kPitchBandsPerOctave),
+        : m_fft(new_aubio_fft(kFft)),
+          m_spectrum(new_cvec(kFft)),
+          m_frame(new_fvec(kFft)),
+          m_complex(new_fvec(kFft)),
+          m_bands(rate / 2.0, kFft, kPitchLowestHz, kPitchHighestHz, kPitchBandsPerOctave),
           m_history(kPitchLag + 1, std::vector<float>(m_bands.Size(), 0.0f)),
-          m_hann(kWindow) {
-        for (std::size_t i = 0; i < kWindow; ++i)
-            m_hann[i] = 0.5f - 0.5f * static_cast<float>(std::cos(2.0 * std::numbers::pi * i / kWindow));
+          m_hann(kFft) {
+        for (std::size_t i = 0; i < kFft; ++i)
+            m_hann[i] = 0.5f - 0.5f * static_cast<float>(std::cos(2.0 * std::numbers::pi * i / kFft));
     }
     // The newest kWindow samples.
     float Next(const float* samples) {
-        for (std::size_t i = 0; i < kWindow; ++i) m_frame->data[i] = samples[i] * m_hann[i];
+        for (std::size_t i = 0; i < kFft; ++i)
+            m_frame->data[i] = 0.5f * (samples[2 * i] + samples[2 * i + 1]) * m_hann[i];
         aubio_fft_do_complex(m_fft.get(), m_frame.get(), m_complex.get());
         aubio_fft_get_norm(m_complex.get(), m_spectrum.get());
         std::vector<float>& current = m_history[m_slot];
@@ -441,7 +544,8 @@ bool Steady(const std::vector<Onset>& onsets, double period) {
         std::vector<Onset> some;
         for (const Onset& o : onsets) {
             const double at = (o.timestamp - first) / std::max(span, 1e-9);
-            if (at >= static_cast<double>(part) / kParts && at <= static_cast<double>(part + 1) / kParts) some.push_back(o);
+            if (at >= static_cast<double>(part) / kParts && at <= static_cast<double>(part + 1) / kParts)
+                some.push_back(o);
         }
         if (some.size() < kMinOnsets) continue;
         ++checked;
@@ -558,7 +662,8 @@ std::vector<Onset> PickSlowPeaks(const Frames& slow, double factor, double delta
             peak = k < i ? other < v : k == i || other <= v;
         }
         if (!peak) continue;
-        window.assign(slow.odf.begin() + std::max(0, i - localHalf), slow.odf.begin() + std::min(n, i + localHalf + 1));
+        window.assign(slow.odf.begin() + std::max(0, i - localHalf),
+                      slow.odf.begin() + std::min(n, i + localHalf + 1));
         const auto mid = window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2);
         std::nth_element(window.begin(), mid, window.end());
         if (v < factor * *mid + delta * level) continue;
@@ -591,7 +696,9 @@ RhythmAnalysis ChartingOnsets(const Frames& f, const Frames& slow, double clipLe
             const bool near = std::any_of(result.onsets.begin(), result.onsets.end(), [t](const Onset& o) {
                 return std::fabs(o.timestamp - t) < kPitchApart;
             });
-            if (!near) added.push_back({static_cast<float>(std::max(0.0, t)), 0.0f, f.odf[static_cast<std::size_t>(best)]});
+            if (!near)
+                added.push_back(
+                    {static_cast<float>(std::max(0.0, t)), 0.0f, f.odf[static_cast<std::size_t>(best)]});
         }
         result.onsets.insert(result.onsets.end(), added.begin(), added.end());
         std::sort(result.onsets.begin(), result.onsets.end(),
@@ -626,9 +733,10 @@ RhythmAnalysis ChartingOnsets(const Frames& f, const Frames& slow, double clipLe
                   [](const Onset& a, const Onset& b) { return a.strength > b.strength; });
         for (const Onset& c : candidates) {
             if (!grid.OnSlot(c.timestamp) || near(c.timestamp)) continue;
-            onsets.insert(std::upper_bound(onsets.begin(), onsets.end(), c,
-                                           [](const Onset& a, const Onset& b) { return a.timestamp < b.timestamp; }),
-                          c);
+            onsets.insert(
+                std::upper_bound(onsets.begin(), onsets.end(), c,
+                                 [](const Onset& a, const Onset& b) { return a.timestamp < b.timestamp; }),
+                c);
         }
     }
     std::erase_if(result.onsets, [clipLength](const Onset& o) { return o.timestamp > clipLength; });

@@ -207,7 +207,8 @@ void Process(State& s) {
     d.worldPosition = camera ? camera->ScreenToWorld({d.position.x, d.position.y, 0}) : Vec3{};
     d.worldPosition.z = 0;
 
-    // The layer above decides at the press, for the whole press: a drag that leaves a panel stays the panel's.
+    // The layer above decides at the press, for the whole press: a drag that leaves a panel stays the
+    // panel's.
     if (down) s.captured = s.capture && s.capture();
     const bool captured = s.captured || (!held && !up && !down && s.capture && s.capture());
     const bool tracking = !captured && (Input::PointerPresent() || down || up);

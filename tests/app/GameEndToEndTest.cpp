@@ -60,12 +60,27 @@ TEST_F(GameEndToEnd, APerfectRunFinishesTheSongAndPaysOut) {
     const Outcome run = Beatfall("--autoplay P --mode Normal --skip-tutorial");
     ASSERT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 2u);
-    // 1 + 2 + ... + 6 points, three stars, all 40 reward points.
-    const json expected = {
-        {"event", "match"}, {"song", "clicks"},   {"mode", "Normal"}, {"result", "finished"},
-        {"points", 21},     {"stars", 3},         {"health", 3},      {"beats", 6},
-        {"perfect", 6},     {"great", 0},         {"miss", 0},        {"maxCombo", 6},
-        {"coins", 40},      {"endlessPasses", 0}, {"gun", 0},         {"tile", 0}};
+    // 1 + 2 + ... + 6 points, three stars, all 40 reward points. The gun waits under every beat, so each is
+    // caught as it enters the gun's band, some 33 ms ahead of its time, dead centre.
+    const json expected = {{"event", "match"},
+                           {"song", "clicks"},
+                           {"mode", "Normal"},
+                           {"result", "finished"},
+                           {"points", 21},
+                           {"stars", 3},
+                           {"health", 3},
+                           {"beats", 6},
+                           {"perfect", 6},
+                           {"great", 0},
+                           {"miss", 0},
+                           {"maxCombo", 6},
+                           {"coins", 40},
+                           {"endlessPasses", 0},
+                           {"gun", 0},
+                           {"tile", 0},
+                           {"accuracy", 100.0},
+                           {"timing", {0, 6, 0, 0, 0}},
+                           {"position", {0, 0, 6, 0, 0}}};
     EXPECT_EQ(run.lines[0], expected);
     // The player gets a fifth of the 21 points (4) and the gift box the rest (17), on top of the coins.
     EXPECT_EQ(run.lines[1], (json{{"event", "exit"}, {"totalPoint", 44}, {"giftPoint", 17}}));

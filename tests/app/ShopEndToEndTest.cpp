@@ -31,9 +31,9 @@ class ShopEndToEnd : public test::ProgramFixture {
         const std::string audio = std::string(BF_TEST_BINARY_DIR) + "/test-audio/clicks.mp3";
         test::ProgramRun run = test::RunProgram(
             std::string(BF_TEST_BINARY_DIR) + "/app/beatfall --headless --seed 5 --data-dir " +
-            (dir / "data").string() + " --test-audio " + audio + " --test-chart " + (dir / "chart.json").string() +
-            " --frames 20000 --size 270x480 " + (skipTutorial ? "--skip-tutorial " : "") + arguments + " 2>" +
-            (dir / "log").string());
+            (dir / "data").string() + " --test-audio " + audio + " --test-chart " +
+            (dir / "chart.json").string() + " --frames 20000 --size 270x480 " +
+            (skipTutorial ? "--skip-tutorial " : "") + arguments + " 2>" + (dir / "log").string());
         std::ifstream in(dir / "log");
         log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return run;

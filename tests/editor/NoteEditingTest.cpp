@@ -149,11 +149,29 @@ TEST_F(NoteEditingTest, DraggingFollowsATenthOfTheWayAndKeepsTheListOrder) {
     EXPECT_NEAR(At(0).GetTransform().Position().x, x0 + 3, 1e-4);
 }
 
+TEST_F(NoteEditingTest, ARetypeOrALengthIsAnUnsavedEditThatUndoes) {
+    const std::string chart = (dir / "c.json").string();
+    Files::WriteBytes(chart, R"({"m_Data":[{"timestamp":0.5},{"timestamp":1}]})");
+    timeline->OnClickLoadJson();
+    timeline->FileSelected(chart);
+    ASSERT_FALSE(timeline->HasUnsavedChanges());
+    loader->SetNoteTypeSpecial();
+    EXPECT_TRUE(timeline->HasUnsavedChanges());  // closing asks, the autosave keeps it
+    EXPECT_EQ(At(0).TypeColor(), Color::Hex(0xFF5D00));
+    loader->AddLength();
+    loader->Undo();
+    EXPECT_EQ(loader->NoteAt(0).length, 0);
+    loader->Undo();
+    EXPECT_EQ(loader->NoteAt(0).type, TypeNote::N);
+    EXPECT_EQ(At(0).TypeColor(), Color::Hex(0xFFFFFF));
+}
+
 TEST_F(NoteEditingTest, ALongChartHasMarkersOnlyNearTheCameraAndTheyFollowIt) {
     // 200 000 notes 0.1 s apart, listed latest first, so the list is not its own time order.
     constexpr int kCount = 200'000;
     std::vector<Note> chart(kCount);
-    for (int i = 0; i < kCount; ++i) chart[static_cast<std::size_t>(i)].timestamp = 0.1f * static_cast<float>(kCount - 1 - i);
+    for (int i = 0; i < kCount; ++i)
+        chart[static_cast<std::size_t>(i)].timestamp = 0.1f * static_cast<float>(kCount - 1 - i);
     Timeline::Max = 20000;
     loader->CreateNode(chart);
     const auto markersNearTheCamera = [&] {
@@ -163,7 +181,8 @@ TEST_F(NoteEditingTest, ALongChartHasMarkersOnlyNearTheCameraAndTheyFollowIt) {
             const NoteUI* marker = loader->MarkerOf(i);
             if (!marker) continue;
             ++bound;
-            EXPECT_FLOAT_EQ(marker->GetTransform().Position().x, Timeline::Speed * loader->NoteAt(i).timestamp);
+            EXPECT_FLOAT_EQ(marker->GetTransform().Position().x,
+                            Timeline::Speed * loader->NoteAt(i).timestamp);
             EXPECT_GE(marker->GetTransform().Position().x, view.x - view.w);
             EXPECT_LE(marker->GetTransform().Position().x, view.x + 2 * view.w);
         }

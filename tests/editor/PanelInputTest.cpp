@@ -119,5 +119,34 @@ TEST_F(PanelInputTest, PlayFromNoteIsTheTimelinesPlayWhicheverWayTheSongCameIn) 
     EXPECT_TRUE(timeline->PlayInteractable());
 }
 
+TEST_F(PanelInputTest, AFileNameInAnotherScriptIsDrawnWithItsOwnCharacters) {
+    const std::string name = "曲のテスト — Ünïcode Песня.mp3";
+    EXPECT_FALSE(Gui::HasGlyphs("曲のテスト"));
+    timeline->OnClickLoadAudio();
+    timeline->OnImportAudioCompleted({"/songs/" + name, Silence(1), ""});
+    Step(2);
+    EXPECT_TRUE(Gui::HasGlyphs(name));
+}
+
+TEST_F(PanelInputTest, ThePanelsAreIdleOnlyWhileNothingMoves) {
+    EXPECT_TRUE(panels->Idle());
+    timeline->OnClickLoadAudio();
+    timeline->OnImportAudioCompleted({"/songs/a.mp3", Silence(5), ""});
+    timeline->Play();
+    EXPECT_FALSE(panels->Idle());
+    timeline->Stop();
+    EXPECT_TRUE(panels->Idle());
+    loader->AnalyzeData(&timeline->Audio(), "/songs/a.mp3");
+    EXPECT_FALSE(panels->Idle());
+    Step(5);
+    EXPECT_TRUE(panels->Idle());
+    ScriptedInput::Press({600, 300});
+    Step();
+    EXPECT_FALSE(panels->Idle());  // a press may become a drag at any frame
+    ScriptedInput::Release();
+    Step();
+    EXPECT_TRUE(panels->Idle());
+}
+
 }  // namespace
 }  // namespace bf::test

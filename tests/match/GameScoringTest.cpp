@@ -33,18 +33,33 @@ class GameScoringTest : public GameFixture {
     Subscription m_record;
 };
 
-TEST_F(GameScoringTest, PerfectHitsCountTheComboAndAGreatResetsIt) {
-    Start();
-    Load(Mode::Normal, EvenChart(6));
-    RecordPoints();
-    PressPrompt();
-    PlayToResults("PPPPGP");
-    // 1 + 2 + 3 + 4, then a great scores 1 and breaks the combo, so the next perfect scores 1 again.
-    EXPECT_EQ(m_points, (std::vector<int>{1, 3, 6, 10, 11, 12}));
-    EXPECT_EQ(game->Stats().perfect, 5);
-    EXPECT_EQ(game->Stats().great, 1);
-    EXPECT_EQ(game->Stats().maxCombo, 4);
-    EXPECT_EQ(Finish().PointForPlayer() + Finish().PointInGiftBox(), 12);
+TEST_F(GameScoringTest, PerfectHitsCountTheComboAndAGreatOrAMissResetsIt) {
+    struct Case {
+        const char* pattern;
+        std::vector<int> points;  // after every hit
+        int perfect, great, miss, maxCombo;
+    };
+    const std::vector<Case> cases = {
+        // 1 + 2 + 3 + 4, then a great scores 1 and breaks the combo, so the next perfect scores 1 again.
+        {"PPPPGP", {1, 3, 6, 10, 11, 12}, 5, 1, 0, 4},
+        // A miss scores nothing and breaks the combo as well: the perfect after it counts 1 again.
+        {"PPMPPP", {1, 3, 4, 6, 9}, 5, 0, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        if (&c != &cases.front()) NextCase();
+        Start();
+        Load(Mode::Normal, EvenChart(6));
+        RecordPoints();
+        PressPrompt();
+        PlayToResults(c.pattern);
+        EXPECT_EQ(m_points, c.points);
+        EXPECT_EQ(game->Stats().perfect, c.perfect);
+        EXPECT_EQ(game->Stats().great, c.great);
+        EXPECT_EQ(game->Stats().miss, c.miss);
+        EXPECT_EQ(game->Stats().maxCombo, c.maxCombo);
+        EXPECT_EQ(Finish().PointForPlayer() + Finish().PointInGiftBox(), c.points.back());
+    }
 }
 
 TEST_F(GameScoringTest, HeldBeatsScoreByTheDistanceWhenTheHoldCompletes) {
@@ -173,6 +188,27 @@ TEST_F(GameScoringTest, AVideoThatEndsAfterThePlayerLeftRevivesNothing) {
     EXPECT_FALSE(game->IsInGame());
     EXPECT_FALSE(hud->Content()->ActiveInHierarchy());
     EXPECT_TRUE(UI::I().listSongLoader->IsShown());
+}
+
+TEST_F(GameScoringTest, AVideoThatEndsWhileAReplayIsOnItsWayRevivesNothing) {
+    Start();
+    Load(Mode::Hard, EvenChart(3));
+    PressPrompt();
+    ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return ResultsShown(); }));
+    int revived = 0;
+    Subscription revive = Game::onRemoveAllMissedBeat.Subscribe([&revived] { ++revived; });
+    Tap(Finish().m_buttonContinue);
+    ASSERT_TRUE(AdsService::IsShowing());
+    // Declined, then replay just before the video ends: the match is stopped but no longer the lost one when
+    // the video's success arrives (the video covers the screen, so the buttons' steps are taken directly).
+    Finish().NoThanksButton();
+    Step(static_cast<int>(AdsService::kRewardedSeconds * 60) - 12);
+    Finish().ReplayButton();
+    ASSERT_TRUE(StepUntil([] { return !AdsService::IsShowing(); }, 60));
+    EXPECT_EQ(revived, 0);
+    ASSERT_TRUE(StepUntil([this] { return hud->TouchType() == TouchToStartType::FromBegining; }, 60));
+    EXPECT_EQ(game->HealthInMatch(), 1) << "a fresh match, not a revived one";
+    EXPECT_EQ(revived, 0);
 }
 
 TEST_F(GameScoringTest, AFailedReviveVideoLeavesTheResultsInCharge) {

@@ -8,6 +8,7 @@
 #include "catalogue/RemoteConfig.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundFx.h"
+#include "match/Game.h"
 #include "menus/GunCellShop.h"
 #include "menus/IAPAds.h"
 #include "menus/ItemRandom.h"
@@ -120,6 +121,28 @@ TEST_F(ShopTest, PressingCellsPlaysTheirSoundAndOnlyUnlockedOnesMoveTheSelection
     EXPECT_FLOAT_EQ(GunCell(3).image->Alpha(), 0.8f);
     EXPECT_FLOAT_EQ(GunCell(0).image->Alpha(), 0.3f);
     EXPECT_EQ(shop->GetGunSelected(), &shop->gunShopData.items[3]);
+}
+
+TEST_F(ShopTest, UnderTheUnlockAllSwitchLockedCellsOfBothKindsLookSoundAndSelectAsUnlocked) {
+    Game& game = engine->ActiveScene().CreateObject("Game").AddComponent<Game>();
+    game.SetEnabled(false);  // only its switch is read here
+    game.isunlockAll = true;  // set after the grids were drawn: each press below redraws its grid
+    Open(true);
+    Press(&GunCell(3).GetGameObject());
+    EXPECT_EQ(LastSound(), "ShopSelect");
+    EXPECT_EQ(Profile::GetCurrentGunSelected(), 3);
+    EXPECT_FLOAT_EQ(GunCell(3).image->Alpha(), 0.8f) << "the chosen gun shows as chosen";
+    EXPECT_TRUE(GunCell(3).m_outline->ActiveSelf());
+    EXPECT_FALSE(GunCell(3).m_uiEffectBorder->Enabled());
+    EXPECT_FALSE(GunCell(4).m_uiEffectBorder->Enabled()) << "every locked gun shows as selectable";
+
+    Press(&shop->m_toggleTile->GetGameObject());
+    Press(&TileCell(2).GetGameObject());
+    EXPECT_EQ(LastSound(), "ShopSelect");
+    EXPECT_EQ(Profile::GetCurrentTileSelected(), 2);
+    EXPECT_FLOAT_EQ(TileCell(2).image->Alpha(), 1.0f);
+    EXPECT_TRUE(TileCell(2).m_outline->ActiveSelf());
+    EXPECT_FALSE(TileCell(2).m_uiEffect->Enabled());
 }
 
 TEST_F(ShopTest, TheLastLockedGunIsWonForExactlyThePriceAndSavedBeforeTheReveal) {

@@ -338,7 +338,9 @@ std::vector<std::uint8_t> WriteMidi(const CorpusSong& song) {
     // its own key; otherwise its late release would silence the repeat.
     std::vector<MidiNote> notes = song.notes;
     std::stable_sort(notes.begin(), notes.end(), [](const MidiNote& a, const MidiNote& b) {
-        return a.channel != b.channel ? a.channel < b.channel : a.key != b.key ? a.key < b.key : a.beat < b.beat;
+        return a.channel != b.channel ? a.channel < b.channel
+               : a.key != b.key       ? a.key < b.key
+                                      : a.beat < b.beat;
     });
     for (std::size_t i = 0; i + 1 < notes.size(); ++i) {
         const MidiNote& next = notes[i + 1];

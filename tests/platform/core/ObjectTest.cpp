@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
@@ -80,6 +82,28 @@ TEST(EventTest, SubscriptionEndsWithItsOwnerAndOutlivesTheEventSafely) {
     }
     EXPECT_FALSE(orphan.Active());
     orphan.Reset();
+}
+
+// A member subscription is often replaced by assigning a new one: the handler it held must stop at once, or a
+// listener keeps hearing an event it has left (and may be called after its own destruction).
+TEST(EventTest, AssigningOverASubscriptionEndsTheOneItHeld) {
+    Event<> event;
+    int old = 0, fresh = 0, moved = 0;
+    Subscription held = event.Subscribe([&] { ++old; });
+    held = event.Subscribe([&] { ++fresh; });
+    event();
+    EXPECT_EQ(old, 0);
+    EXPECT_EQ(fresh, 1);
+    EXPECT_EQ(event.SubscriberCount(), 1u);
+
+    Subscription other = event.Subscribe([&] { ++moved; });
+    held = std::move(other);
+    event();
+    EXPECT_EQ(fresh, 1) << "the replaced handler still runs";
+    EXPECT_EQ(moved, 1);
+    EXPECT_FALSE(other.Active());  // NOLINT(bugprone-use-after-move): a moved-from subscription is empty
+    EXPECT_TRUE(held.Active());
+    EXPECT_EQ(event.SubscriberCount(), 1u);
 }
 
 // A running handler's closure must stay put while it adds subscriptions, and its event may die under it.

@@ -209,12 +209,13 @@ TEST_F(ContentServerTest, StartFailsCleanlyAndRestartsOnAGivenPort) {
     EXPECT_EQ(Fetch("/SongData/ListSong.json").Error(), "");
 }
 
-// 300 clients hold requests they never finish, 15 from each of 20 addresses: a normal request is still
-// answered at once.
+// 300 clients hold requests they never finish, 15 from each of 20 addresses, and 40 more from the normal
+// client's own address: a normal request is still answered at once.
 TEST_F(ContentServerTest, ANormalRequestIsAnsweredWhileThreeHundredSlowClientsAreConnected) {
     std::vector<std::unique_ptr<Client>> slow;
-    for (int i = 0; i < 300; ++i) {
-        slow.push_back(std::make_unique<Client>("127.0.0." + std::to_string(2 + i / 15), m_server.Port()));
+    for (int i = 0; i < 340; ++i) {
+        const std::string from = i < 300 ? "127.0.0." + std::to_string(2 + i / 15) : "127.0.0.1";
+        slow.push_back(std::make_unique<Client>(from, m_server.Port()));
         ASSERT_TRUE(slow.back()->Ok()) << i;
         ASSERT_TRUE(slow.back()->Send(kPartialHead));
     }
@@ -239,15 +240,20 @@ TEST_F(ContentServerTest, SlowAndGreedyClientsAreCutOff) {
     ASSERT_TRUE(m_server.Start(m_content.string(), 0));
     const int port = m_server.Port();
 
-    // A third connection from one address is refused at once; another address is served.
-    Client a("127.0.0.5", port), b("127.0.0.5", port), c("127.0.0.5", port);
+    // One address holds two connections at most: a third, whole request pushes out the oldest unfinished
+    // one and is answered.
+    Client a("127.0.0.5", port), b("127.0.0.5", port);
+    ASSERT_TRUE(a.Send(kPartialHead) && b.Send(kPartialHead));
+    b.Read(0.05);  // both accepted before the third
+    Client c("127.0.0.5", port);
+    ASSERT_TRUE(c.Send(std::string(kPartialHead) + "\r\n"));
     bool closed = false;
-    EXPECT_NE(c.Read(1.0, &closed).find(" 503 "), std::string::npos);
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(RawHttpClient::Request(port, "GET", "/SongData/ListSong.json").status, 200);
+    EXPECT_NE(c.Read(1.0, &closed).find(" 200 "), std::string::npos);
+    EXPECT_NE(a.Read(0.1, &closed).find(" 408 "), std::string::npos);
+    EXPECT_TRUE(closed) << "the oldest went";
 
-    // Silent, the two are dropped after the idle time; a head trickled faster than that, at the deadline.
-    EXPECT_NE(a.Read(1.0, &closed).find(" 408 "), std::string::npos);
+    // Silent, a connection is dropped after the idle time; a head trickled faster than that, at the deadline.
+    EXPECT_NE(b.Read(1.0, &closed).find(" 408 "), std::string::npos);
     EXPECT_TRUE(closed);
     Client trickle("127.0.0.6", port);
     const auto started = std::chrono::steady_clock::now();
@@ -259,10 +265,6 @@ TEST_F(ContentServerTest, SlowAndGreedyClientsAreCutOff) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     EXPECT_NE(answer.find(" 408 "), std::string::npos) << answer;
     EXPECT_LT(took.count(), 1.5);
-
-    // Once they are gone the address may connect again.
-    b.Read(1.0);
-    EXPECT_EQ(RawHttpClient::Request(port, "GET", "/SongData/ListSong.json").status, 200);
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/GraphicsBackend.h"
+#include "platform/render/PngWriter.h"
 #include "platform/render/Texture.h"
 
 namespace bf {
@@ -363,6 +366,60 @@ TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
         EXPECT_TRUE(pictures[0].Data() == pictures[1].Data())
             << "at " << c.dest.x << "," << c.dest.y << (c.how.additive ? " additive" : " blended")
             << (c.clip ? " clipped" : "");
+    }
+}
+
+// A PNG of the given size: written by the game's own writer, so a real file of each kind.
+std::vector<std::uint8_t> PngOf(int width, int height, Rgba8 colour) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bf_budget_" + std::to_string(::getpid()) + ".png"))
+            .string();
+    EXPECT_TRUE(PngWriter::Save(Bitmap(width, height, colour), path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+TEST(TextureLoading, AnImageIsDecodedWithinItsPixelBudgetScaledDownOrRefused) {
+    // Only the header of an 8192 x 8192 PNG (a real one is some 260 KB and decodes to 256 MiB): refused
+    // before any decoding, which would otherwise fail on the missing data instead.
+    std::vector<std::uint8_t> header{
+        0x89, 'P',  'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,  // signature
+        0,    0,    0,   13,  'I',  'H',  'D',  'R',  0, 0, 0x20, 0, 0,
+        0,    0x20, 0,   8,   6,    0,    0,    0,    0, 0, 0,    0,  // depth, colour, methods, CRC
+        0,    0,    0,   0,   'I',  'E',  'N',  'D',  0, 0, 0,    0};
+    for (const std::size_t budget : {Texture::kMaxPixels, std::size_t{1} << 20}) {
+        std::string error;
+        EXPECT_EQ(Texture::FromImageWithin(header, budget, 256, &error), nullptr);
+        EXPECT_NE(error.find("8192x8192 is over the budget"), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_EQ(Texture::FromImage(header, &error), nullptr) << "every image has the general budget";
+
+    struct Case {
+        int width, height;
+        int wantWidth, wantHeight;  // 0: refused
+    };
+    const Case cases[] = {
+        {64, 64, 64, 64},       // small enough as it is
+        {1024, 512, 256, 128},  // whole steps down, aspect kept
+        {300, 40, 256, 34},     // less than a whole step
+        {1, 1000, 1, 256},      // a side never goes below one pixel
+        {2048, 2048, 0, 0},     // over the budget of a million pixels
+    };
+    const Rgba8 colour{200, 40, 90, 255};
+    for (const Case& c : cases) {
+        const auto texture = Texture::FromImageWithin(PngOf(c.width, c.height, colour), 1 << 20, 256, &error);
+        if (c.wantWidth == 0) {
+            EXPECT_EQ(texture, nullptr) << c.width << "x" << c.height;
+            continue;
+        }
+        ASSERT_NE(texture, nullptr) << c.width << "x" << c.height << ": " << error;
+        EXPECT_EQ(texture->Width(), c.wantWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(texture->Height(), c.wantHeight) << c.width << "x" << c.height;
+        const auto& px = texture->Pixels().Data();
+        EXPECT_EQ((Rgba8{px[0], px[1], px[2], px[3]}), colour) << "a flat picture stays flat";
     }
 }
 

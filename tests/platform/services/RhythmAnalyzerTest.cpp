@@ -1,14 +1,19 @@
 #include "platform/services/RhythmAnalyzer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSongs.h"
 #include "platform/audio/Mp3Decoder.h"
 #include "platform/audio/Synth.h"
 #include "tools/test-audio/OnsetScore.h"
@@ -135,7 +140,8 @@ TEST(RhythmAnalyzer, ASoftPieceGivesItsFewNotesNotItsSwells) {
             Synth::AddTone(pcm, 0.0, 24.0, hz * detune, 0.03f, Synth::Wave::Triangle, held);
     Synth::AddNoise(pcm, 0.0, 24.0, 0.004f, held, 99u);
     const double gaps[] = {1.7, 2.3, 1.1, 2.5, 1.4, 1.9, 1.0, 2.2, 1.6, 2.4, 1.3};
-    const double notes[] = {523.25, 587.33, 622.25, 698.46, 783.99, 698.46, 622.25, 587.33, 523.25, 466.16, 523.25};
+    const double notes[] = {523.25, 587.33, 622.25, 698.46, 783.99, 698.46,
+                            622.25, 587.33, 523.25, 466.16, 523.25};
     std::vector<double> starts = {0.0};  // the chord's own start
     double t = 0.8;
     for (std::size_t i = 0; i < std::size(gaps); ++i) {
@@ -210,12 +216,66 @@ TEST(RhythmAnalyzer, ClipShorterThanTheInitialLengthIsInitialisedWhenDone) {
     EXPECT_EQ(analyzer.Onsets().size(), 4u);
 }
 
+// The file is decoded as the analysis reads it: a stream that turns out bad fails the whole analysis with
+// the reason, instead of giving the onsets of the part before the damage as if it were the song.
 TEST(RhythmAnalyzer, UnreadableFileFailsWithTheDecodersReason) {
-    const RhythmFileAnalysis r =
-        RhythmAnalyzer::AnalyzeFile(std::string(BF_TEST_BINARY_DIR) + "/test-audio/garbage.mp3");
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"garbage.mp3", "not an MP3"},
+        {"damaged.mp3", "damaged"},  // cut off and followed by junk
+        {"missing.mp3", "not found"},
+    };
+    for (const auto& c : cases) {
+        const RhythmFileAnalysis r =
+            RhythmAnalyzer::AnalyzeFile(std::string(BF_TEST_BINARY_DIR) + "/test-audio/" + c.file);
+        EXPECT_FALSE(r.Ok()) << c.file;
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        EXPECT_TRUE(r.analysis.onsets.empty()) << c.file;
+    }
+    // Cut cleanly after half its frames: every frame decodes, but the tag promised twice as many.
+    std::ifstream in(std::string(BF_TEST_BINARY_DIR) + "/test-audio/clicks-48k.mp3", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::size_t frames = 0, half = 0;
+    for (std::size_t at = 0, n; (n = bench::FrameBytes(bytes.data() + at, bytes.size() - at)) > 0; at += n)
+        ++frames;
+    for (std::size_t at = 0, i = 0; i < frames / 2; ++i)
+        half = at += bench::FrameBytes(bytes.data() + at, bytes.size() - at);
+    const std::string cut =
+        (std::filesystem::temp_directory_path() / ("bf-cut-" + std::to_string(::getpid()) + ".mp3")).string();
+    std::ofstream(cut, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(half));
+    const RhythmFileAnalysis r = RhythmAnalyzer::AnalyzeFile(cut);
+    std::filesystem::remove(cut);
     EXPECT_FALSE(r.Ok());
-    EXPECT_NE(r.error.find("not an MP3"), std::string::npos) << r.error;
-    EXPECT_TRUE(r.analysis.onsets.empty());
+    EXPECT_NE(r.error.find("truncated"), std::string::npos) << r.error;
+}
+
+// Without an Info tag the length comes from the frame headers; the clicks are found either way.
+TEST(RhythmAnalyzer, AFileWithoutItsInfoTagIsAnalysedWhole) {
+    const std::string tagged = std::string(BF_TEST_BINARY_DIR) + "/test-audio/clicks-48k.mp3";
+    std::ifstream in(tagged, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    const std::size_t first = bench::FrameBytes(bytes.data(), bytes.size());
+    ASSERT_GT(first, 0u);
+    const std::string untagged =
+        (std::filesystem::temp_directory_path() / ("bf-untagged-" + std::to_string(::getpid()) + ".mp3"))
+            .string();
+    std::ofstream(untagged, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data() + first),
+               static_cast<std::streamsize>(bytes.size() - first));
+    for (const std::string& path : {tagged, untagged}) {
+        const RhythmFileAnalysis r = RhythmAnalyzer::AnalyzeFile(path);
+        ASSERT_TRUE(r.Ok()) << r.error;
+        EXPECT_NEAR(r.analysis.seconds, 3.0, 0.06) << path;
+        std::vector<double> times;
+        for (const Onset& o : r.analysis.onsets) times.push_back(o.timestamp);
+        EXPECT_EQ(onset_score::Match({1.0, 1.5, 2.0}, times, 0.03).matched, 3u) << path;
+    }
+    std::filesystem::remove(untagged);
 }
 
 TEST(RhythmAnalyzer, NullClipCompletesEmpty) {
