@@ -65,6 +65,18 @@ GOALS = [
      "over_33ms", "<=", 0, "frames over 33 ms"),
     ("catalogue of 40,000 songs loaded while frames run", "bench_catalogue", r"BM_CatalogueLoad/40000/",
      "over_33ms", "<=", 0, "frames over 33 ms"),
+    ("peak resident memory, 40,000 songs with icons, headless", "bench_scale", r"BM_CatalogueScale/songs:40000/",
+     "peak_MB", "<=", 100.0, "MB"),
+    ("icon files kept, 40,000 songs", "bench_scale", r"BM_CatalogueScale/songs:40000/", "icon_disk_MB", "<=",
+     50.0, "MB in the data folder"),
+    ("song list beyond the designed waits, 40,000 songs, headless", "bench_scale",
+     r"BM_CatalogueScale/songs:40000/", "beyond_waits_ms", "<=", 300.0, "ms"),
+    ("worst frame while 40,000 songs load, headless", "bench_scale", r"BM_CatalogueScale/songs:40000/",
+     "worst_frame_ms", "<=", 33.0, "ms"),
+    ("a 40,000-song indented catalogue is taken", "bench_scale", r"BM_CatalogueScale/songs:40000/", "refused",
+     "<=", 0, "refused"),
+    ("song list flung to the end of 40,000 songs, worst frame", "bench_songlist", r"BM_SongListFling/40000",
+     "worst_ms", "<=", 33.0, "ms"),
 ]
 
 TESTS = {"<=": operator.le, ">=": operator.ge}
