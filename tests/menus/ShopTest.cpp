@@ -125,7 +125,7 @@ TEST_F(ShopTest, PressingCellsPlaysTheirSoundAndOnlyUnlockedOnesMoveTheSelection
 
 TEST_F(ShopTest, UnderTheUnlockAllSwitchLockedCellsOfBothKindsLookSoundAndSelectAsUnlocked) {
     Game& game = engine->ActiveScene().CreateObject("Game").AddComponent<Game>();
-    game.SetEnabled(false);  // only its switch is read here
+    game.SetEnabled(false);   // only its switch is read here
     game.isunlockAll = true;  // set after the grids were drawn: each press below redraws its grid
     Open(true);
     Press(&GunCell(3).GetGameObject());
