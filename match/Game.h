@@ -293,7 +293,7 @@ class Game : public Singleton<Game> {
     Outcome m_outcome = Outcome::None;
     MatchStats m_stats;
     double m_resumeFrom = -1;  // where an interrupted song starts again; negative when none is pending
-    int m_passSerial = 0;  // advanced by every reset: endless restarts check it
+    int m_passSerial = 0;      // advanced by every reset: endless restarts check it
     double m_beatClock = 0;
     std::int64_t m_beatClockFrame = -1;
     bool m_beatClockFresh = true;  // a new map: the next reading is taken as it is, even if earlier

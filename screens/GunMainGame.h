@@ -188,7 +188,7 @@ class GunMainGame : public UIBase, public MatchHud {
     TouchToStartType m_touchType = TouchToStartType::None;
     bool m_isTouchToStart = false;
     bool m_isRemind = false;
-    bool m_promptUnderPause = false;  // the prompt was up when the pause panel opened over it
+    bool m_promptUnderPause = false;   // the prompt was up when the pause panel opened over it
     bool m_countdownOnResume = false;  // the frozen match was interrupted: its resume counts down first
     float m_countdown = 0;             // unscaled seconds left of the resume countdown
     float m_time = 0;

@@ -39,12 +39,12 @@ struct GameOptions {
     bool frameTimes = false;  // log the wall time of the frames from the Game scene's on
     std::string testAudio;
     std::string testChart;
-    std::string server;          // catalogue server; empty: the bundled content server
-    std::string remoteConfig;    // remote configuration endpoint; empty: the catalogue server's
-    std::string play;            // catalogue key of the song to play from the menu
-    std::vector<ShopStep> shop;  // steps the bot takes in the shop before any match
-    std::string record;          // write the first match's replay here
-    std::string replay;          // play this replay back
+    std::string server;               // catalogue server; empty: the bundled content server
+    std::string remoteConfig;         // remote configuration endpoint; empty: the catalogue server's
+    std::string play;                 // catalogue key of the song to play from the menu
+    std::vector<ShopStep> shop;       // steps the bot takes in the shop before any match
+    std::string record;               // write the first match's replay here
+    std::string replay;               // play this replay back
     std::vector<double> interruptAt;  // song times at which a match loses the focus for a second
 
     bool IsTesting() const { return !testAudio.empty(); }

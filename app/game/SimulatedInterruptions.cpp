@@ -8,7 +8,8 @@
 
 namespace bf {
 
-SimulatedInterruptions::SimulatedInterruptions(std::vector<double> songTimes) : m_times(std::move(songTimes)) {
+SimulatedInterruptions::SimulatedInterruptions(std::vector<double> songTimes)
+    : m_times(std::move(songTimes)) {
     std::sort(m_times.begin(), m_times.end());
 }
 
