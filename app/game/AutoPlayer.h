@@ -60,6 +60,9 @@ class AutoPlayer : public Component {
     void WatchMatch(Game& game);
     bool HandleResults(Game& game);
     bool HandlePrompt(Game& game);
+    // A match frozen by an interruption: wait for the window, continue, press the prompt, and grip through
+    // the countdown.
+    bool HandlePause(Game& game);
 
     std::vector<BeatState> m_beats;
     std::vector<Subscription> m_subscriptions;
