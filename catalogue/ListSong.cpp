@@ -527,9 +527,15 @@ Routine ListSong::IconWalk(Component* owner, std::weak_ptr<const char> alive,
     for (std::size_t i = 0;; ++i) {
         if (i > 0) co_await NextFrame{};
         if (alive.expired() || i >= songs.size()) co_return;
+        // Frames can come far faster than icons (a headless run, a fast device): the walk keeps only a few
+        // loadings on their way and leaves the rest of the room to the rows on screen.
+        while (IconCache::LoadsInFlight() >= IconCache::kWalkLoads) co_await NextFrame{};
+        if (alive.expired() || i >= songs.size()) co_return;
         const Song& song = songs[i];
-        if (song.icon.empty() || IconCache::IsWanted(song.IconFileName()) ||
-            IconCache::HasHeldRoom(IconCache::kIconBytes))
+        // Loadings on their way take room too, or a quick walk would start far more than fit.
+        const std::size_t needed =
+            IconCache::kIconBytes * static_cast<std::size_t>(IconCache::LoadsInFlight() + 1);
+        if (song.icon.empty() || IconCache::IsWanted(song.IconFileName()) || IconCache::HasHeldRoom(needed))
             song.IconDownload(*owner, onCompleted);
         else
             song.IconFetch(*owner, onCompleted);

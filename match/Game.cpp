@@ -417,9 +417,10 @@ void Game::OnClaimPointAndBackToMenu() {
 }
 
 void Game::OnBackToMainMenu() {
+    const bool cleared = m_outcome == Outcome::Finished;
     ReportLeaving();
     ReturnToMenu();
-    onShowRate.Invoke();
+    onShowRate.Invoke(cleared);
     if (m_source) m_source->PlayOneShot(m_clip, 0, true);
 }
 

@@ -131,7 +131,7 @@ class Game : public Singleton<Game> {
     // The match is over and reset: the menus come back.
     static inline Event<Game&> onBackToMenu;
     // Back in the menu after a match's results: the moment to ask for a rating.
-    static inline Event<> onShowRate;
+    static inline Event<bool> onShowRate;  // true when the match left was cleared
     // A rewarded video for this purpose; its outcome comes back through OnAdsGameOverSucess / ...Fail.
     static inline Event<TypeShowAds> onAskVideo;
     // An interstitial whatever the cadence says.

@@ -142,6 +142,8 @@ void Setting::Show() {
     m_blurBg->GetGameObject().SetActive(true);
     const Game* game = Game::GetInstance();
     m_latencyObj->SetActive(!(game && game->IsInGame()));
+    // In its place during a match: where the latency can be changed, instead of an empty gap.
+    if (m_latencyNote) m_latencyNote->SetActive(!m_latencyObj->ActiveSelf());
     m_sequence.Kill();
     m_sequence = screenpop::Open(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, 0.9f);
 }

@@ -36,6 +36,7 @@ class Setting : public UIBase {
     Slider* m_latencySlider = nullptr;
     Text* m_valueLatencyText = nullptr;
     GameObject* m_latencyObj = nullptr;
+    GameObject* m_latencyNote = nullptr;  // optional: shown where the latency row was while it is hidden
     Button* m_buttonClose = nullptr;
     Button* m_buttonRate = nullptr;
     Button* m_buttonPrivacy = nullptr;

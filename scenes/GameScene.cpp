@@ -503,7 +503,7 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
         menuHud.Show();
         songList.OnPlayMusicClicked(Profile::CurrentIndexSong());
     }));
-    links.Add(Game::onShowRate.Subscribe([] { RateUs::I().ShowRateAfterFinish(); }));
+    links.Add(Game::onShowRate.Subscribe([](bool cleared) { RateUs::I().ShowRateAfterFinish(cleared); }));
     links.Add(Game::onAskVideo.Subscribe([&ads](TypeShowAds type) {
         ads.type = type;
         ads.OnRunAds();

@@ -415,6 +415,10 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
     setting.m_latencySlider = &latency;
     setting.m_valueLatencyText = &latencyText;
     setting.m_latencyObj = &latencyRow.GetGameObject();
+    Text& note = LabelBox("LatencyNote", content, {460, 600}, {840, 120},
+                          "Latency: set it from the song list", 44, false, kSoft);
+    note.GetGameObject().SetActive(false);
+    setting.m_latencyNote = &note.GetGameObject();
     setting.m_buttonClose = &close;
     setting.m_buttonRate = &rate;
     setting.m_buttonPrivacy = &privacy;

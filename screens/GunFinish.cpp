@@ -234,22 +234,19 @@ void GunFinish::SetData(int point, int star, const Song& songInfo) {
 }
 
 void GunFinish::ShowDetails() {
-    if (const Game* game = Game::GetInstance()) ShowDetails(game->Stats());
-}
-
-void GunFinish::ShowDetails(const Game::MatchStats& stats) {
     const Game* game = Game::GetInstance();
     if (!game) return;
+    const Game::MatchStats& stats = game->Stats();
     if (m_modeText) {
         const char* result = game->GetOutcome() == Game::Outcome::Finished ? "CLEARED"
                              : game->GetOutcome() == Game::Outcome::Lost   ? "FAILED"
-                                                                        : "ENDED";
+                                                                           : "ENDED";
         std::string mode = ModeName(game->mode);
         std::ranges::transform(mode, mode.begin(),
                                [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         SetLabel(m_modeText, mode + "  \u00b7  " + result);
         m_modeText->SetColor(game->GetOutcome() == Game::Outcome::Finished ? Color::Hex(0x5dffb0)
-                                                                        : Color::Hex(0xff4f7a));
+                                                                           : Color::Hex(0xff4f7a));
     }
     if (m_countsText)
         SetLabel(m_countsText, "Perfect " + std::to_string(stats.perfect) + "     Great " +
@@ -264,10 +261,15 @@ void GunFinish::ShowDetails(const Game::MatchStats& stats) {
     if (m_newBest) SetShown(m_newBest, m_isNewBest);
     if (m_timingHistogram) m_timingHistogram->SetCounts(MatchReport::TimingBins(stats.hits));
     if (m_positionHistogram) m_positionHistogram->SetCounts(MatchReport::PositionBins(stats.hits));
-    m_timingShift = MatchReport::SuggestedShift(stats.hits);
+    OfferTiming(stats.hits);
+}
+
+void GunFinish::OfferTiming(const std::vector<MatchHit>& hits) {
+    const Game* game = Game::GetInstance();
+    m_timingShift = MatchReport::SuggestedShift(hits);
     if (m_buttonTiming) {
         const float to = MatchReport::SnapLatency(Profile::Latency() + m_timingShift.value_or(0));
-        const bool offer = m_timingShift && to != Profile::Latency() && !game->IsTutorialRun();
+        const bool offer = m_timingShift && to != Profile::Latency() && !(game && game->IsTutorialRun());
         ShowButton(m_buttonTiming, offer);
         if (offer && m_timingButtonText) {
             const long ms = std::lround(static_cast<double>(*m_timingShift) * 1000);

@@ -15,7 +15,7 @@
 
 #include "catalogue/Song.h"
 #include "foundation/UIBase.h"
-#include "match/Game.h"
+#include "match/MatchReport.h"
 #include "match/MatchResults.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -134,8 +134,8 @@ class GunFinish : public UIBase, public MatchResults {
     std::optional<float> TimingSuggestion() const { return m_timingShift; }
     // "Perfect 12   Great 3   Miss 1" and the like, from the match controller's numbers.
     void ShowDetails();
-    // The same from given figures (the match's own, or a test's).
-    void ShowDetails(const Game::MatchStats& stats);
+    // The one-tap latency change, offered when these hits suggest one.
+    void OfferTiming(const std::vector<MatchHit>& hits);
 
     // ---- parts of the flow, public for the scene and tests
     void SetPoint(int point);

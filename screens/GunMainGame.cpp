@@ -157,6 +157,7 @@ void GunMainGame::Show() {
 }
 
 void GunMainGame::Hide() {
+    m_promptUnderPause = false;
     EnableTouchToStart(false, true);
     SetShown(m_content, false);
     m_pause->Close();
@@ -437,10 +438,15 @@ void GunMainGame::ShowPauseMenu() {
     const bool inPlay = m_isTouchToStart && (m_touchType == TouchToStartType::None ||
                                              m_touchType == TouchToStartType::FromRemind);
     m_pause->Open(inPlay);
+    // The panel's words would sit over the prompt's: it comes back when the panel closes.
+    m_promptUnderPause = Shown(m_contentTouchToStart);
+    if (m_promptUnderPause) SetShown(m_contentTouchToStart, false);
 }
 
 void GunMainGame::OnContinue() {
     m_pause->Close();
+    if (m_promptUnderPause) SetShown(m_contentTouchToStart, true);
+    m_promptUnderPause = false;
     // A frozen match waits for a press on the prompt, so the player's finger is back before anything moves.
     if (m_pause->IsPaused()) {
         m_touchType = TouchToStartType::FromPause;

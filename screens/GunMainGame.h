@@ -178,6 +178,7 @@ class GunMainGame : public UIBase, public MatchHud {
     TouchToStartType m_touchType = TouchToStartType::None;
     bool m_isTouchToStart = false;
     bool m_isRemind = false;
+    bool m_promptUnderPause = false;  // the prompt was up when the pause panel opened over it
     float m_time = 0;
     Tween m_tweenPoint;
     Tween m_gunTween, m_handTween;

@@ -42,7 +42,7 @@ GOALS = [
      "x mpg123's CPU at the file's 44.1 kHz (ours / its)"),
     ("  (same output: mpg123 -r 48000), 2 cores", "bench_audio", r"BM_DecodeCpuVsMpg123/cores:2",
      "cpu_vs_mpg123_48k", "<=", 1.2, "x mpg123's CPU giving 48 kHz (ours / its)"),
-    ("editor analysis of a 3-min song, two whole processes", "bench_analysis", r"BM_EditorAnalysisVsAubioonset",
+    ("editor analysis of a 3-min song, two whole processes", "bench_editor_process", r"BM_EditorAnalysisVsAubioonset",
      "speed_vs_aubioonset", None, None, "x aubioonset -i (its time / ours)"),
     ("cached song ready to play, 16 min", "bench_audio", r"BM_SongReadyTime/16/", "ready_ms", "<=", 100.0, "ms"),
     ("peak resident memory, headless 4-min match", "bench_footprint", r"BM_PeakMemoryOfAMatch/minutes:4/window:0",

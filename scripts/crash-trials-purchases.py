@@ -83,7 +83,7 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--trials", type=int, default=60)
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--max-delay", type=float, default=3.0, help="latest random kill, in seconds")
+    parser.add_argument("--max-delay", type=float, default=1.5, help="latest random kill, in seconds")
     args = parser.parse_args()
     game = os.path.join(args.build, "app", "beatfall")
     if not os.access(game, os.X_OK):

@@ -375,10 +375,10 @@ struct Frames {
 // sound still shows as one rise. Fed every kPitchHops hops.
 class PitchFlux {
   public:
-    static constexpr uint_t kWindow =
-        2048;  // input samples; read at half their rate, nothing above 5 kHz counts
+    // Input samples, read at half their rate: nothing above 5 kHz counts here.
+    static constexpr uint_t kWindow = 2048;
     static constexpr uint_t kFft = kWindow / 2;
-    PitchFlux(double rate)
+    explicit PitchFlux(double rate)
         : m_fft(new_aubio_fft(kFft)),
           m_spectrum(new_cvec(kFft)),
           m_frame(new_fvec(kFft)),

@@ -26,7 +26,8 @@ std::string Name(int i) {
 }
 
 std::shared_ptr<Sprite> Picture() {
-    return std::make_shared<Sprite>(Sprite::FromTexture(Texture::FromBitmap(Bitmap(256, 256))));
+    return std::make_shared<Sprite>(
+        Sprite::FromTexture(Texture::FromBitmap(Bitmap(IconCache::kIconSide, IconCache::kIconSide))));
 }
 
 class IconCacheTest : public ::testing::Test {

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "catalogue/IconCache.h"
 #include "catalogue/RemoteConfig.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/PngWriter.h"
@@ -584,6 +587,59 @@ TEST_F(ListSongIconTest, TheCatalogueStartsOneIconPerFrameAndHearsFromEverySong)
     EXPECT_EQ(pictures, 3);
     for (const Song& song : list.songs)
         EXPECT_EQ(static_cast<bool>(song.Icon()), !song.icon.empty()) << song.key;
+}
+
+// More icons than the held pictures have room for, none of them wanted by a song list: the walk still hears
+// from every song, a few loadings at a time, decodes while there is room and only fetches the files of the
+// others; an icon the list then wants is decoded on its walk, and a walk whose list has gone stops.
+TEST_F(ListSongIconTest, AWalkOverMoreIconsThanFitDecodesOnlyWhileThereIsRoomOrTheIconIsWanted) {
+    IconCache::Reset();
+    const int room = static_cast<int>(IconCache::kHeldBytes / IconCache::kIconBytes);
+    const int count = room + 8;
+    server.Route("/i.png", TestHttpServer::Ok(Png(256, 256, {9, 9, 9, 255})));
+    std::vector<Song> songs;
+    for (int i = 0; i < count; ++i) songs.push_back(WithIcon("s" + std::to_string(i), server.Url("/i.png")));
+    ListSong list(songs);
+    int calls = 0, pictures = 0;
+    const auto walk = [&] {
+        calls = pictures = 0;
+        list.StartDownLoadIcon(*runner, [&](const Sprite& icon) {
+            ++calls;
+            pictures += icon ? 1 : 0;
+        });
+        int mostAtOnce = 0;
+        EXPECT_TRUE(StepUntil([&] {
+            mostAtOnce = std::max(mostAtOnce, IconCache::LoadsInFlight());
+            return calls == count;
+        }));
+        Step(3);
+        // However fast the frames come, only a few loadings are on their way at once.
+        EXPECT_LE(mostAtOnce, IconCache::kWalkLoads + 1);
+    };
+    walk();
+    EXPECT_EQ(calls, count);
+    // A loading starts a frame after the walk reaches its song, so the count of those on their way may lag
+    // by one.
+    EXPECT_GE(pictures, room - 1);
+    EXPECT_LE(pictures, room + 1);
+    EXPECT_LE(IconCache::HeldBytes(), IconCache::kHeldBytes);
+    EXPECT_FALSE(list.songs.back().Icon());
+    for (const Song& song : list.songs) EXPECT_TRUE(IsStored(song.IconFileName())) << song.key;
+
+    IconCache::SetWanted({list.songs.back().IconFileName()});
+    walk();
+    EXPECT_TRUE(list.songs.back().Icon()) << "wanted, so decoded, and an older one made room";
+    EXPECT_LE(IconCache::HeldBytes(), IconCache::kHeldBytes);
+
+    auto gone = std::make_unique<ListSong>(songs);
+    calls = 0;
+    gone->StartDownLoadIcon(*runner, [&](const Sprite&) { ++calls; });
+    Step(3);
+    const int before = calls;
+    gone.reset();
+    Step(count);
+    EXPECT_LE(calls, before + 2) << "only loadings already started may still report";
+    IconCache::Reset();
 }
 
 }  // namespace

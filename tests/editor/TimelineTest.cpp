@@ -88,16 +88,20 @@ TEST_F(TimelineTest, AFailedOpenChangesNothingButTheMessageWhichStaysUntilDismis
     std::ofstream(bad) << "{ not json";
     const std::string broken = std::string(BF_TEST_BINARY_DIR) + "/test-audio/garbage.mp3";
     const struct {
-        void (Timeline::*button)();
+        bool chartButton;  // else the main open button
         std::string path;
     } cases[] = {
-        {&Timeline::OnClickLoadJson, bad},
-        {&Timeline::OnClickLoadButtn, bad},
-        {&Timeline::OnClickLoadButtn, broken},
-        {&Timeline::OnClickLoadButtn, (dir / "missing.mp3").string()},
+        {true, bad},
+        {false, bad},
+        {false, broken},
+        {false, (dir / "missing.mp3").string()},
     };
     for (const auto& c : cases) {
-        (timeline->*c.button)();
+        if (c.chartButton) {
+            timeline->OnClickLoadJson();
+        } else {
+            timeline->OnClickLoadButtn();
+        }
         timeline->FileSelected(c.path);
         ASSERT_TRUE(WaitFor([&] { return !timeline->Status().empty(); }, [&] { Step(); })) << c.path;
         Step(600);  // ten seconds later the message still shows

@@ -80,9 +80,7 @@ TEST_F(ResultsDetailsTest, TheResultsShowTheMatchAndApplyTheSuggestedTimingInOne
 
     // Hits the player reached 30 ms late: one tap moves the latency by that much.
     Profile::SetLatency(0.01f);
-    Game::MatchStats late = game->Stats();
-    late.hits = Timed({0.03f, 0.03f, 0.025f, 0.035f, 0.03f});
-    finish.ShowDetails(late);
+    finish.OfferTiming(Timed({0.03f, 0.03f, 0.025f, 0.035f, 0.03f}));
     ASSERT_TRUE(finish.m_buttonTiming->GetGameObject().ActiveSelf());
     EXPECT_EQ(finish.m_timingButtonText->GetText(), "You caught beats 30 ms late: tap to adjust timing");
     Tap(finish.m_buttonTiming);

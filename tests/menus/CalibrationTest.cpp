@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "foundation/Profile.h"
-#include "menus/UI.h"
 #include "menus/Calibration.h"
 #include "menus/Setting.h"
+#include "menus/UI.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
