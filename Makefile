@@ -6,7 +6,7 @@ RUN_ARGS ?=
 # A compiler cache, where one is installed, makes rebuilds of several checkouts cheap.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache,)
 
-.PHONY: run test deps build build-asan test-fast test-asan bench bench-rhythm fuzz fuzz-smoke fuzz-long tsan soak crash-trials format clean
+.PHONY: run test deps build build-asan test-fast test-asan bench bench-rhythm fuzz fuzz-smoke fuzz-long tsan soak crash-trials replay-check format clean
 
 run: build
 	./$(BUILD)/app/beatfall $(RUN_ARGS)
@@ -30,11 +30,17 @@ build-asan: deps
 test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Every benchmark program, then the disk-sync count of a match (needs strace; skipped without it).
+# Every benchmark program, then the disk-sync count of a match (needs strace; skipped without it), then
+# every goal beside its figure (scripts/bench-goals.py, from the programs' JSON in $(BUILD)/bench-results).
 bench: build
 	cmake --build $(BUILD) --target midi_corpus
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@mkdir -p $(BUILD)/bench-results
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; case $$b in \
+	  *bench_rhythm) $$b || exit 1 ;; \
+	  *) $$b --benchmark_out=$(BUILD)/bench-results/$$(basename $$b).json --benchmark_out_format=json || exit 1 ;; \
+	  esac; done
 	@echo "== fsyncs"; python3 scripts/bench-fsyncs.py --build $(BUILD)
+	@echo "== goals"; python3 scripts/bench-goals.py $(BUILD)/bench-results
 
 # Onset detection on the MIDI corpus (rendered here through the soundfont synthesiser) beside aubioonset.
 bench-rhythm: build
@@ -66,10 +72,17 @@ fuzz-smoke: fuzz
 fuzz-long: fuzz
 	./scripts/fuzz.sh build-fuzz long 10000000
 
-# kill -9 trials, 100 each: song downloads (caches checked) and preference writes; counts printed.
+# kill -9 trials: song downloads (caches checked), preference writes, purchases (killed at the gap and at
+# random) and two games on one data folder; counts printed.
 crash-trials: build
 	python3 scripts/crash-trials.py --build $(BUILD) --trials 100
 	python3 scripts/crash-trials-prefs.py --build $(BUILD) --trials 100
+	python3 scripts/crash-trials-purchases.py --build $(BUILD) --trials 60
+	python3 scripts/two-instance-trials.py --build $(BUILD) --trials 10
+
+# 100 headless bot matches recorded and replayed; prints how many replays gave the same match line.
+replay-check: build
+	python3 scripts/replay-check.py --build $(BUILD) --matches 100
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,7 +1,14 @@
 // Audio benchmarks: decoding the 3-minute test song (MP3 decode plus conversion to 48 kHz) against the
-// mpg123 command, how long a cached song of 1 to 16 minutes takes to be ready to play, the built-in
-// converter alone, and one device block of the mixer with many voices.
+// mpg123 command, in wall time and in CPU time, opening it against opening it with libmpg123, how long a
+// cached song of 1 to 16 minutes takes to be ready to play, the built-in converter alone, and one device
+// block of the mixer with many voices.
 #include <benchmark/benchmark.h>
+#include <mpg123.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,9 +49,10 @@ double MedianSeconds(int runs, F&& f) {
     return times[times.size() / 2];
 }
 
-// Against the mpg123 command decoding the same file to /dev/null, in the same run: the game's import of the
-// song (opened as a streamed clip, ready to play) and decoding the whole song to 48 kHz (what the editor's
-// analysis does). The speeds are mpg123's time over ours: 1 means as fast, above 1 faster.
+// Against the mpg123 command decoding the same file to /dev/null, in the same run: decoding the whole song to
+// 48 kHz (what the editor's analysis does), mpg123's wall time over ours (1: as fast, above 1: faster). The
+// game's import (opened as a streamed clip, ready to play) is timed beside it; it is compared with opening,
+// not with a whole decode, in BM_OpenVsLibmpg123.
 void BM_ImportVsMpg123(benchmark::State& state) {
     const bool haveMpg123 = std::system("command -v mpg123 >/dev/null 2>&1") == 0;
     double ours = 0.0;
@@ -69,13 +77,131 @@ state.counters["ours_ms"] = ours * 1e3;
 state.counters["realtime_factor"] = 180.0 / ours;
 if (haveMpg123) {
     state.counters["mpg123_ms"] = theirs * 1e3;
-    state.counters["import_speed_vs_mpg123"] = theirs / import;
     state.counters["speed_vs_mpg123"] = theirs / ours;
 } else {
     std::fprintf(stderr, "mpg123 is not installed: no comparison\n");
 }
 }  // namespace
 BENCHMARK(BM_ImportVsMpg123)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Opening against opening, both in this process: the game's streamed open of the 3-minute song (its whole
+// length known from every frame header, the first blocks converted to 48 kHz, ready to play) against
+// libmpg123 opening the same file, scanning it for its exact length and decoding its first read. Speed:
+// libmpg123's time over ours.
+void BM_OpenVsLibmpg123(benchmark::State& state) {
+    double ours = 0.0, theirs = 0.0;
+    for (auto _ : state) {
+        ours = MedianSeconds(9, [] {
+            bf::DecodeResult r = bf::Mp3Decoder::StreamFile(kSong);
+            benchmark::DoNotOptimize(r.clip.get());
+        });
+        theirs = MedianSeconds(9, [] {
+            int err = 0;
+            mpg123_handle* mh = mpg123_new(nullptr, &err);
+            if (!mh) return;
+            if (mpg123_open(mh, kSong.c_str()) == MPG123_OK) {
+                mpg123_scan(mh);  // the exact length, as ours has it
+                benchmark::DoNotOptimize(mpg123_length(mh));
+                std::vector<unsigned char> buffer(1152 * 4 * 4);
+                std::size_t done = 0;
+                mpg123_read(mh, buffer.data(), buffer.size(), &done);
+                benchmark::DoNotOptimize(buffer.data());
+                mpg123_close(mh);
+            }
+            mpg123_delete(mh);
+        });
+    }
+    state.counters["open_ms"] = ours * 1e3;
+    state.counters["libmpg123_open_ms"] = theirs * 1e3;
+    state.counters["open_speed_vs_libmpg123"] = theirs / ours;
+}
+BENCHMARK(BM_OpenVsLibmpg123)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU seconds (user + system) of one `mpg123 -q [-r 48000] -w /dev/null SONG` child; negative when it cannot
+// run.
+double Mpg123CpuSeconds(bool at48k) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const char* native[] = {"mpg123", "-q", "-w", "/dev/null", kSong.c_str(), nullptr};
+        const char* converted[] = {"mpg123", "-q", "-r", "48000", "-w", "/dev/null", kSong.c_str(), nullptr};
+        const char** argv = at48k ? converted : native;
+        ::execvp("mpg123", const_cast<char* const*>(argv));
+        std::_Exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The whole-file decode's CPU time (every thread of this process) against the mpg123 command's (its user and
+// system time) for the same song: ours over theirs, so 1.2 means 20 % more CPU. Two comparisons: mpg123
+// decoding at the file's own 44.1 kHz (cpu_vs_mpg123: our conversion to 48 kHz is extra work it does not
+// do), and mpg123 giving the same 48 kHz output with -r 48000 (cpu_vs_mpg123_48k: the same work).
+// range(0): cores the run may use (this process and mpg123 alike), 0 for all of them.
+void BM_DecodeCpuVsMpg123(benchmark::State& state) {
+    if (std::system("command -v mpg123 >/dev/null 2>&1") != 0) {
+        state.SkipWithError("mpg123 is not installed: no comparison");
+        return;
+    }
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ::sched_getaffinity(0, sizeof before, &before);
+    const int cores = static_cast<int>(state.range(0));
+    if (cores > 0) {
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        for (int c = 0, n = 0; c < CPU_SETSIZE && n < cores; ++c) {
+            if (!CPU_ISSET(c, &before)) continue;
+            CPU_SET(c, &pinned);
+            ++n;
+        }
+        ::sched_setaffinity(0, sizeof pinned, &pinned);
+    }
+    std::vector<double> ours, theirs, theirs48, wall;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            const auto start = std::chrono::steady_clock::now();
+            bf::DecodeResult r = bf::Mp3Decoder::DecodeFile(kSong);
+            benchmark::DoNotOptimize(r.clip->Samples().data());
+            wall.push_back(Seconds(std::chrono::steady_clock::now() - start));
+            ours.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu);
+            theirs.push_back(Mpg123CpuSeconds(false));
+            theirs48.push_back(Mpg123CpuSeconds(true));
+        }
+    }
+    ::sched_setaffinity(0, sizeof before, &before);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    if (median(theirs) <= 0) {
+        state.SkipWithError("mpg123 did not run");
+        return;
+    }
+    state.counters["cpu_ms"] = median(ours) * 1e3;
+    state.counters["mpg123_cpu_ms"] = median(theirs) * 1e3;
+    state.counters["wall_ms"] = median(wall) * 1e3;
+    state.counters["cpu_vs_mpg123"] = median(ours) / median(theirs);
+    state.counters["mpg123_48k_cpu_ms"] = median(theirs48) * 1e3;
+    state.counters["cpu_vs_mpg123_48k"] = median(ours) / median(theirs48);
+}
+BENCHMARK(BM_DecodeCpuVsMpg123)
+    ->ArgNames({"cores"})
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // A cached song from the start of opening to ready to play (length known, first blocks decoded), by its
 // length in minutes.

@@ -116,7 +116,24 @@ void BM_CatalogueLoad(benchmark::State& state) {
     state.counters["over_33ms"] =
         static_cast<double>(std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 33.0; }));
 }
-BENCHMARK(BM_CatalogueLoad)->Arg(4000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueLoad)->Arg(4000)->Arg(10000)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The reading alone: a pretty-printed catalogue of N songs read from its file as a stream (the start-up
+// worker's part that grows with the catalogue, besides the download), and the resident memory it added.
+void BM_ReadCatalogueFile(benchmark::State& state) {
+    Log::SetQuiet(true);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bf-bench-read-" + std::to_string(::getpid()))).string();
+    std::ofstream(path, std::ios::binary) << BigCatalogue(static_cast<int>(state.range(0)));
+    std::size_t songs = 0;
+    for (auto _ : state) {
+        const auto read = ListSong::ReadFile(path);
+        songs = read ? read->size() : 0;
+    }
+    std::filesystem::remove(path);
+    state.counters["songs"] = static_cast<double>(songs);
+}
+BENCHMARK(BM_ReadCatalogueFile)->Arg(40000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bf

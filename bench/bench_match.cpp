@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -103,6 +104,7 @@ ClipPtr SilentSong() {
 
 struct Frames {
     std::vector<double> ms;
+    std::vector<double> cpuMs;  // the main thread's CPU time: what the frame costs on a machine others share
     std::vector<long> allocations;
     std::vector<bool> quiet;      // no beat was caught, held, left or missed in the frame
     std::vector<bool> hueChange;  // the background took its next colour in the frame
@@ -121,6 +123,12 @@ void MeasureBeats(GunMapLoader& loader, double songTime, BeatErrors& out) {
         const double fallen = (loader.m_topY - beat->GetTransform().Position().y) / loader.speed;
         out.ms.push_back(std::abs(fallen - (songTime - beat->BeatTime().timeInit)) * 1000);
     }
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 Frames PlayDenseMatch(bool draw, double seconds, BeatErrors* beatErrors = nullptr) {
@@ -186,9 +194,11 @@ Frames PlayDenseMatch(bool draw, double seconds, BeatErrors* beatErrors = nullpt
             const double seen = songTime();
             g_allocations = 0;
             t_counting = true;
+            const double cpu = ThreadCpuMs();
             const auto start = Clock::now();
             step();
             const auto stop = Clock::now();
+            frames.cpuMs.push_back(ThreadCpuMs() - cpu);
             t_counting = false;
             if (beatErrors) MeasureBeats(*game.m_mapLoader, seen, *beatErrors);
             frames.ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
@@ -240,6 +250,9 @@ void Report(benchmark::State& state, const Frames& f, const char* name) {
     state.counters["hits"] = static_cast<double>(f.stats.perfect + f.stats.great);
     state.counters["misses"] = static_cast<double>(f.stats.miss);
     state.counters["median_ms"] = at(0.5);
+    std::vector<double> cpu = f.cpuMs;
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
     state.counters["p99_ms"] = at(0.99);
     state.counters["worst_ms"] = sorted.back();
     state.counters["quiet_frames"] = static_cast<double>(quietFrames);

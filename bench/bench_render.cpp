@@ -18,7 +18,10 @@ struct Fixture {
 
 void BM_FillScreen(benchmark::State& state) {
     Fixture f;
-    for (auto _ : state) f.graphics->FillRect({0, 0, 540, 960}, Color(0.1f, 0.2f, 0.3f, 0.5f));
+    for (auto _ : state) {
+        f.graphics->FillRect({0, 0, 540, 960}, Color(0.1f, 0.2f, 0.3f, 0.5f));
+        f.graphics->EndFrame();  // the drawing runs when the frame ends
+    }
 }
 BENCHMARK(BM_FillScreen);
 
@@ -38,10 +41,23 @@ BENCHMARK(BM_SpriteFullScreen)->Arg(100)->Arg(50)->Arg(25);
 void BM_AdditiveLane(benchmark::State& state) {
     Fixture f;
     const Sprite lane = f.Make(48, 64, {255, 255, 255, 120});
-    for (auto _ : state)
+    for (auto _ : state) {
         f.graphics->DrawSprite(lane, {100, 0, 27, 960}, {.tint = Color(0, 1, 1, 0.5f), .additive = true});
+        f.graphics->EndFrame();
+    }
 }
 BENCHMARK(BM_AdditiveLane);
+
+// A lane's glow drawn at its own size, tinted: blended by the backend's own rows.
+void BM_AdditiveLaneUnscaled(benchmark::State& state) {
+    Fixture f;
+    const Sprite lane = f.Make(32, 2790, {255, 255, 255, 120});
+    for (auto _ : state) {
+        f.graphics->DrawSprite(lane, {100, -915, 32, 2790}, {.tint = Color(0, 1, 1, 0.5f), .additive = true});
+        f.graphics->EndFrame();
+    }
+}
+BENCHMARK(BM_AdditiveLaneUnscaled);
 
 void BM_SmallSprites(benchmark::State& state) {
     Fixture f;
@@ -51,6 +67,7 @@ void BM_SmallSprites(benchmark::State& state) {
             f.graphics->DrawSprite(dot, {static_cast<float>(i * 5), static_cast<float>(i * 9), 8, 8},
                                    {.additive = true});
         }
+        f.graphics->EndFrame();
     }
 }
 BENCHMARK(BM_SmallSprites);

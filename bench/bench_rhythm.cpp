@@ -4,10 +4,12 @@
 // steady song, none on the others), and the time of a whole analysis, MP3 decode included, beside the onset
 // library's command-line tool on the same file in the same run; then per half the means, per family the
 // recall of melodic notes with no drum under them, the recall of ghost notes, and the soft pieces' precision.
-// A folder argument reads another set (the build's own rhythm songs: build/test-audio/rhythm).
+// A folder argument reads another set (the build's own rhythm songs: build/test-audio/rhythm). Tuning reads
+// one half only: `--half tune --quick` (one run, no tool, no process) is what the analysis was tuned with.
 //
 // Times are the best of a few runs, so a busy machine disturbs them less. Ours is timed two ways: inside
 // this process, and as the editor's batch form, a whole process like the tool.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSongs.h"
 #include "platform/services/RhythmAnalyzer.h"
 #include "tools/test-audio/OnsetScore.h"
 
@@ -89,6 +92,48 @@ struct Half {
     Ratio ghost, toolGhost;
 };
 
+// Peak resident memory (MB) and wall time of a whole process, its output discarded; -1 when it failed.
+double PeakMegabytes(std::vector<std::string> args, double& seconds) {
+    std::fflush(stdout);  // or the child would print what this process has buffered
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return -1;
+    seconds = Seconds(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The batch analysis of long songs as a whole process: its memory should not grow with the song.
+void PrintMemory(bool tool, const std::string& scratch) {
+    std::printf(
+        "\n== memory: peak resident set of a whole analysis, MP3 decode included (goal: flat, <= 60 MB at 16 "
+        "min)\n");
+    for (const int minutes : {4, 16}) {
+        const std::string song = bench::SongOfMinutes(minutes);
+        if (song.empty()) continue;
+        double seconds = 0, toolSeconds = 0;
+        const double ours = PeakMegabytes({kEditor, "--analyze", song, "--onsets", scratch}, seconds);
+        std::printf("%2d min: ours %.1f MB in %.0f ms", minutes, ours, seconds * 1000.0);
+        if (tool) {
+            const double theirs = PeakMegabytes({"aubioonset", "-i", song}, toolSeconds);
+            std::printf("; aubioonset %.1f MB in %.0f ms (%.2fx our time)", theirs, toolSeconds * 1000.0,
+                        seconds > 0 ? toolSeconds / seconds : 0.0);
+        }
+        std::printf("\n");
+    }
+}
+
 std::vector<double> Times(const bf::RhythmAnalysis& analysis) {
     std::vector<double> out;
     for (const bf::Onset& o : analysis.onsets) out.push_back(o.timestamp);
@@ -99,14 +144,27 @@ std::vector<double> Times(const bf::RhythmAnalysis& analysis) {
 
 int main(int argc, char** argv) {
     std::string dir = std::string(BF_TEST_BINARY_DIR) + "/midi-corpus";
-    if (argc > 1) dir = argv[1];
-    const std::vector<os::SongFile> songs = os::LoadSongs(dir);
+    std::string onlyHalf;
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--half" && i + 1 < argc)
+            onlyHalf = argv[++i];
+        else if (a == "--quick")
+            quick = true;
+        else
+            dir = a;
+    }
+    std::vector<os::SongFile> songs = os::LoadSongs(dir);
+    // The other half is dropped before anything reads its audio.
+    if (!onlyHalf.empty()) std::erase_if(songs, [&](const os::SongFile& s) { return s.half != onlyHalf; });
+    const int runs = quick ? 1 : kRuns;
     if (songs.empty()) {
         std::fprintf(stderr, "no songs in %s (make bench-rhythm renders the MIDI corpus)\n", dir.c_str());
         return 1;
     }
-    const bool tool = Have("aubioonset");
-    const bool editor = ::access(kEditor.c_str(), X_OK) == 0;
+    const bool tool = !quick && Have("aubioonset");
+    const bool editor = !quick && ::access(kEditor.c_str(), X_OK) == 0;
     const std::string scratch =
         (std::filesystem::temp_directory_path() / ("bench-rhythm-" + std::to_string(::getpid()) + ".txt"))
             .string();
@@ -119,7 +177,7 @@ int main(int argc, char** argv) {
         const double window = song.kind == "soft" ? 0.1 : 0.05;
         double best = 1e9;
         bf::RhythmAnalysis ours;
-        for (int run = 0; run < kRuns; ++run) {
+        for (int run = 0; run < runs; ++run) {
             const auto start = Clock::now();
             const bf::RhythmFileAnalysis file = bf::RhythmAnalyzer::AnalyzeFile(song.mp3);
             best = std::min(best, Seconds(start));
@@ -186,6 +244,7 @@ int main(int argc, char** argv) {
             toolBest * 1000.0);
         std::fflush(stdout);
     }
+    if (editor && onlyHalf.empty()) PrintMemory(tool, scratch);
     std::remove(scratch.c_str());
 
     for (const auto& [name, h] : halves) {

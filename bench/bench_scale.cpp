@@ -2,7 +2,7 @@
 // the content tool writes catalogues (pretty-printed): peak resident memory, the icon files the data folder
 // holds at the end, the start-up work beyond the designed waits (launch to the song list less the logo
 // sequence and the second before the Game scene) and the worst frame from the first menu frame on. The run
-// is a minute of game time, headless (frames as fast as they go), so the icon walk is well under way.
+// runs headless (frames as fast as they go) for long enough that the icon walk passes the catalogue's end.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -129,6 +129,11 @@ double Figure(const std::string& output, const std::string& marker) {
     return at == std::string::npos ? -1.0 : std::atof(output.c_str() + at + marker.size());
 }
 
+// Headless frames run as fast as they go (tens of microseconds while nothing is drawn), far faster than the
+// network and the start-up's real-time waits: enough of them for the start-up to finish whatever the
+// catalogue, and for the icon walk (a song a frame) to pass the end of 40,000 songs.
+constexpr int kFrames = 300000;
+
 // range(0): songs in the catalogue.
 void BM_CatalogueScale(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -140,7 +145,7 @@ void BM_CatalogueScale(benchmark::State& state) {
         return;
     }
     Run run;
-    for (auto _ : state) run = RunGame(server.BaseUrl(), 3600);
+    for (auto _ : state) run = RunGame(server.BaseUrl(), kFrames);
     server.Stop();
     const double launch = Figure(run.output, "Game scene loaded ");
     const double waits = Figure(run.output, "Start-up spent ");

@@ -26,16 +26,19 @@ namespace bf {
 
 class IconCache {
   public:
-    // Decoding: an icon is drawn at a row's disc, so 256 pixels a side is plenty; a file claiming more than
+    // Decoding: an icon is drawn at a row's disc, about 100 pixels across on a large phone, so 128 a side is
+    // plenty (and a quarter of what a 256-pixel icon would cost to hold and draw); a file claiming more than
     // kMaxDecodePixels is refused before it is decoded (an 8192 x 8192 icon would take 256 MiB).
-    static constexpr int kIconSide = 256;
+    static constexpr int kIconSide = 128;
     static constexpr std::size_t kMaxDecodePixels = std::size_t{1024} * 1024;
     static constexpr std::size_t kIconBytes = std::size_t{kIconSide} * kIconSide * 4;
-    // Some 32 icons of 256 x 256: a screen of rows, those just ahead and those just left.
-    static constexpr std::size_t kHeldBytes = std::size_t{8} << 20;
+    // 64 icons: a screen of rows, those just ahead and those just left, with room for a few larger ones.
+    static constexpr std::size_t kHeldBytes = std::size_t{4} << 20;
     static constexpr std::uintmax_t kDiskBytes = std::uintmax_t{40} << 20;
     // Icon loadings the song list runs at once; a fling passes rows by faster than that.
     static constexpr int kMaxLoads = 4;
+    // Of those, the most the catalogue's icon walk keeps on their way.
+    static constexpr int kWalkLoads = 2;
 
     // ---- decoded icons (main thread)
     // `slot` now holds the picture of the icon file `fileName`; it becomes the most recently used, and the

@@ -1,8 +1,13 @@
 #include "catalogue/ListSong.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <span>
 #include <utility>
@@ -13,6 +18,7 @@
 #include "foundation/Storage.h"
 #include "platform/core/BackgroundTask.h"
 #include "platform/core/Component.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
 #include "platform/net/HttpRequest.h"
@@ -148,30 +154,194 @@ bool ResolveSong(Song& song, const std::string& catalogueUrl) {
 
 // ---- reading and writing the file
 
+namespace {
+
+// Reads a catalogue as a stream of parser events, building only one song's element at a time: the document's
+// tree for tens of thousands of songs would be many times the songs themselves. Members other than "m_Data"
+// are passed over; the songs are read one by one as above.
+class CatalogueReader {
+  public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    // Room for as many songs as a text of `bytes` could hold at 256 bytes a song (every member written takes
+    // about 400), so the list never grows by moving: that would hold the songs twice. Only the part used is
+    // ever touched, so the rest costs address space, not memory.
+    explicit CatalogueReader(std::size_t bytes) { songs.reserve(bytes / 256 + 1); }
+
+    std::vector<Song> songs;
+    std::string error;  // why the text is not a catalogue; empty when it is one
+
+    bool null() { return Value(Json(nullptr)); }
+    bool boolean(bool v) { return Value(Json(v)); }
+    bool number_integer(number_integer_t v) { return Value(Json(v)); }
+    bool number_unsigned(number_unsigned_t v) { return Value(Json(v)); }
+    bool number_float(number_float_t v, const string_t&) { return Value(Json(v)); }
+    bool string(string_t& v) { return Value(Json(std::move(v))); }
+    bool binary(binary_t& v) { return Value(Json(std::move(v))); }
+
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(string_t& name) {
+        if (m_depth == 1) {
+            m_dataNext = name == "m_Data";
+        } else if (Building()) {
+            m_member = &(*m_stack.back())[name];
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        error = std::string("not valid JSON: ") + e.what();
+        return false;
+    }
+
+  private:
+    bool Building() const { return !m_stack.empty(); }
+
+    bool Fail(std::string why) {
+        error = std::move(why);
+        return false;
+    }
+
+    // The element of m_Data being built gets `value` in its current place.
+    Json* Place(Json value) {
+        if (m_stack.empty()) {
+            m_element = std::move(value);
+            return &m_element;
+        }
+        Json& parent = *m_stack.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        *m_member = std::move(value);
+        return m_member;
+    }
+
+    bool Value(Json value) {
+        if (m_depth == 0) return Fail("expected an object with an \"m_Data\" member");
+        if (m_depth == 1) {
+            if (m_dataNext) return Fail("\"m_Data\" is not an array");
+            return true;
+        }
+        if (!m_inData) return true;
+        if (m_depth == 2) {
+            Take(std::move(value));
+            return true;
+        }
+        Place(std::move(value));
+        return true;
+    }
+
+    bool Open(Json container) {
+        if (m_depth >= kMaxJsonDepth)
+            return Fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        const bool isArray = container.is_array();
+        ++m_depth;
+        if (m_depth == 1) {
+            if (isArray) return Fail("expected an object with an \"m_Data\" member");
+            return true;
+        }
+        if (m_depth == 2) {
+            if (!m_dataNext) return true;
+            if (!isArray) return Fail("\"m_Data\" is not an array");
+            // A repeated member counts as its last appearance, as a parsed document would have it.
+            m_inData = true;
+            m_index = 0;
+            songs.clear();
+            return true;
+        }
+        if (!m_inData) return true;
+        m_stack.push_back(Place(std::move(container)));
+        return true;
+    }
+
+    bool Close() {
+        if (m_inData && m_depth > 2) {
+            m_stack.pop_back();
+            if (m_stack.empty()) Take(std::move(m_element));
+        } else if (m_depth == 2) {
+            m_inData = false;
+            m_dataNext = false;
+        }
+        --m_depth;
+        return true;
+    }
+
+    void Take(Json element) {
+        if (std::optional<Song> song = ReadSong(element, m_index)) songs.push_back(std::move(*song));
+        ++m_index;
+    }
+
+    int m_depth = 0;
+    bool m_dataNext = false;  // the next value at the top level is "m_Data"
+    bool m_inData = false;
+    std::size_t m_index = 0;
+    Json m_element;
+    std::vector<Json*> m_stack;  // open containers of the element being built
+    Json* m_member = nullptr;    // the member slot the last key made
+};
+
+std::optional<std::vector<Song>> Finish(CatalogueReader& reader) {
+    if (!reader.error.empty()) {
+        Log::Info("Song list is not a catalogue: " + reader.error);
+        return std::nullopt;
+    }
+    return std::move(reader.songs);
+}
+
+}  // namespace
+
 std::optional<std::vector<Song>> ListSong::Read(std::string_view text) {
-    Json document;
+    std::string decoded;
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        decoded = Files::DecodeText(text);
+        text = decoded;
+    } else if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
+    CatalogueReader reader(text.size());
     try {
-        document = JsonHelper::Parse(text);
+        Json::sax_parse(text.begin(), text.end(), &reader);
     } catch (const std::exception& e) {
-        Log::Info(std::string("Song list is not a catalogue: ") + e.what());
+        reader.error = std::string("not valid JSON: ") + e.what();
+    }
+    return Finish(reader);
+}
+
+std::optional<std::vector<Song>> ListSong::ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Info("Song list could not be read: cannot open " + path);
         return std::nullopt;
     }
-    if (!document.is_object()) {
-        Log::Info("Song list is not a catalogue: expected an object with an \"m_Data\" member");
-        return std::nullopt;
+    char head[2] = {};
+    in.read(head, 2);
+    const bool utf16 = in.gcount() == 2 &&
+                       ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'));
+    if (utf16) {
+        // Rare enough to be read whole, as text of another encoding must be.
+        const std::optional<std::string> text = Files::ReadText(path);
+        return text ? Read(*text) : std::nullopt;
     }
-    const auto data = document.find("m_Data");
-    if (data == document.end()) return std::vector<Song>{};
-    if (!data->is_array()) {
-        Log::Info("Song list is not a catalogue: \"m_Data\" is not an array");
-        return std::nullopt;
+    in.clear();
+    in.seekg(0);
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path, ec);
+    CatalogueReader reader(ec ? 0 : static_cast<std::size_t>(bytes));
+    try {
+        Json::sax_parse(in, &reader);
+    } catch (const std::exception& e) {
+        reader.error = std::string("not valid JSON: ") + e.what();
     }
-    std::vector<Song> usable;
-    usable.reserve(data->size());
-    for (std::size_t i = 0; i < data->size(); ++i) {
-        if (std::optional<Song> song = ReadSong((*data)[i], i)) usable.push_back(std::move(*song));
-    }
-    return usable;
+    return Finish(reader);
 }
 
 std::string ListSong::Write(const std::vector<Song>& songs) {
@@ -203,6 +373,7 @@ namespace {
 struct Outcome {
     std::optional<std::vector<Song>> songs;  // usable songs, addresses resolved; nullopt: keep the list
     std::string notStored;                   // why a downloaded catalogue could not be stored
+    bool refused = false;                    // the server answered, with something that is no catalogue
 };
 
 // The songs of a catalogue text that are usable from `catalogueUrl`; nullopt when none is.
@@ -215,15 +386,11 @@ std::optional<std::vector<Song>> UsableSongs(std::optional<std::vector<Song>> re
 }
 
 std::optional<std::vector<Song>> ReadLocalCopy(const std::string& fileName, const std::string& catalogueUrl) {
-    std::string text;
-    try {
-        text = Storage::GetTextFile(fileName);
-    } catch (const std::exception& e) {
-        Log::Info(std::string("Song list could not be read: ") + e.what());
-        return std::nullopt;
-    }
-    if (text.empty()) return std::nullopt;
-    return UsableSongs(ListSong::Read(text), catalogueUrl);
+    std::error_code ec;
+    const std::string path = Storage::GetPathFile(fileName);
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0) return std::nullopt;
+    return UsableSongs(ListSong::ReadFile(path), catalogueUrl);
 }
 
 // Off the main thread: the answer is parsed once, stored when it is a catalogue (an error page served as
@@ -231,8 +398,8 @@ std::optional<std::vector<Song>> ReadLocalCopy(const std::string& fileName, cons
 Outcome TakeDownload(const std::vector<std::uint8_t>& bytes, const std::string& fileName,
                      const std::string& catalogueUrl) {
     const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::optional<std::vector<Song>> read = ListSong::Read(Files::DecodeText(raw));
-    if (!read) return {ReadLocalCopy(fileName, catalogueUrl), {}};
+    std::optional<std::vector<Song>> read = ListSong::Read(raw);
+    if (!read) return {ReadLocalCopy(fileName, catalogueUrl), {}, true};
     Outcome outcome;
     try {
         Storage::Write(std::span<const std::uint8_t>(bytes), fileName);
@@ -246,19 +413,68 @@ Outcome TakeDownload(const std::vector<std::uint8_t>& bytes, const std::string& 
     return outcome;
 }
 
+// The same for an answer that arrived in the file `temp` beside the local copy: read from there as a stream
+// and, when it is a catalogue, renamed over the copy, so the document is never held in memory whole.
+Outcome TakeDownloadedFile(const std::string& temp, const std::string& fileName,
+                           const std::string& catalogueUrl) {
+    std::optional<std::vector<Song>> read = ListSong::ReadFile(temp);
+    if (!read) {
+        Files::Delete(temp);
+        return {ReadLocalCopy(fileName, catalogueUrl), {}, true};
+    }
+    Outcome outcome;
+    try {
+        Files::Replace(temp, Storage::GetPathFile(fileName));
+    } catch (const std::exception& e) {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        outcome.notStored = e.what();
+        Log::Info(std::string("Song list could not be stored, it is used for this run only: ") + e.what());
+    }
+    outcome.songs = UsableSongs(std::move(read), catalogueUrl);
+    return outcome;
+}
+
+// A new temporary file in the storage folder, named as the start-up sweep knows unfinished writes; empty when
+// the folder takes no files (the answer is then held in memory instead).
+std::string TemporaryInStorage() {
+    try {
+        const std::string folder = Storage::Path();
+        if (!Files::Exists(folder)) Files::CreateFolder(folder);
+        std::string temp = folder + "/.write-XXXXXX";
+        const int fd = ::mkstemp(temp.data());
+        if (fd < 0) return {};
+        ::fchmod(fd, 0644);
+        ::close(fd);
+        return temp;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 Routine ListSong::IELoader(std::function<void()> onCompleted) {
     const std::string url = CatalogueUrl();
     // A worker waits for the answer and reads and stores it straight on, so the list is in place the frame
     // after that work ends instead of a frame after the download and another after the work.
-    auto request = std::make_shared<HttpRequest>(HttpRequest::Get(url, kDownloadTimeOut, kMaxCatalogueBytes));
-    BackgroundTask<Outcome> task([request, fileName = m_filename, url] {
+    const std::string temp = TemporaryInStorage();
+    auto request = std::make_shared<HttpRequest>(
+        temp.empty() ? HttpRequest::Get(url, kDownloadTimeOut, kMaxCatalogueBytes)
+                     : HttpRequest::GetToFile(url, temp, kDownloadTimeOut, kMaxCatalogueBytes));
+    BackgroundTask<Outcome> task([request, fileName = m_filename, url, temp] {
         request->Wait();
         if (!request->Error().empty()) {
             Log::Info("Song list download failed: " + request->Error());
-            return Outcome{ReadLocalCopy(fileName, url), {}};
+            if (!temp.empty()) {
+                std::error_code ec;
+                std::filesystem::remove(temp, ec);
+            }
+            // Over the cap the server did answer, with something too large to be a catalogue.
+            const bool refused = request->Error().starts_with("Response body larger than");
+            return Outcome{ReadLocalCopy(fileName, url), {}, refused};
         }
+        if (!temp.empty()) return TakeDownloadedFile(temp, fileName, url);
         return TakeDownload(request->Bytes(), fileName, url);
     });
     // Stopped early (its scene going), the routine ends the download first, so the worker it then waits
@@ -271,6 +487,7 @@ Routine ListSong::IELoader(std::function<void()> onCompleted) {
     Outcome outcome = task.Take();
     if (outcome.songs) songs = std::move(*outcome.songs);
     if (!outcome.notStored.empty()) m_notStored = kNotStoredNotice;
+    if (outcome.refused) m_refused = kRefusedNotice;
     if (onCompleted) onCompleted();
 }
 
@@ -309,9 +526,15 @@ Routine ListSong::IconWalk(Component* owner, std::weak_ptr<const char> alive,
     for (std::size_t i = 0;; ++i) {
         if (i > 0) co_await NextFrame{};
         if (alive.expired() || i >= songs.size()) co_return;
+        // Frames can come far faster than icons (a headless run, a fast device): the walk keeps only a few
+        // loadings on their way and leaves the rest of the room to the rows on screen.
+        while (IconCache::LoadsInFlight() >= IconCache::kWalkLoads) co_await NextFrame{};
+        if (alive.expired() || i >= songs.size()) co_return;
         const Song& song = songs[i];
-        if (song.icon.empty() || IconCache::IsWanted(song.IconFileName()) ||
-            IconCache::HasHeldRoom(IconCache::kIconBytes))
+        // Loadings on their way take room too, or a quick walk would start far more than fit.
+        const std::size_t needed =
+            IconCache::kIconBytes * static_cast<std::size_t>(IconCache::LoadsInFlight() + 1);
+        if (song.icon.empty() || IconCache::IsWanted(song.IconFileName()) || IconCache::HasHeldRoom(needed))
             song.IconDownload(*owner, onCompleted);
         else
             song.IconFetch(*owner, onCompleted);

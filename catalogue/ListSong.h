@@ -26,9 +26,12 @@ class Component;
 class ListSong {
   public:
     static constexpr double kDownloadTimeOut = 5;
-    // Room for some 40,000 songs as the content tool writes them (about 700 bytes each, pretty-printed).
-    static constexpr std::size_t kMaxCatalogueBytes = std::size_t{32} * 1024 * 1024;
+    // Room for some 90,000 songs as the content tool writes them (about 1 KB each, pretty-printed). The
+    // answer goes to a file and is read from there as a stream, so the cap guards the disk, not memory.
+    static constexpr std::size_t kMaxCatalogueBytes = std::size_t{64} * 1024 * 1024;
     static constexpr std::string_view kNotStoredNotice = "Songs could not be saved on this device";
+    static constexpr std::string_view kRefusedNotice =
+        "New song list could not be read, showing the songs kept before";
 
     ListSong() = default;
     explicit ListSong(std::vector<Song> builtIn) : songs(std::move(builtIn)) {}
@@ -38,6 +41,9 @@ class ListSong {
     std::string m_filename = "ListSong.json";
     // Set when this run's downloaded catalogue is in use but could not be stored; the menu tells the player.
     std::string m_notStored;
+    // Set when the server answered with something that is no catalogue (too large, not one at all), so the
+    // player sees why the list did not change.
+    std::string m_refused;
 
     // The start-up download, as a routine for the component that runs it (the list must outlive it):
     // fetch RemoteData::urlListSong with a 5 s time-out; a catalogue answer is stored as the local copy and
@@ -61,6 +67,8 @@ class ListSong {
     // The songs of a catalogue text with unusable keys left out (each logged); std::nullopt, with the reason
     // logged, when the text is not a catalogue document at all.
     static std::optional<std::vector<Song>> Read(std::string_view text);
+    // The same for a file, read as a stream: neither the text nor a tree of it is held whole.
+    static std::optional<std::vector<Song>> ReadFile(const std::string& path);
     // The catalogue document of these songs, pretty-printed.
     static std::string Write(const std::vector<Song>& songs);
     // UTF-8 text with every character outside ASCII (and every byte that is not UTF-8) replaced by '?'.

@@ -9,7 +9,7 @@
 //
 // Polled once per frame by its owner (the song loader, the song list's preview); the checks and the disk
 // work run on a worker, so no frame waits on them. Destroying an unfinished update abandons the download;
-// a store already running finishes on its own.
+// it waits for a store already running, which is short.
 #pragma once
 
 #include <cstdint>

@@ -7,8 +7,9 @@
 // cached audio to the importer. What is stored is always whole and what it claims to be: a failed download
 // writes nothing and leaves the recorded version alone, downloaded audio replaces the cached file only once
 // its first frames decode from a temporary file, a chart that does not read is never stored, and a version is
-// recorded only after its file was written. A cached file that turns out unreadable is dropped and fetched
-// again at once, once per load.
+// recorded only after its file was written. The audio's file has one writer, SongAudioUpdate, which the song
+// list's preview uses too; a part the data folder will not take plays from memory for this run. A cached
+// file that turns out unreadable is dropped and fetched again at once, once per load.
 //
 // Songs put in with Provide (the tutorial warm-up, tests) are a pre-seeded source checked before the cache:
 // they are delivered on the next frame without overlay or network.

@@ -32,7 +32,9 @@ find_file(BF_FONT_REGULAR Roboto-Regular.ttf PATHS /usr/share/fonts/truetype/rob
 find_file(BF_FONT_BOLD Roboto-Bold.ttf PATHS /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF
           /usr/share/fonts/truetype/roboto/unhinted /usr/share/fonts/truetype/roboto NO_DEFAULT_PATH)
 file(MAKE_DIRECTORY ${BF_CONTENT_DIR}/fonts)
-foreach(font IN ITEMS ${BF_FONT_REGULAR} ${BF_FONT_BOLD})
+# The editor's panels fall back on a font with wide coverage for names in other scripts.
+find_file(BF_FONT_FALLBACK DroidSansFallbackFull.ttf PATHS /usr/share/fonts/truetype/droid NO_DEFAULT_PATH)
+foreach(font IN ITEMS ${BF_FONT_REGULAR} ${BF_FONT_BOLD} ${BF_FONT_FALLBACK})
   if(font)
     file(COPY ${font} DESTINATION ${BF_CONTENT_DIR}/fonts)
   endif()

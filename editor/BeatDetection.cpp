@@ -3,10 +3,9 @@
 #include <string>
 
 #include "chart/JsonHelper.h"
+#include "editor/WorldInput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
-#include "platform/gui/Gui.h"
-#include "platform/input/Input.h"
 
 namespace bf {
 
@@ -15,9 +14,8 @@ float BeatDetection::CurrentTime() const {
 }
 
 void BeatDetection::OnUpdate() {
-    if (Gui::WantsKeyboard()) return;
-    if (Input::GetKeyDown(Key::Left)) m_beats.push_back(CurrentTime());
-    if (m_playOnSpace && Input::GetKeyDown(Key::Space) && m_source && !m_source->IsPlaying())
+    if (WorldInput::GetKeyDown(Key::Left)) m_beats.push_back(CurrentTime());
+    if (m_playOnSpace && WorldInput::GetKeyDown(Key::Space) && m_source && !m_source->IsPlaying())
         m_source->Play();
 }
 

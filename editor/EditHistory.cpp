@@ -8,6 +8,16 @@ void EditHistory::Record(ChartSnapshot before) {
     m_undo.push_back(std::move(before));
     if (m_undo.size() > kDepth) m_undo.erase(m_undo.begin());
     m_redo.clear();
+    Trim();
+}
+
+void EditHistory::Trim() {
+    std::size_t kept = 0;
+    for (const ChartSnapshot& s : m_undo) kept += s.notes.size();
+    // The oldest go first; the last step is always kept.
+    std::size_t drop = 0;
+    while (kept > kMaxNotesKept && m_undo.size() - drop > 1) kept -= m_undo[drop++].notes.size();
+    m_undo.erase(m_undo.begin(), m_undo.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
 ChartSnapshot EditHistory::Undo(ChartSnapshot current) {

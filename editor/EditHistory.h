@@ -1,6 +1,6 @@
-// EditHistory: undo and redo for the note editor, as whole-chart snapshots. Charts are small (a few thousand
-// notes at most), so a copy per edit is cheap and makes every edit — a drag, a retype, a whole generation —
-// undoable the same way.
+// EditHistory: undo and redo for the note editor, as whole-chart snapshots. A copy per edit is cheap for the
+// charts designers make and makes every edit — a drag, a retype, a whole generation — undoable the same way;
+// the steps kept are bounded by the notes they hold, so a huge chart keeps fewer steps instead of gigabytes.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,7 @@ struct ChartSnapshot {
 class EditHistory {
   public:
     static constexpr std::size_t kDepth = 200;
+    static constexpr std::size_t kMaxNotesKept = 8'000'000;  // about 128 MB of snapshots
 
     // The chart as it was before an edit; clears what could be redone.
     void Record(ChartSnapshot before);
@@ -29,6 +30,8 @@ class EditHistory {
     void Clear();
 
   private:
+    void Trim();
+
     std::vector<ChartSnapshot> m_undo;
     std::vector<ChartSnapshot> m_redo;
 };

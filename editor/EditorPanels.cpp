@@ -7,12 +7,14 @@
 
 #include "editor/BeatDetection.h"
 #include "editor/BeatGrid.h"
+#include "editor/ChartDensity.h"
 #include "editor/EditorFormat.h"
 #include "editor/FileBrowser.h"
 #include "editor/NoteLoader.h"
 #include "editor/NoteUI.h"
 #include "editor/OnsetAnalysis.h"
 #include "editor/Timeline.h"
+#include "editor/WorldInput.h"
 #include "platform/gui/Gui.h"
 #include "platform/host/Host.h"
 #include "platform/input/Input.h"
@@ -50,13 +52,12 @@ void EditorPanels::OnUpdate() {
 }
 
 void EditorPanels::Shortcuts() {
-    if (Gui::WantsKeyboard()) return;
-    const bool ctrl = Input::GetKey(Key::LeftCtrl) || Input::GetKey(Key::RightCtrl);
-    const bool shift = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
+    const bool ctrl = WorldInput::GetKey(Key::LeftCtrl) || WorldInput::GetKey(Key::RightCtrl);
+    const bool shift = WorldInput::GetKey(Key::LeftShift) || WorldInput::GetKey(Key::RightShift);
     if (!ctrl) return;
-    if (Input::GetKeyDown(Key::Z)) shift ? noteLoader->Redo() : noteLoader->Undo();
-    if (Input::GetKeyDown(Key::Y)) noteLoader->Redo();
-    if (Input::GetKeyDown(Key::S)) timeline->OnClickSaveButton();
+    if (WorldInput::GetKeyDown(Key::Z)) shift ? noteLoader->Redo() : noteLoader->Undo();
+    if (WorldInput::GetKeyDown(Key::Y)) noteLoader->Redo();
+    if (WorldInput::GetKeyDown(Key::S)) timeline->OnClickSaveButton();
 }
 
 void EditorPanels::DrawTop() {
@@ -81,6 +82,12 @@ void EditorPanels::DrawTop() {
         if (Gui::Button("Undo", noteLoader->CanUndo())) noteLoader->Undo();
         Gui::SameLine();
         if (Gui::Button("Redo", noteLoader->CanRedo())) noteLoader->Redo();
+        Gui::SameLine();
+        if (Gui::Button("Zoom -")) timeline->ZoomOut();
+        Gui::SameLine();
+        if (Gui::Button("Zoom +")) timeline->ZoomIn();
+        Gui::SameLine();
+        if (Gui::Button("Whole song")) timeline->ZoomWholeSong();
         if (timeline->HasUnsavedChanges()) {
             Gui::SameLine();
             Gui::TextColored(Color::Hex(0xFFC44D), "  unsaved");
@@ -106,7 +113,11 @@ void EditorPanels::DrawTop() {
         Gui::Text(timeline->PathLoad().empty()
                       ? std::string("  no audio")
                       : "  audio: " + std::filesystem::path(timeline->PathLoad()).filename().string());
-        if (!timeline->Status().empty()) Gui::TextColored(Color::Hex(0xFF5D5D), timeline->Status());
+        if (!timeline->Status().empty()) {
+            if (Gui::Button("Dismiss")) timeline->DismissStatus();
+            Gui::SameLine();
+            Gui::TextColored(Color::Hex(0xFF5D5D), timeline->Status());
+        }
     }
     Gui::End();
 }
@@ -117,19 +128,19 @@ void EditorPanels::DrawBottom() {
     if (Gui::Begin("Note", {0, h - kBottomHeight, w * 0.5f, kBottomHeight}, false)) {
         if (noteLoader->LoadingShown()) {
             Gui::Text("Analysing the song...");
-        } else if (NoteUI* note = noteLoader->CurrentNote()) {
-            const Note& n = note->GetNote();
+        } else if (noteLoader->HasSelection()) {
+            const Note& n = noteLoader->NoteAt(noteLoader->CurrentIndex());
             char line[160];
             std::snprintf(line, sizeof line,
                           "Note %d of %zu   time %s s   length %s s   strength %.2f   type %s",
-                          noteLoader->CurrentIndex() + 1, noteLoader->notes.size(),
+                          noteLoader->CurrentIndex() + 1, static_cast<std::size_t>(noteLoader->Count()),
                           EditorFormat::Seconds(n.timestamp).c_str(), EditorFormat::Seconds(n.length).c_str(),
                           static_cast<double>(n.strength), TypeName(n.type));
             Gui::Text(line);
         } else {
-            Gui::Text(std::to_string(noteLoader->notes.size()) + " notes, none selected");
+            Gui::Text(std::to_string(noteLoader->Count()) + " notes, none selected");
         }
-        const bool any = noteLoader->CurrentNote() != nullptr;
+        const bool any = noteLoader->HasSelection();
         if (Gui::Button("N", any)) noteLoader->SetNoteTypeNormal();
         Gui::SameLine();
         if (Gui::Button("M", any)) noteLoader->SetNoteTypeMedium();
@@ -148,7 +159,8 @@ void EditorPanels::DrawBottom() {
         if (Gui::Button("Remove length", any)) noteLoader->DelLength();
         Gui::SameLine();
         if (Gui::Button("Play from note", any)) noteLoader->Play();
-        Gui::Text("Double click: add   Del / right button: delete   Space: play/stop   Ctrl+Z / Ctrl+Y");
+        Gui::Text("Double click: add   Del / right button: delete   Space: play/stop");
+        Gui::Text("Ctrl+wheel: zoom   Ctrl+Z / Ctrl+Y: undo / redo   Ctrl+S: save");
     }
     Gui::End();
 
@@ -188,15 +200,47 @@ void EditorPanels::DrawBottom() {
                 }
             }
         }
+        // Generation density, with what each choice makes from the song's analysis (notes, per second).
+        Gui::Separator();
+        const bool analysed = !noteLoader->AnalysedOnsets().empty();
+        if (Gui::Button("Regenerate", analysed && !noteLoader->IsAnalyzing())) noteLoader->Regenerate();
+        for (const ChartDensity d : {ChartDensity::All, ChartDensity::Hard, ChartDensity::Normal}) {
+            char label[80];
+            if (analysed) {
+                const std::size_t count = noteLoader->CountAt(d);
+                std::snprintf(label, sizeof label, "%s %zu (%.1f/s)##density%d", ChartDensityName(d), count,
+                              NotesPerSecond(count, Timeline::Max), static_cast<int>(d));
+            } else {
+                std::snprintf(label, sizeof label, "%s##density%d", ChartDensityName(d), static_cast<int>(d));
+            }
+            bool chosen = noteLoader->density == d;
+            Gui::SameLine();
+            if (Gui::Checkbox(label, &chosen)) noteLoader->density = d;
+        }
         if (beatDetection) {
             Gui::Separator();
             Gui::Text("Tap along (left arrow): " + std::to_string(beatDetection->Beats().size()) + " taps");
             Gui::SameLine();
             if (Gui::Button("Tap")) beatDetection->OnBeat();
             Gui::SameLine();
-            if (Gui::Button("Print taps")) beatDetection->Gen();
+            if (Gui::Button("Print taps")) {
+                beatDetection->Gen();
+                m_printedTaps.clear();
+                for (const float t : beatDetection->Beats())
+                    m_printedTaps += (m_printedTaps.empty() ? "" : ", ") + EditorFormat::Seconds(t);
+                if (m_printedTaps.empty()) m_printedTaps = "no taps";
+            }
             Gui::SameLine();
-            if (Gui::Button("Clear taps")) beatDetection->ClearBeats();
+            if (Gui::Button("Clear taps")) {
+                beatDetection->ClearBeats();
+                m_printedTaps.clear();
+            }
+            // What was printed to the log, here too: the designer need not open a terminal for it.
+            if (!m_printedTaps.empty()) {
+                Gui::BeginChild("taps", 0);
+                Gui::TextWrapped(m_printedTaps);
+                Gui::EndChild();
+            }
         }
     }
     Gui::End();
@@ -232,6 +276,14 @@ void EditorPanels::DrawBrowser() {
         if (Gui::Button("Cancel")) browser->Hide();
     }
     Gui::End();
+}
+
+bool EditorPanels::Idle() const {
+    if (!timeline || !noteLoader) return true;
+    const bool tempoRunning =
+        tempoSource && tempoSource->IsInitialized() && !tempoSource->IsDone() && !tempoSource->Failed();
+    return !timeline->IsMoving() && !timeline->Audio().IsPlaying() && !noteLoader->IsAnalyzing() &&
+           !tempoRunning && !Input::PointerHeld() && !Timeline::IsDrag();
 }
 
 void EditorPanels::OfferRecovery(ChartAutosave::Session session) {

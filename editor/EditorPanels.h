@@ -35,6 +35,8 @@ class EditorPanels : public Component {
 
     // The window's close button: true closes at once; with unsaved changes it asks first.
     bool RequestClose();
+    // Nothing on screen moves by itself: no song playing, no analysis under way, no press held.
+    bool Idle() const;
     // A session to offer back, found at start-up.
     void OfferRecovery(ChartAutosave::Session session);
 
@@ -54,6 +56,7 @@ class EditorPanels : public Component {
     bool m_askClose = false;
     std::string m_browserPath;
     float m_lastTempo = 0;
+    std::string m_printedTaps;
 };
 
 }  // namespace bf

@@ -38,6 +38,11 @@ void LengthResize::ResetSize(float sizeReset) {
     UpdateTime(Speed > 0 ? std::clamp(m_width / Speed, 0.0f, Max) : 0.0f);
 }
 
+void LengthResize::Display(float time) {
+    SetWidth(std::max(0.0f, Speed * time));
+    m_length = time;
+}
+
 void LengthResize::SetWidth(float width) {
     m_width = width;
     if (m_boxCollider2D) {
@@ -47,18 +52,28 @@ void LengthResize::SetWidth(float width) {
 }
 
 void LengthResize::OnPointerDown(const PointerEventData& data) {
+    if (!note) return;
+    m_pressed = true;
     m_downPos = data.position;
     Timeline::IsEnable = false;
 }
 
+void LengthResize::Abandon() {
+    if (m_pressed || m_isDrag) Timeline::IsEnable = true;
+    m_pressed = m_isDrag = false;
+}
+
 void LengthResize::OnPointerUp(const PointerEventData&) {
+    if (!m_pressed) return;
     const bool moved = m_isDrag;
+    m_pressed = false;
     m_isDrag = false;
     Timeline::IsEnable = true;
     if (moved) NoteLoader::onEditEnd(nullptr);
 }
 
 void LengthResize::OnDrag(const PointerEventData& data) {
+    if (!m_pressed) return;
     if (!m_isDrag && Distance(data.position, m_downPos) <= kDragThresholdPixels) return;
     if (!m_isDrag) NoteLoader::onEditBegin();
     m_isDrag = true;

@@ -25,10 +25,15 @@ class LengthResize : public Renderable,
     float Length() const { return m_length; }
     float Width() const { return m_width; }
     bool IsDragging() const { return m_isDrag; }
+    bool IsPressed() const { return m_pressed; }
+    // Taken back mid-press: let the timeline go as the release would have.
+    void Abandon();
 
     void UpdateTime(float time);
     void UpdateSizeByTime(float time);
     void ResetSize(float sizeReset);
+    // Shows a length without writing it (a marker bound to a note that has one).
+    void Display(float time);
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnPointerUp(const PointerEventData& data) override;
@@ -45,6 +50,7 @@ class LengthResize : public Renderable,
     float m_width = 0;
     float m_length = 0;
     bool m_isDrag = false;
+    bool m_pressed = false;
     Vec2 m_downPos;
 };
 

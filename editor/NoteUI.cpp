@@ -1,6 +1,7 @@
 #include "editor/NoteUI.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "editor/EditorFormat.h"
 #include "editor/LengthResize.h"
@@ -33,9 +34,37 @@ void NoteUI::OnCreate() {
     m_posY = GetTransform().Position().y;
     m_lengthResize->Max = Timeline::Max;
     m_lengthResize->Speed = Timeline::Speed;
-    m_lengthResize->note = &m_note;
     m_timeTextShown = false;
-    ShowLength(false);
+    m_lengthResize->GetGameObject().SetActive(false);
+}
+
+void NoteUI::Bind(int index, Note& record) {
+    m_index = index;
+    m_record = &record;
+    // The scale of the moment: the timeline may have zoomed since the marker last showed a note.
+    m_lengthResize->Max = Timeline::Max;
+    m_lengthResize->Speed = Timeline::Speed;
+    m_lengthResize->note = &record;
+    CalcPosBaseOnNote(record.timestamp);
+    SetTime(record.timestamp);
+    m_lengthResize->GetGameObject().SetActive(record.length > 0);
+    if (record.length > 0) m_lengthResize->Display(record.length);
+    m_timeTextShown = false;
+}
+
+bool NoteUI::IsPinned() const {
+    return m_pressed || m_isDrag || m_lengthResize->IsPressed();
+}
+
+void NoteUI::Unbind() {
+    // A marker taken back mid-press lets the timeline go, as its release would have.
+    m_lengthResize->Abandon();
+    if (m_pressed || m_isDrag) Timeline::IsEnable = true;
+    m_pressed = m_isDrag = false;
+    m_record = nullptr;
+    m_index = -1;
+    m_lengthResize->note = nullptr;
+    SetIsSelected(false);
 }
 
 void NoteUI::CalcPosBaseOnNote(float t) {
@@ -52,11 +81,10 @@ void NoteUI::SetIsSelected(bool selected) {
     m_isSelected = selected;
     m_timeTextShown = selected;
     m_bodyColor = selected ? kSelectedColor : Color::White();
-}
-
-void NoteUI::SetNote(const Note& note) {
-    m_note = note;
-    if (m_lengthResize) m_lengthResize->note = &m_note;
+    // Drawn, and pressed, above the neighbours it overlaps.
+    SetSortingOrder(selected ? 13 : 10);
+    m_lengthResize->SetSortingOrder(selected ? 14 : 11);
+    m_touchArea->SetOrder(selected ? 3 : 1);
 }
 
 void NoteUI::InitLength(float value) {
@@ -83,6 +111,8 @@ void NoteUI::OnPointerExit(const PointerEventData&) {
 }
 
 void NoteUI::OnPointerDown(const PointerEventData& data) {
+    if (!m_record) return;
+    m_pressed = true;
     m_downPos = data.position;
     onSelected(*this);
     m_bodyColor = kSelectedColor;
@@ -90,23 +120,39 @@ void NoteUI::OnPointerDown(const PointerEventData& data) {
 }
 
 void NoteUI::OnPointerUp(const PointerEventData&) {
+    if (!m_pressed) return;
     const bool moved = m_isDrag;
+    // It lands where the pointer let go, not a tenth of the way there.
+    if (moved) MoveTo(m_targetX);
     m_isDrag = false;
+    m_pressed = false;
     Timeline::IsEnable = true;
     if (moved) NoteLoader::onEditEnd(this);
 }
 
 void NoteUI::OnDrag(const PointerEventData& data) {
+    if (!m_pressed) return;
     if (!m_isDrag && Distance(data.position, m_downPos) <= kDragThresholdPixels) return;
     if (!m_isDrag) NoteLoader::onEditBegin();
     m_isDrag = true;
-    const Vec3 target{std::clamp(data.worldPosition.x, 0.0f, Timeline::Speed * Timeline::Max), m_posY, 0};
-    const Vec3 from = GetTransform().Position();
-    const Vec3 moved{from.x + (target.x - from.x) * kFollow, m_posY, 0};
-    GetTransform().SetPosition(moved);
-    if (Timeline::Speed > 0) {
-        SetTime(std::clamp(moved.x / Timeline::Speed, 0.0f, Timeline::Max));
-        m_note.timestamp = m_time;
+    m_targetX = std::clamp(data.worldPosition.x, 0.0f, Timeline::Speed * Timeline::Max);
+}
+
+void NoteUI::OnUpdate() {
+    if (!m_isDrag) return;
+    // A tenth of the way each frame smooths the motion; within a pixel it is there.
+    const float x = GetTransform().Position().x;
+    const Camera* camera = Camera::Main();
+    const float pixel = camera ? 1.0f / camera->PixelsPerUnit() : 0.0f;
+    const float step = (m_targetX - x) * kFollow;
+    MoveTo(std::abs(m_targetX - x) <= pixel ? m_targetX : x + step);
+}
+
+void NoteUI::MoveTo(float x) {
+    GetTransform().SetPosition({x, m_posY, 0});
+    if (Timeline::Speed > 0 && m_record) {
+        SetTime(std::clamp(x / Timeline::Speed, 0.0f, Timeline::Max));
+        m_record->timestamp = m_time;
     }
 }
 

@@ -1,6 +1,8 @@
 // NoteUI: one note marker on the timeline — a world object at x = Timeline::Speed × its time, with a touch
 // area. It shows its time while selected or hovered, is pressed to select and dragged to move in time (past
-// a 2-pixel threshold, following the pointer by a tenth of the way each step), and carries the length handle.
+// a 2-pixel threshold, closing a tenth of the way to the pointer each frame and landing under it on release),
+// and carries the length handle. A marker is a view: the note loader binds it to a note of its list while the
+// note is near the camera, and takes it back when it leaves.
 #pragma once
 
 #include <string>
@@ -30,14 +32,21 @@ class NoteUI : public Renderable,
 
     Event<NoteUI&> onSelected;
 
+    // Shows the note at this list position; the record stays the loader's.
+    void Bind(int index, Note& record);
+    void Unbind();
+    bool IsBound() const { return m_record != nullptr; }
+    int Index() const { return m_index; }
+    // A press or a drag holds the marker on its note even when the note scrolls away.
+    bool IsPinned() const;
+
     void CalcPosBaseOnNote(float t);
     float Time() const { return m_time; }
     void SetTime(float time);
     bool IsSelected() const { return m_isSelected; }
     void SetIsSelected(bool selected);
-    const Note& GetNote() const { return m_note; }
-    Note& GetNote() { return m_note; }
-    void SetNote(const Note& note);
+    const Note& GetNote() const { return *m_record; }
+    Note& GetNote() { return *m_record; }
     void InitLength(float value);
     void ShowLength(bool isShow);
     bool LengthShown() const;
@@ -59,8 +68,11 @@ class NoteUI : public Renderable,
 
   protected:
     void OnCreate() override;
+    void OnUpdate() override;
 
   private:
+    void MoveTo(float x);
+
     float m_posY = 0;
     std::string m_timeText;
     bool m_timeTextShown = false;
@@ -70,9 +82,12 @@ class NoteUI : public Renderable,
     Color m_typeColor = kUntypedColor;
     float m_time = 0;
     bool m_isDrag = false;
+    bool m_pressed = false;
+    float m_targetX = 0;  // where the dragged marker is heading: under the pointer
     Vec2 m_downPos;
     bool m_isSelected = false;
-    Note m_note;
+    Note* m_record = nullptr;
+    int m_index = -1;
 };
 
 }  // namespace bf

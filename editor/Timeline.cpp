@@ -1,6 +1,7 @@
 #include "editor/Timeline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -11,11 +12,10 @@
 #include "editor/FileBrowser.h"
 #include "editor/NoteLoader.h"
 #include "editor/NoteUI.h"
+#include "editor/WorldInput.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/gui/Gui.h"
-#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/store/Files.h"
 #include "platform/tween/Tween.h"
@@ -154,7 +154,11 @@ void Timeline::JsonImport(const std::string& path) {
     // A chart always becomes the save path, whichever button opened it.
     SetPathSave(path);
     if (!m_noteLoader) return;
+    // What is on disk is what the notes become: nothing is unsaved, even for those listening mid-load (the
+    // autosave would otherwise copy a large chart it need not keep).
+    m_loadingChart = true;
     m_noteLoader->CreateNode(list);
+    m_loadingChart = false;
     MarkSaved();
 }
 
@@ -197,11 +201,38 @@ void Timeline::DismissStatus() {
 }
 
 bool Timeline::HasUnsavedChanges() const {
-    return m_noteLoader && m_noteLoader->Revision() != m_savedRevision;
+    return m_noteLoader && !m_loadingChart && m_noteLoader->Revision() != m_savedRevision;
 }
 
 void Timeline::MarkSaved() {
     if (m_noteLoader) m_savedRevision = m_noteLoader->Revision();
+}
+
+// ---- zoom
+
+namespace {
+float ViewWidth() {
+    const Camera* camera = Camera::Main();
+    return camera ? camera->ViewRect().w : 10.0f;
+}
+}  // namespace
+
+float Timeline::MinSpeed() const {
+    return ViewWidth() / std::max(Max, kNarrowestView);
+}
+
+float Timeline::MaxSpeed() const {
+    return ViewWidth() / kNarrowestView;
+}
+
+void Timeline::SetSpeed(float speed) {
+    Speed = std::clamp(speed, MinSpeed(), MaxSpeed());
+    OnSliderValueChanged(m_sliderValue);
+}
+
+void Timeline::ZoomWholeSong() {
+    SetSpeed(MinSpeed());
+    SetSliderValue(Max / 2);
 }
 
 // ---- slider, camera
@@ -223,9 +254,12 @@ void Timeline::OnSliderValueChanged(float valueTime) {
 }
 
 void Timeline::OnDrag(const PointerEventData& data) {
-    if (!IsEnable || Gui::WantsPointer()) return;
+    if (!IsEnable) return;
     s_isDrag = true;
-    if (Max > 0) SetSliderValue(m_sliderValue - data.delta.x / Max);
+    // The song moves with the pointer, at any zoom and for any song length.
+    const Camera* camera = Camera::Main();
+    const float pixelsPerSecond = (camera ? camera->PixelsPerUnit() : 1.0f) * Speed;
+    if (pixelsPerSecond > 0) SetSliderValue(m_sliderValue - data.delta.x / pixelsPerSecond);
     if (m_audio.IsPlaying()) Stop();
 }
 
@@ -253,6 +287,14 @@ void Timeline::Play() {
     m_stopInteractable = true;
 }
 
+void Timeline::PlayFrom(float seconds) {
+    if (m_moving || m_audio.IsPlaying()) Stop();
+    // The slider moves the camera, and play starts where the camera stands.
+    m_sliderValue = std::clamp(seconds, 0.0f, m_sliderMax);
+    OnSliderValueChanged(m_sliderValue);
+    Play();
+}
+
 void Timeline::Stop() {
     m_playInteractable = true;
     m_stopInteractable = false;
@@ -262,7 +304,10 @@ void Timeline::Stop() {
 
 void Timeline::OnUpdate() {
     if (m_moving) SetSliderValue(m_sliderValue + Time::DeltaTime());
-    if (!Gui::WantsKeyboard() && Input::GetKeyDown(Key::Space)) {
+    const bool ctrl = WorldInput::GetKey(Key::LeftCtrl) || WorldInput::GetKey(Key::RightCtrl);
+    if (const float steps = WorldInput::ScrollDelta(); ctrl && steps != 0)
+        SetSpeed(Speed * std::pow(kZoomStep, steps));
+    if (WorldInput::GetKeyDown(Key::Space)) {
         if (m_playInteractable) {
             Play();
         } else {

@@ -48,12 +48,25 @@ class Timeline : public Component, public IDragHandler, public IEndDragHandler, 
     void OnClickSaveButton();
     void Play();
     void Stop();
+    // Stops if playing, moves the song position there and plays (the notes' "play from note").
+    void PlayFrom(float seconds);
 
     // ---- The browser and the importer report here
     void FileSelected(const std::string& path);
     // Opens audio as the load-audio button does, without the browser (recovering a session).
     void OpenAudioOnly(const std::string& path);
     void OnImportAudioCompleted(const AudioImporter::Result& result);
+
+    // ---- Zoom: Speed from the whole song in view down to kNarrowestView seconds across it
+    static constexpr float kNarrowestView = 0.25f;
+    static constexpr float kZoomStep = 1.25f;
+    void ZoomIn() { SetSpeed(Speed * kZoomStep); }
+    void ZoomOut() { SetSpeed(Speed / kZoomStep); }
+    void ZoomWholeSong();
+    // Clamped to the zoom range; the camera stays on the same song time.
+    void SetSpeed(float speed);
+    float MinSpeed() const;
+    float MaxSpeed() const;
 
     // ---- Slider
     float SliderValue() const { return m_sliderValue; }
@@ -126,6 +139,7 @@ class Timeline : public Component, public IDragHandler, public IEndDragHandler, 
     bool m_moving = false;
     bool m_onlyLoadAudio = false;
     bool m_onlyLoadJson = false;
+    bool m_loadingChart = false;
     int m_savedRevision = 0;
     int m_saveSerial = 0;
     std::vector<Subscription> m_subscriptions;

@@ -1,5 +1,6 @@
-// TimelineView: the timeline's backdrop in the world — the band, second marks with their times, the beat
-// grid's lines when snapping is on, and the play head at the camera's centre.
+// TimelineView: the timeline's backdrop in the world — the band, time marks spaced for the zoom, the beat
+// grid's lines when snapping is on, the notes as ticks when the view holds too many for markers, and the play
+// head at the camera's centre.
 #pragma once
 
 #include "platform/render/Renderable.h"
@@ -7,10 +8,12 @@
 namespace bf {
 
 struct BeatGrid;
+class NoteLoader;
 
 class TimelineView : public Renderable {
   public:
     BeatGrid* grid = nullptr;
+    NoteLoader* notes = nullptr;
     void Draw(Graphics& graphics, const Camera& camera) override;
 };
 

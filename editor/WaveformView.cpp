@@ -28,6 +28,10 @@ void WaveformView::Load(const std::string& path) {
     auto job = std::make_shared<Job>();
     m_job = job;
     m_worker = std::thread([job, path] {
+        struct Finish {
+            Job& job;
+            ~Finish() { job.finished = true; }
+        } finish{*job};
         const DecodeResult decoded = Mp3Decoder::DecodeFile(path, &job->cancel);
         if (!decoded.Ok() || job->cancel) return;
         const AudioClip& clip = *decoded.clip;
@@ -51,6 +55,10 @@ void WaveformView::Load(const std::string& path) {
         job->peaks = std::move(peaks);
         job->ready = true;
     });
+}
+
+bool WaveformView::Loading() const {
+    return m_job && !m_job->finished;
 }
 
 bool WaveformView::Ready() const {

@@ -22,6 +22,8 @@ class WaveformView : public Renderable {
     // Decodes `path` on the worker; a load under way is abandoned.
     void Load(const std::string& path);
     bool Ready() const;
+    // A decode is under way.
+    bool Loading() const;
     // Bucket peaks in -1..1, kBucketsPerSecond per second (min, max pairs).
     std::vector<float> Peaks() const;
 
@@ -34,7 +36,8 @@ class WaveformView : public Renderable {
     struct Job {
         std::atomic<bool> cancel{false};
         std::atomic<bool> ready{false};
-        std::vector<float> peaks;  // written by the worker before ready
+        std::atomic<bool> finished{false};  // the worker has ended, with peaks or without
+        std::vector<float> peaks;           // written by the worker before ready
     };
     void Join();
 

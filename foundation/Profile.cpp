@@ -1,5 +1,6 @@
 #include "foundation/Profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -75,6 +76,16 @@ int Profile::TotalPoint() {
 void Profile::SetTotalPoint(int value) {
     Prefs::SetInt(totalPoint, value);
     onUpdatePoint();
+}
+
+void Profile::AddTotalPoint(int delta) {
+    SetTotalPoint(SaturatedAdd(TotalPoint(), delta));
+}
+
+int Profile::SaturatedAdd(int balance, int delta) {
+    // Computed wide: a huge reward or price from outside must not wrap a balance around.
+    const long long sum = static_cast<long long>(balance) + delta;
+    return static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()));
 }
 
 int Profile::GiftPoint() {
@@ -182,8 +193,32 @@ void Profile::SetVibration(float value) {
 float Profile::Latency() {
     return Checked("LatencySetting", 0.0f, m_latencyMin, m_latencyMax);
 }
+namespace {
+std::string& CurrentOutput() {
+    static std::string name;
+    return name;
+}
+std::string OutputLatencyKey(const std::string& output) {
+    return "LatencySetting@" + output;
+}
+}  // namespace
+
 void Profile::SetLatency(float value) {
     Prefs::SetFloat("LatencySetting", value);
+    if (!CurrentOutput().empty()) Prefs::SetFloat(OutputLatencyKey(CurrentOutput()), value);
+}
+bool Profile::UseAudioOutput(const std::string& name) {
+    if (name.empty() || name == CurrentOutput()) return false;
+    CurrentOutput() = name;
+    const std::string key = OutputLatencyKey(name);
+    if (!Prefs::HasKey(key)) return false;
+    const float before = Latency();
+    const float remembered = Checked(key, before, m_latencyMin, m_latencyMax);
+    Prefs::SetFloat("LatencySetting", remembered);
+    return remembered != before;
+}
+const std::string& Profile::AudioOutput() {
+    return CurrentOutput();
 }
 bool Profile::IsSound() {
     return GetBool("SoundSetting", true);

@@ -9,6 +9,7 @@
 
 #include "foundation/Mode.h"
 #include "platform/core/Event.h"
+#include "platform/store/Prefs.h"
 
 namespace bf {
 
@@ -38,9 +39,15 @@ class Profile {
     static inline Event<> onUpdatePoint;
     static inline Event<> onUpdateGiftPoint;
 
+    // Changes made while one is alive are stored together or not at all: a purchase's coins and its item.
+    using Transaction = Prefs::Batch;
+
     // ---- balances
     static int TotalPoint();
     static void SetTotalPoint(int value);
+    // Adds (or, negative, takes) coins; the balance stays within 0..INT_MAX whatever the amount.
+    static void AddTotalPoint(int delta);
+    static int SaturatedAdd(int balance, int delta);
     static int GiftPoint();
     static void SetGiftPoint(int value);
 
@@ -92,7 +99,12 @@ class Profile {
     static void SetVibration(float value);
     // Seconds added to every note time.
     static float Latency();
+    // Sets the latency in use, and remembers it for the audio output in use.
     static void SetLatency(float value);
+    // The audio output being heard is `name`: its remembered latency becomes the one in use (an output
+    // never calibrated keeps the current one). True when that changed the latency.
+    static bool UseAudioOutput(const std::string& name);
+    static const std::string& AudioOutput();
     static bool IsSound();
     static void SetIsSound(bool value);
     // Clamped to 0..1 when written (NaN stores 0).

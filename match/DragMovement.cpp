@@ -6,14 +6,18 @@
 namespace bf {
 
 Vec2 DragMovement::PointerWorld() {
+    return ToWorld(Input::PointerPosition());
+}
+
+Vec2 DragMovement::ToWorld(Vec2 screen) {
     const Camera* camera = Camera::Main();
     if (!camera) return {};
-    const Vec2 screen = Input::PointerPosition();
     return camera->ScreenToWorld({screen.x, screen.y, 0}).xy();
 }
 
-void DragMovement::OnPointerDown(const PointerEventData&) {
-    m_mousePos = PointerWorld();
+void DragMovement::OnPointerDown(const PointerEventData& data) {
+    // From where the finger went down: moves that arrived in the frame of the press are part of the drag.
+    m_mousePos = ToWorld(data.pressPosition);
     onPointerUp.Invoke(false);
 }
 

@@ -35,6 +35,7 @@ class DragMovement : public Component,
   private:
     // The pointer seen through the main camera (the origin without one).
     static Vec2 PointerWorld();
+    static Vec2 ToWorld(Vec2 screen);
 };
 
 }  // namespace bf

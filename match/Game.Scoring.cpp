@@ -39,8 +39,18 @@ bool Game::IsLastBeat(const GunBeat& beat) const {
 
 // ---- hits
 
+void Game::RecordHit(GunBeat& beat) {
+    MatchHit hit;
+    hit.timing = static_cast<float>(BeatClock() - beat.m_timeCollision);
+    hit.offsetX = beat.GetTransform().Position().x - GunPosition().x;
+    // Caught on the first frame it could be: the gun was waiting, the player's timing shows nothing.
+    if (beat.m_speed > 0) hit.waited = hit.timing <= -beat.m_deltaCollisionY / beat.m_speed + 1.5f / 60;
+    m_stats.hits.push_back(hit);
+}
+
 void Game::OnBeatEnter(GunBeat& beat) {
     const bool held = beat.IsSpecialBeat();
+    if (!held) RecordHit(beat);
     if (!held) VibrateNormal();
     const float d = Distance(Flat(beat.GetTransform().Position()), Flat(GunPosition()));
     if (d < kPerfectDistance) {
@@ -91,6 +101,7 @@ void Game::UpdateGameSlider() {
 // ---- holds
 
 void Game::OnSpecialBeatEnter(GunBeat& beat) {
+    RecordHit(beat);
     VibrateLoop();
     m_beatInMatch += 1;
     if (m_gun->GunMovement()) m_gun->GunMovement()->GunShake(true);

@@ -22,8 +22,10 @@
 #include "foundation/Mode.h"
 #include "foundation/Singleton.h"
 #include "foundation/TypeShowAds.h"
+#include "match/MatchReport.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Event.h"
+#include "platform/core/Interruption.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 
@@ -111,13 +113,17 @@ class Game : public Singleton<Game> {
         int great = 0;
         int miss = 0;
         int maxCombo = 0;
-        int coins = 0;          // reward points caught
-        int endlessPasses = 0;  // times the song started over
+        int coins = 0;               // reward points caught
+        int endlessPasses = 0;       // times the song started over
+        int interruptions = 0;       // times the match stopped because the player's attention went away
+        std::vector<MatchHit> hits;  // every catch, a held beat's at the start of its hold
     };
     Outcome GetOutcome() const { return m_outcome; }
     const MatchStats& Stats() const { return m_stats; }
     // Raised when the player leaves the results of a match (to the menu or to a replay), before the reset.
     static inline Event<Game&> onMatchLeft;
+    // Raised as a match is set up, before its map is built from the loaded notes.
+    static inline Event<Game&> onMatchStarting;
 
     // ---- what the match asks of the menus and the advertising; the scene routes each to its screen
     // A match or the tutorial run takes the screen: the song list and the menu HUD step aside.
@@ -127,7 +133,7 @@ class Game : public Singleton<Game> {
     // The match is over and reset: the menus come back.
     static inline Event<Game&> onBackToMenu;
     // Back in the menu after a match's results: the moment to ask for a rating.
-    static inline Event<> onShowRate;
+    static inline Event<bool> onShowRate;  // true when the match left was cleared
     // A rewarded video for this purpose; its outcome comes back through OnAdsGameOverSucess / ...Fail.
     static inline Event<TypeShowAds> onAskVideo;
     // An interstitial whatever the cadence says.
@@ -195,6 +201,15 @@ class Game : public Singleton<Game> {
     void OnTouchToRevive();
     void OnShowAdsForMoreMoney();
 
+    // ---- interruptions (Game.cpp)
+    // How far back the song starts again after an interruption.
+    static constexpr double kResumeRewind = 2.0;
+    // The match in play stops at once behind the pause panel.
+    void OnInterrupted(Interruption::Cause cause);
+    // The player resumes an interrupted match: the song goes back kResumeRewind seconds (still paused, the
+    // countdown runs first). Beats already judged stay judged; the others fall again from where they were.
+    void OnResumeAfterInterruption();
+
     // ---- feedback (Game.Feedback.cpp)
     void EnableEffectSpecial(Vec2 position, float time);
     void EnableEffectBeatCollision(Vec2 position);
@@ -232,6 +247,7 @@ class Game : public Singleton<Game> {
     // The song starts (or resumes) its pass; a map without beats goes straight to its ending.
     void Run();
     void LoseMatch(GunBeat& beat);
+    void RecordHit(GunBeat& beat);
     void ApplyModeSettings();
     void BuildMap();
     void HideMenus();
@@ -276,7 +292,8 @@ class Game : public Singleton<Game> {
     int m_combo = 0;
     Outcome m_outcome = Outcome::None;
     MatchStats m_stats;
-    int m_passSerial = 0;  // advanced by every reset: endless restarts check it
+    double m_resumeFrom = -1;  // where an interrupted song starts again; negative when none is pending
+    int m_passSerial = 0;      // advanced by every reset: endless restarts check it
     double m_beatClock = 0;
     std::int64_t m_beatClockFrame = -1;
     bool m_beatClockFresh = true;  // a new map: the next reading is taken as it is, even if earlier

@@ -150,8 +150,12 @@ void GameHud::OnAdsSuccess() {
     Ref<GameHud> self(this);
     Tween::DelayedCall(kPayDelaySeconds, [self] {
         // Everything in the box is paid, though the message names the configured size.
-        Profile::SetTotalPoint(Profile::TotalPoint() + Profile::GiftPoint());
-        Profile::SetGiftPoint(0);
+        {
+            // Paid and emptied in one commit, so a stop in between neither pays twice nor loses the box.
+            Profile::Transaction claim;
+            Profile::AddTotalPoint(Profile::GiftPoint());
+            Profile::SetGiftPoint(0);
+        }
         if (GameHud* hud = self.Get())
             hud->Notify(("You got " + std::to_string(GiftBoxSize()) + " coins").c_str());
     });

@@ -97,7 +97,7 @@ void IAPAds::OnAdsCompleted() {
     Tween::DelayedCall(
         kPayDelaySeconds,
         [self, coins] {
-            Profile::SetTotalPoint(Profile::TotalPoint() + coins);
+            Profile::AddTotalPoint(coins);
             IAPAds* panel = self.Get();
             if (panel && panel->m_notify)
                 panel->m_notify->Show("You got " + std::to_string(coins) + " coins", 1);

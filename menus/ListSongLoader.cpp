@@ -103,6 +103,11 @@ void ListSongLoader::OnStart() {
 
 void ListSongLoader::OnLateUpdate() {
     if (m_shown) KeepIconsInView();
+    // Icons that arrived this frame refresh the rows once, however many they were.
+    if (m_iconsArrived) {
+        m_iconsArrived = false;
+        scrollView->RefreshInfo();
+    }
 }
 
 void ListSongLoader::KeepIconsInView() {
@@ -126,7 +131,8 @@ void ListSongLoader::KeepIconsInView() {
         std::string fileName = item->Song.IconFileName();
         if (!item->Song.Icon() && !IconCache::IsLoading(fileName)) {
             if (IconCache::LoadsInFlight() < IconCache::kMaxLoads)
-                item->Song.IconDownload(*this, [this](const Sprite& icon) { OnLoadIconOK(icon); });
+                item->Song.IconDownload(
+                    *this, [this](const Sprite& icon) { m_iconsArrived = m_iconsArrived || icon; });
             else
                 m_iconsAsked = false;  // asked again next frame
         }

@@ -105,6 +105,7 @@ class ListSongLoader : public UIBase {
     const std::vector<ItemData*>* m_iconList = nullptr;
     int m_iconFrom = -1, m_iconTo = -1;
     bool m_iconsAsked = false;
+    bool m_iconsArrived = false;  // the rows are refreshed at the end of the frame
 };
 
 }  // namespace bf

@@ -19,9 +19,12 @@ void RateUs::OnStart() {
     if (m_noButton) m_subscriptions.push_back(m_noButton->onClick.Subscribe([this] { NoButton(); }));
 }
 
-void RateUs::ShowRateAfterFinish() {
+void RateUs::ShowRateAfterFinish(bool cleared) {
     ++m_count;
-    if (m_count % 2 == 0 && Profile::RateUsIndex() == 0) Show();
+    if (m_count % 2 == 0) m_due = true;
+    if (!m_due || !cleared || Profile::RateUsIndex() != 0) return;
+    m_due = false;
+    Show();
 }
 
 void RateUs::RateButton() {

@@ -29,8 +29,11 @@ class RateUs : public Singleton<RateUs> {
     Button* m_noButton = nullptr;
 
     int m_count = 0;  // returns to the menu since the app started
+    bool m_due = false;
 
-    void ShowRateAfterFinish();
+    // A return to the menu; every second one makes the prompt due, and a due prompt waits for a return
+    // from a cleared match, so it never greets a player who has just lost.
+    void ShowRateAfterFinish(bool cleared = true);
     void RateButton();
     void NoButton();
     void Show();

@@ -1,5 +1,7 @@
 #include "menus/SelectMode.h"
 
+#include <algorithm>
+
 #include "catalogue/SongLoader.h"
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
@@ -141,8 +143,15 @@ void SelectMode::ViewAdsClicked(Mode mode) {
 }
 
 void SelectMode::BuyCoinClicked(Mode mode, int price, const Song&) {
-    if (Profile::TotalPoint() < price) {
-        if (UI::Active() && UI::I().iapAds) UI::I().iapAds->Show();
+    if (const int missing = price - Profile::TotalPoint(); missing > 0) {
+        IAPAds* offer = UI::Active() ? UI::I().iapAds : nullptr;
+        if (!offer) return;
+        offer->Show();
+        // Over the coins-for-a-video offer: how far the player is from the price.
+        if (offer->m_notify)
+            offer->m_notify->Show(std::to_string(missing) + (missing == 1 ? " more coin" : " more coins") +
+                                      " needed for this mode",
+                                  2);
         return;
     }
     m_isBuyClicked = true;
@@ -167,8 +176,12 @@ void SelectMode::OnSongLoaded(const ClipPtr& clip, const std::vector<Note>& note
     }
     if (!m_isBuyClicked) return;
     Game& game = Game::I();
-    Profile::SetTotalPoint(Profile::TotalPoint() - m_priceBuyClicked);
-    Profile::SetSongUnlocked(game.m_currentSong.key, game.mode, true);
+    {
+        // Paid and unlocked in one commit: a stop in between must not keep the coins and lose the mode.
+        Profile::Transaction purchase;
+        Profile::AddTotalPoint(-std::max(0, m_priceBuyClicked));
+        Profile::SetSongUnlocked(game.m_currentSong.key, game.mode, true);
+    }
     // Paid once: a replay of the same load must not charge again.
     m_isBuyClicked = false;
     m_priceBuyClicked = 0;

@@ -38,7 +38,7 @@ void Sensitive::DeclareWiring(Wiring& wiring) const {
 std::string Sensitive::FormatValue(float value) {
     const double rounded = std::round(static_cast<double>(value) * 100) / 100;
     char text[32];
-    std::snprintf(text, sizeof text, "%g", rounded);
+    std::snprintf(text, sizeof text, "%.2f", rounded == 0 ? 0.0 : rounded);
     return text;
 }
 

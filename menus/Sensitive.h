@@ -50,7 +50,7 @@ class Sensitive : public UIBase {
     void OnAreaPointerDrag();
     void OnAreaPointerUp();
 
-    // Rounded to two decimals, in the shortest form (1.6 shows "1.6").
+    // Always two decimals ("1.60", "1.61", "3.82"), so the label does not change width as the slider moves.
     static std::string FormatValue(float value);
     // The target's horizontal limits, in its parent's units.
     float MinX() const { return m_minX; }

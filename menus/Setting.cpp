@@ -6,9 +6,11 @@
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
 #include "match/Game.h"
+#include "menus/Calibration.h"
 #include "menus/Sensitive.h"
 #include "menus/UI.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -43,9 +45,7 @@ void Setting::DeclareWiring(Wiring& wiring) const {
 }
 
 std::string Setting::FormatLatency(float seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(seconds));
-    return text;
+    return Calibration::FormatMs(seconds);
 }
 
 void Setting::OnCreate() {
@@ -65,6 +65,9 @@ void Setting::OnCreate() {
     m_subscriptions.push_back(
         m_latencySlider->onValueChanged.Subscribe([this](float v) { OnLatencyChanged(v); }));
     m_valueLatencyText->SetText(FormatLatency(Profile::Latency()));
+    // A match is built with the latency of the output it will be heard on.
+    m_subscriptions.push_back(
+        Game::onMatchStarting.Subscribe([](Game&) { Profile::UseAudioOutput(AudioSystem::OutputName()); }));
 }
 
 void Setting::OnStart() {
@@ -75,6 +78,7 @@ void Setting::OnStart() {
     bind(m_buttonRate, &Setting::RateUs);
     bind(m_buttonPrivacy, &Setting::PrivacyPolicy);
     bind(m_buttonSensitivity, &Setting::ShowSensitivity);
+    if (m_buttonCalibrate) bind(m_buttonCalibrate, &Setting::ShowCalibration);
     m_subscriptions.push_back(m_sound->onValueChanged.Subscribe([this](bool) { OnSoundChanged(); }));
 }
 
@@ -85,8 +89,21 @@ void Setting::OnVibrationChanged(float value) {
 }
 
 void Setting::OnLatencyChanged(float value) {
-    Profile::SetLatency(value);
+    // In 5 ms steps: finer than a player can hear, and the label never shows a value it does not hold.
+    Profile::SetLatency(Calibration::Snap(value));
     m_valueLatencyText->SetText(FormatLatency(Profile::Latency()));
+}
+
+void Setting::RefreshLatency() {
+    m_latencySlider->SetValueWithoutNotify(Profile::Latency());
+    m_valueLatencyText->SetText(FormatLatency(Profile::Latency()));
+}
+
+void Setting::ShowCalibration() {
+    Calibration* calibration = UI::GetInstance() ? UI::I().calibration : nullptr;
+    if (!calibration) return;
+    calibration->onClosed = [this] { RefreshLatency(); };
+    calibration->Show();
 }
 
 void Setting::OnSoundChanged() {
@@ -119,9 +136,14 @@ bool Setting::IsShown() const {
 }
 
 void Setting::Show() {
+    if (Profile::UseAudioOutput(AudioSystem::OutputName()))
+        Log::Info("Latency of output " + Profile::AudioOutput() + ": " + FormatLatency(Profile::Latency()));
+    RefreshLatency();
     m_blurBg->GetGameObject().SetActive(true);
     const Game* game = Game::GetInstance();
     m_latencyObj->SetActive(!(game && game->IsInGame()));
+    // In its place during a match: where the latency can be changed, instead of an empty gap.
+    if (m_latencyNote) m_latencyNote->SetActive(!m_latencyObj->ActiveSelf());
     m_sequence.Kill();
     m_sequence = screenpop::Open(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, 0.9f);
 }

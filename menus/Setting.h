@@ -36,10 +36,12 @@ class Setting : public UIBase {
     Slider* m_latencySlider = nullptr;
     Text* m_valueLatencyText = nullptr;
     GameObject* m_latencyObj = nullptr;
+    GameObject* m_latencyNote = nullptr;  // optional: shown where the latency row was while it is hidden
     Button* m_buttonClose = nullptr;
     Button* m_buttonRate = nullptr;
     Button* m_buttonPrivacy = nullptr;
     Button* m_buttonSensitivity = nullptr;
+    Button* m_buttonCalibrate = nullptr;  // optional: in the latency row, opens the timing screen
 
     // Invoked once the screen has finished hiding; the screen that opened it sets it.
     std::function<void()> onClosed;
@@ -54,10 +56,13 @@ class Setting : public UIBase {
     void OnSoundChanged();
     void OnEndDragValueVibration();
     void ShowSensitivity();
+    void ShowCalibration();
+    // The latency row shows the stored value again (after a calibration or an output change).
+    void RefreshLatency();
     void RateUs();
     void PrivacyPolicy() {}
 
-    // "#0.0": at least one integer digit and exactly one decimal.
+    // Milliseconds with their unit and sign: "+35 ms", "0 ms", "-20 ms".
     static std::string FormatLatency(float seconds);
 
   protected:

@@ -1,5 +1,6 @@
 #include "menus/Shop.h"
 
+#include <algorithm>
 #include <string>
 
 #include "catalogue/RemoteConfig.h"
@@ -273,16 +274,21 @@ ShopTileItem* Shop::GetTileSelected() {
 // ---- random unlock
 
 void Shop::RandomUnlock() {
-    const int price = CoinRandomUnlock();
+    // One press per purchase: a second tap while the reveal shows the first would buy again.
+    if (m_reveal) return;
+    const bool nothingLeft =
+        IsGunTab() ? gunShopData.GetNotUnlockItems().empty() : tileShopData.GetNotUnlockItems().empty();
+    if (nothingLeft) return;
+    const int price = std::max(0, CoinRandomUnlock());
     if (Profile::TotalPoint() < price) {
         if (UI* ui = UI::GetInstance(); ui && ui->iapAds) ui->iapAds->Show();
         return;
     }
-    Profile::SetTotalPoint(Profile::TotalPoint() - price);
-    UnlockItem();
+    UnlockItem(price);
 }
 
 void Shop::ViewAds() {
+    if (m_reveal) return;
     if (auto* ads = GetComponent<AdsComponent>()) ads->Show();
 }
 
@@ -306,7 +312,7 @@ void Shop::Notify(const char* text) {
     m_notify->Show(text, kNotifySeconds);
 }
 
-void Shop::UnlockItem() {
+void Shop::UnlockItem(int price) {
     const bool gun = IsGunTab();
     std::vector<Sprite> pictures;
     Sprite result;
@@ -318,7 +324,10 @@ void Shop::UnlockItem() {
         const ShopGunItem* won =
             locked[static_cast<std::size_t>(Random::Range(0, static_cast<int>(locked.size())))];
         index = gunShopData.GetIndex(won);
-        // Saved before the reveal: the reveal only shows it.
+        // Saved before the reveal, which only shows it; paid in the same commit, so a stop in between
+        // keeps both or neither.
+        Profile::Transaction purchase;
+        if (price > 0) Profile::AddTotalPoint(-price);
         Profile::SetGunUnlocked(index, true);
         Profile::SetCurrentGunSelected(index);
         for (const ShopGunItem* item : locked) pictures.push_back(item->iconBorder);
@@ -330,6 +339,8 @@ void Shop::UnlockItem() {
         const ShopTileItem* won =
             locked[static_cast<std::size_t>(Random::Range(0, static_cast<int>(locked.size())))];
         index = tileShopData.GetIndex(won);
+        Profile::Transaction purchase;
+        if (price > 0) Profile::AddTotalPoint(-price);
         Profile::SetTileUnlocked(index, true);
         Profile::SetCurrentTileSelected(index);
         for (const ShopTileItem* item : locked) pictures.push_back(item->icon);
@@ -341,6 +352,7 @@ void Shop::UnlockItem() {
         GameObject& copy = Instantiate(m_itemRandomPrefab, GetTransform().Parent());
         if (auto* reveal = copy.GetComponent<ItemRandom>()) {
             m_reveal = reveal;
+            reveal->m_resultName = (gun ? "GUN " : "TILE ") + std::to_string(index + 1);
             reveal->Show();
             reveal->Random(std::move(pictures), std::move(result));
             Ref<Shop> self(this);

@@ -79,7 +79,9 @@ class Shop : public UIBase {
 
     void RandomUnlock();
     void ViewAds();
-    void UnlockItem();
+    // Wins a random locked item of the open tab for `price` coins: coins, item and selection are stored in
+    // one transaction before the reveal shows it. Nothing happens (and nothing is paid) when nothing is left.
+    void UnlockItem(int price = 0);
     void OnAdsCompleted();
     void OnAdsFailed();
     void OnAdsSkipped();

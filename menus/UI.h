@@ -16,6 +16,7 @@ class Sensitive;
 class GunMainGame;
 class Setting;
 class SongInformation;
+class Calibration;
 
 class UI : public Singleton<UI> {
   public:
@@ -31,6 +32,7 @@ class UI : public Singleton<UI> {
     GunMainGame* mainGame = nullptr;
     Setting* setting = nullptr;
     SongInformation* songInfo = nullptr;
+    Calibration* calibration = nullptr;  // the timing screen, opened from the settings
 };
 
 }  // namespace bf

@@ -22,6 +22,7 @@
 #include "match/HandGunAnimator.h"
 #include "match/MuzzleLight.h"
 #include "match/Tutorial.h"
+#include "menus/Calibration.h"
 #include "menus/DisplayAds.h"
 #include "menus/GameHud.h"
 #include "menus/IAPAds.h"
@@ -382,6 +383,7 @@ void BuildBackNavigator(GameObject& canvas, GunMainGame& hud, GunFinish& results
     auto& back = canvas.AddComponent<BackNavigator>();
     back.AddPopUp("iapAds", ui.iapAds->GetGameObject(), ui.iapAds->m_buttonClose)
         .AddPopUp("sensitivity", ui.sensitive->GetGameObject(), ui.sensitive->m_buttonClose)
+        .AddPopUp("calibration", ui.calibration->GetGameObject(), ui.calibration->m_buttonClose)
         .AddPopUp("settings", ui.setting->GetGameObject(), ui.setting->m_buttonClose)
         .AddPopUp("shop", ui.shop->GetGameObject(), ui.shop->m_buttonClose)
         .AddPopUp("rateUs", rateUs.GetGameObject(), rateUs.m_laterButton)
@@ -459,6 +461,7 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     Shop& shop = ShopScreens::BuildShop(root);
     Setting& setting = ShopScreens::BuildSetting(root);
     Sensitive& sensitive = ShopScreens::BuildSensitive(root);
+    Calibration& calibration = ShopScreens::BuildCalibration(root);
     IAPAds& iapAds = ResultsScreens::BuildIapAds(root);
     BuildLoading(root);
     canvas.GetGameObject().AddComponent<UIHandler>();
@@ -471,6 +474,7 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     ui.shop = &shop;
     ui.setting = &setting;
     ui.sensitive = &sensitive;
+    ui.calibration = &calibration;
     ui.iapAds = &iapAds;
     GameObject& gameObject = Inactive(scene, "Game");
     auto& game = gameObject.AddComponent<Game>();
@@ -499,7 +503,7 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
         menuHud.Show();
         songList.OnPlayMusicClicked(Profile::CurrentIndexSong());
     }));
-    links.Add(Game::onShowRate.Subscribe([] { RateUs::I().ShowRateAfterFinish(); }));
+    links.Add(Game::onShowRate.Subscribe([](bool cleared) { RateUs::I().ShowRateAfterFinish(cleared); }));
     links.Add(Game::onAskVideo.Subscribe([&ads](TypeShowAds type) {
         ads.type = type;
         ads.OnRunAds();

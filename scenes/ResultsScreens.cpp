@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "match/MatchReport.h"
 #include "menus/AdsComponent.h"
 #include "menus/DisplayAds.h"
 #include "menus/IAPAds.h"
@@ -20,6 +21,7 @@
 #include "scenes/ResultsArt.h"
 #include "scenes/SceneUi.h"
 #include "screens/GunFinish.h"
+#include "screens/Histogram.h"
 #include "screens/UINotify.h"
 #include "screens/UiBurst.h"
 
@@ -128,18 +130,50 @@ void BuildWaitingPanel(GunFinish& finish, RectTransform& content) {
                                           kSoft.WithAlpha(0.6f), 46);
 }
 
+// A histogram of five bars on a small panel: its caption above, the words for its two ends below.
+Histogram& HistogramPanel(const char* name, RectTransform& parent, Vec2 center, const char* caption,
+                          const char* low, const char* high, Color color) {
+    constexpr float kWidth = 440, kHeight = 170, kBarsHeight = 80;
+    RectTransform& panel = Box(name, parent, center, {kWidth, kHeight});
+    Panel(panel, color.WithAlpha(0.6f)).SetRaycastTarget(false);
+    LabelBox("Caption", panel, {kWidth / 2, 145}, {kWidth, 40}, caption, 30, true, color);
+    auto& histogram = panel.GetGameObject().AddComponent<Histogram>();
+    histogram.m_fullHeight = kBarsHeight;
+    for (int i = 0; i < MatchReport::kBins; ++i) {
+        RectTransform& bar = RectTransform::Create("Bar", panel);
+        bar.SetAnchors({0, 0}, {0, 0});
+        bar.SetPivot({0.5f, 0});
+        bar.SetAnchoredPosition({70 + 75.0f * static_cast<float>(i), 42});
+        bar.SetSizeDelta({50, kBarsHeight});
+        auto& image = bar.GetGameObject().AddComponent<Image>();
+        image.SetColor(i == MatchReport::kBins / 2 ? kGreen : color);
+        image.SetRaycastTarget(false);
+        histogram.m_bars.push_back(&bar);
+    }
+    LabelBox("Low", panel, {80, 22}, {150, 30}, low, 24, false, kSoft);
+    LabelBox("High", panel, {kWidth - 80, 22}, {150, 30}, high, 24, false, kSoft);
+    return histogram;
+}
+
 void BuildDonePanel(GunFinish& finish, RectTransform& content) {
     RectTransform& done = Fill("Done", content);
     finish.m_doneContent = &done.GetGameObject();
     finish.m_songNameText =
-        &LabelBox("SongName", done, {540, 1660}, {1000, 120}, "", 84, true, Color::White());
-    finish.m_songAuthorText = &LabelBox("SongAuthor", done, {540, 1570}, {1000, 70}, "", 46, false, kSoft);
+        &LabelBox("SongName", done, {540, 1740}, {760, 100}, "", 72, true, Color::White());
+    finish.m_songAuthorText = &LabelBox("SongAuthor", done, {540, 1668}, {760, 56}, "", 40, false, kSoft);
     finish.m_songNameText->SetShrinkToFit(true);  // catalogue titles can be of any length
     finish.m_songAuthorText->SetShrinkToFit(true);
 
+    // Top left, opposite the balance: a record for this song and mode.
+    RectTransform& best = Box("NewBest", done, {190, 1830}, {300, 90});
+    Panel(best, kGold);
+    Label(Fill("Label", best), "NEW BEST", 46, true, kGold);
+    best.GetGameObject().SetActive(false);
+    finish.m_newBest = &best.GetGameObject();
+
     // Three stars, the middle one larger and higher; each sits on its empty slot and has its effect.
-    const std::array<Vec2, 3> starAt{Vec2{290, 1370}, Vec2{540, 1410}, Vec2{790, 1370}};
-    const std::array<float, 3> starSize{200, 250, 200};
+    const std::array<Vec2, 3> starAt{Vec2{330, 1520}, Vec2{540, 1545}, Vec2{750, 1520}};
+    const std::array<float, 3> starSize{140, 175, 140};
     for (std::size_t i = 0; i < starAt.size(); ++i) {
         PictureBox("StarSlot", done, starAt[i], {starSize[i], starSize[i]}, ResultsArt::StarSlot());
         Image& star = PictureBox("Star", done, starAt[i], {starSize[i], starSize[i]}, ResultsArt::Star());
@@ -152,41 +186,57 @@ void BuildDonePanel(GunFinish& finish, RectTransform& content) {
         finish.m_listEffectStar.push_back(&effect.GetGameObject());
     }
 
-    // The split: a fifth for the player now, the rest into the gift box.
-    RectTransform& player = Box("ForPlayer", done, {300, 1100}, {440, 220});
-    Panel(player, kCyan);
-    LabelBox("Caption", player, {220, 175}, {400, 50}, "FOR YOU", 38, true, kCyan);
-    PictureBox("Coin", player, {110, 85}, {96, 96}, GameArt::Coin());
-    finish.m_pointForPlayerText =
-        &LabelBox("Points", player, {300, 85}, {240, 110}, "", 88, true, Color::White(), TextAlign::Left);
-    RectTransform& gift = Box("InGiftBox", done, {780, 1100}, {440, 220});
-    Panel(gift, kPink);
-    LabelBox("Caption", gift, {220, 175}, {400, 50}, "GIFT BOX", 38, true, kPink);
-    PictureBox("Gem", gift, {110, 85}, {96, 96}, ResultsArt::Gem());
-    finish.m_pointInGiftBoxText =
-        &LabelBox("Points", gift, {300, 85}, {240, 110}, "", 88, true, Color::White(), TextAlign::Left);
+    // What the match was and how it went.
+    finish.m_modeText = &LabelBox("Mode", done, {540, 1408}, {1000, 60}, "", 46, true, kGreen);
+    finish.m_countsText = &LabelBox("Counts", done, {540, 1348}, {1000, 50}, "", 38, false, Color::White());
+    finish.m_accuracyText =
+        &LabelBox("Accuracy", done, {540, 1296}, {1000, 50}, "", 38, false, Color::White());
+    finish.m_timingHistogram =
+        &HistogramPanel("Timing", done, {300, 1170}, "HIT TIMING", "early", "late", kCyan);
+    finish.m_positionHistogram =
+        &HistogramPanel("Position", done, {780, 1170}, "AIM", "left", "right", kPink);
+    finish.m_buttonTiming = &MakeButton("TimingButton", done, {540, 1035}, {900, 80}, "", kCyan, 34);
+    finish.m_timingButtonText = finish.m_buttonTiming->GetGameObject().GetComponentInChildren<Text>();
+    finish.m_buttonTiming->GetGameObject().SetActive(false);
 
-    // The gift box filling up.
-    finish.m_giftBoxSilder = &Bar("GiftBoxBar", done, {620, 900}, {720, 44}, kPink);
+    // The split: a fifth for the player now, the rest into the gift box.
+    RectTransform& player = Box("ForPlayer", done, {300, 895}, {440, 180});
+    Panel(player, kCyan);
+    LabelBox("Caption", player, {220, 150}, {400, 44}, "FOR YOU", 36, true, kCyan);
+    PictureBox("Coin", player, {110, 70}, {90, 90}, GameArt::Coin());
+    finish.m_pointForPlayerText =
+        &LabelBox("Points", player, {300, 70}, {240, 100}, "", 80, true, Color::White(), TextAlign::Left);
+    RectTransform& gift = Box("InGiftBox", done, {780, 895}, {440, 180});
+    Panel(gift, kPink);
+    LabelBox("Caption", gift, {220, 150}, {400, 44}, "GIFT BOX", 36, true, kPink);
+    PictureBox("Gem", gift, {110, 70}, {90, 90}, ResultsArt::Gem());
+    finish.m_pointInGiftBoxText =
+        &LabelBox("Points", gift, {300, 70}, {240, 100}, "", 80, true, Color::White(), TextAlign::Left);
+
+    // The gift box filling up, and what it is.
+    finish.m_giftBoxSilder = &Bar("GiftBoxBar", done, {620, 745}, {720, 36}, kPink);
     finish.m_giftBoxSilder->SetFillAmount(0);  // until the first claim of a run moves it
-    RectTransform& giftIcon = Box("GiftBoxIcon", done, {170, 910}, {150, 150});
+    RectTransform& giftIcon = Box("GiftBoxIcon", done, {170, 752}, {110, 110});
     Picture(giftIcon, ResultsArt::GiftBox());
     finish.m_giftBoxIcon = &giftIcon;
     finish.m_finishPointInGiftBox = &giftIcon;
+    LabelBox("GiftBoxHint", done, {540, 668}, {1000, 44},
+             "A fifth of the points is yours now; the gift box saves the rest to claim later", 28, false,
+             kSoft);
 
     finish.m_buttonGetNowLarge =
-        &MakeButton("GetNowLargeButton", done, {540, 690}, {700, 200}, "GET NOW", kGreen, 80);
-    finish.m_buttonHome = &MakeButton("HomeButton", done, {540, 690}, {700, 200}, "HOME", kCyan, 80);
-    finish.m_buttonAdsForMorePoint = &MakeButton("MorePointsButton", done, {540, 690}, {700, 200},
-                                                 "+200 POINTS", kGold, 72, "watch a short video");
+        &MakeButton("GetNowLargeButton", done, {540, 545}, {700, 170}, "GET NOW", kGreen, 76);
+    finish.m_buttonHome = &MakeButton("HomeButton", done, {540, 545}, {700, 170}, "HOME", kCyan, 76);
+    finish.m_buttonAdsForMorePoint = &MakeButton("MorePointsButton", done, {540, 545}, {700, 170},
+                                                 "+200 POINTS", kGold, 68, "watch a short video");
     finish.m_buttonGetNowMini =
-        &MakeButton("GetNowMiniButton", done, {540, 500}, {420, 120}, "GET NOW", kGreen.WithAlpha(0.8f), 50);
-    finish.m_buttonReplay = &MakeButton("ReplayButton", done, {390, 320}, {380, 130}, "REPLAY", kPink, 52);
+        &MakeButton("GetNowMiniButton", done, {540, 385}, {420, 110}, "GET NOW", kGreen.WithAlpha(0.8f), 48);
+    finish.m_buttonReplay = &MakeButton("ReplayButton", done, {390, 245}, {380, 120}, "REPLAY", kPink, 50);
 
-    RectTransform& favourite = Box("FavoriteToggle", done, {740, 320}, {140, 130});
+    RectTransform& favourite = Box("FavoriteToggle", done, {740, 245}, {140, 120});
     Panel(favourite, kPink.WithAlpha(0.7f));
-    PictureBox("Outline", favourite, {70, 65}, {90, 90}, ResultsArt::HeartOutline(), kPink);
-    Image& heart = PictureBox("Heart", favourite, {70, 65}, {76, 76}, GameArt::Heart());
+    PictureBox("Outline", favourite, {70, 60}, {90, 90}, ResultsArt::HeartOutline(), kPink);
+    Image& heart = PictureBox("Heart", favourite, {70, 60}, {76, 76}, GameArt::Heart());
     auto& toggle = favourite.GetGameObject().AddComponent<Toggle>();
     toggle.SetCheckmark(&heart);
     finish.m_toggleFavorite = &toggle;
@@ -220,10 +270,10 @@ GunFinish& ResultsScreens::BuildResults(RectTransform& root) {
 
     // Flying icons draw over both panels.
     finish.m_listPointForPlayer =
-        FlightIcons("PlayerIcon", content, {190, 1085}, kPlayerIcons, GameArt::Coin(), 80);
+        FlightIcons("PlayerIcon", content, {190, 880}, kPlayerIcons, GameArt::Coin(), 80);
     finish.m_listPointInGiftBox =
-        FlightIcons("GiftIcon", content, {670, 1085}, kGiftBoxIcons, ResultsArt::Gem(), 80);
-    finish.m_listPointAds = FlightIcons("AdsIcon", content, {540, 690}, kAdsIcons, GameArt::Coin(), 80);
+        FlightIcons("GiftIcon", content, {670, 880}, kGiftBoxIcons, ResultsArt::Gem(), 80);
+    finish.m_listPointAds = FlightIcons("AdsIcon", content, {540, 545}, kAdsIcons, GameArt::Coin(), 80);
 
     finish.m_notify = &Notify(content, {0.5f, 0.13f});
     finish.m_fxFirework = Firework();

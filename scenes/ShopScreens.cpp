@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "menus/AdsComponent.h"
+#include "menus/Calibration.h"
 #include "menus/GunCellShop.h"
 #include "menus/GunShopGridView.h"
 #include "menus/ItemRandom.h"
@@ -352,7 +353,7 @@ Template ShopScreens::ItemRandomTemplate() {
                 RectTransform& content = Box("Content", screen, {540, 980}, {800, 900});
                 Panel(content, kPanelDark.WithAlpha(0.96f));
                 Panel(Fill("Rim", content), kGold).SetRaycastTarget(false);
-                LabelBox("Title", content, {400, 800}, {700, 110}, "YOU WON", 84, true, kGold);
+                Text& title = LabelBox("Title", content, {400, 800}, {760, 110}, "", 76, true, kGold);
                 Picture(CenterBox("Glow", content, {0, 40}, {560, 560}), GameArt::Spark(),
                         kGold.WithAlpha(0.35f));
                 RectTransform& holder = CenterBox("IconHolder", content, {0, 40}, {10, 10});
@@ -361,6 +362,7 @@ Template ShopScreens::ItemRandomTemplate() {
                 Button& ok = MakeButton("OkButton", content, {400, 120}, {420, 150}, "OK", kGreen, 68);
                 auto& reveal = go.AddComponent<ItemRandom>();
                 reveal.m_iconRandom = &icon;
+                reveal.m_title = &title;
                 reveal.m_content = &content.GetGameObject();
                 reveal.m_canvasGroup = &group;
                 reveal.m_blurBg = &blur;
@@ -390,10 +392,12 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
     Slider& vibration = MakeSlider("Vibration", content, {460, 790}, 760, kPink);
 
     RectTransform& latencyRow = Box("Latency", content, {460, 600}, {920, 220});
-    LabelBox("LatencyLabel", latencyRow, {250, 170}, {400, 90}, "Latency", 54, true, Color::White(),
+    LabelBox("LatencyLabel", latencyRow, {180, 170}, {280, 90}, "Latency", 54, true, Color::White(),
              TextAlign::Left);
     Text& latencyText =
-        LabelBox("Value", latencyRow, {760, 170}, {200, 90}, "", 54, true, kCyan, TextAlign::Right);
+        LabelBox("Value", latencyRow, {440, 170}, {230, 90}, "", 50, true, kCyan, TextAlign::Center);
+    Button& calibrate =
+        MakeButton("CalibrateButton", latencyRow, {720, 170}, {290, 96}, "CALIBRATE", kCyan, 38);
     Slider& latency = MakeSlider("LatencySlider", latencyRow, {460, 80}, 760, kCyan);
     latency.SetMinValue(Setting::kLatencyMin);
     latency.SetMaxValue(Setting::kLatencyMax);
@@ -412,12 +416,61 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
     setting.m_latencySlider = &latency;
     setting.m_valueLatencyText = &latencyText;
     setting.m_latencyObj = &latencyRow.GetGameObject();
+    Text& note = LabelBox("LatencyNote", content, {460, 600}, {840, 120},
+                          "Latency: set it from the song list", 44, false, kSoft);
+    note.GetGameObject().SetActive(false);
+    setting.m_latencyNote = &note.GetGameObject();
     setting.m_buttonClose = &close;
     setting.m_buttonRate = &rate;
     setting.m_buttonPrivacy = &privacy;
     setting.m_buttonSensitivity = &sensitivity;
+    setting.m_buttonCalibrate = &calibrate;
     screen.GetGameObject().SetActive(true);
     return setting;
+}
+
+// ---- timing calibration
+
+namespace {
+// Clicks every period from the first, for as long as a player takes to tap along a few times over.
+ClipPtr ClickTrack() {
+    constexpr double kSeconds = 24;
+    PcmData pcm = PcmData::Silence(kSeconds);
+    for (double t = Calibration::kFirstClick; t < kSeconds - 0.1; t += Calibration::kPeriod)
+        Synth::AddClick(pcm, t, 0.9f, 1800, 0.01);
+    return AudioClip::FromPcm("ClickTrack", pcm);
+}
+}  // namespace
+
+Calibration& ShopScreens::BuildCalibration(RectTransform& root) {
+    auto [screen, group, blur] = PopUpScreen("Calibration", root);
+    RectTransform& content = ScreenPanel(screen, {920, 1300}, kCyan);
+    LabelBox("Title", content, {460, 1200}, {700, 110}, "TIMING", 88, true, Color::White());
+    Button& close =
+        MakeButton("CloseButton", content, {840, 1210}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
+    LabelBox("Hint", content, {460, 1070}, {820, 70}, "Tap the pad on every click you hear", 42, false,
+             kSoft);
+    RectTransform& pad = Box("TapPad", content, {460, 760}, {760, 460});
+    Panel(pad, Color::Hex(0x343a86, 0.6f));
+    Text& count = LabelBox("Count", pad, {380, 300}, {700, 90}, "", 56, true, Color::White());
+    LabelBox("TapLabel", pad, {380, 160}, {700, 90}, "TAP", 72, true, kCyan);
+    Text& result = LabelBox("Result", content, {460, 440}, {860, 80}, "", 44, true, kGold);
+    Button& restart = MakeButton("RestartButton", content, {250, 230}, {360, 130}, "AGAIN", kSoft, 50);
+    Button& apply = MakeButton("ApplyButton", content, {670, 230}, {360, 130}, "APPLY", kGreen, 50);
+
+    auto& calibration = screen.GetGameObject().AddComponent<Calibration>();
+    calibration.m_content = &content.GetGameObject();
+    calibration.m_canvasGroup = &group;
+    calibration.m_blurBg = &blur;
+    calibration.m_tapArea = &pad;
+    calibration.m_buttonClose = &close;
+    calibration.m_buttonApply = &apply;
+    calibration.m_buttonRestart = &restart;
+    calibration.m_countText = &count;
+    calibration.m_resultText = &result;
+    calibration.m_clickTrack = ClickTrack();
+    screen.GetGameObject().SetActive(true);
+    return calibration;
 }
 
 Sensitive& ShopScreens::BuildSensitive(RectTransform& root) {

@@ -9,6 +9,7 @@ namespace bf {
 class RectTransform;
 class Setting;
 class Sensitive;
+class Calibration;
 class Shop;
 
 class ShopScreens {
@@ -17,6 +18,7 @@ class ShopScreens {
     static Template ItemRandomTemplate();
     static Setting& BuildSetting(RectTransform& root);
     static Sensitive& BuildSensitive(RectTransform& root);
+    static Calibration& BuildCalibration(RectTransform& root);
 };
 
 }  // namespace bf

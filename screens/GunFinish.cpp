@@ -1,13 +1,16 @@
 #include "screens/GunFinish.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "catalogue/RemoteConfig.h"
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
 #include "match/Game.h"
+#include "match/MatchReport.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -26,6 +29,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTweens.h"
+#include "screens/Histogram.h"
 #include "screens/UINotify.h"
 
 namespace bf {
@@ -85,6 +89,7 @@ void GunFinish::OnStart() {
     bind(m_buttonGetNowLarge, &GunFinish::GetNowButton);
     bind(m_buttonHome, &GunFinish::HomeButton);
     bind(m_buttonReplay, &GunFinish::ReplayButton);
+    if (m_buttonTiming) bind(m_buttonTiming, &GunFinish::ApplyTimingSuggestion);
     m_subscriptions.push_back(
         m_toggleFavorite->onValueChanged.Subscribe([this](bool on) { FavoriteSongToggle(on); }));
 
@@ -128,6 +133,7 @@ void GunFinish::UpdateCountdown() {
 // ---- screen
 
 void GunFinish::Show() {
+    ShowDetails();
     m_isShown = true;
     m_isRunTimer = false;
     SetShown(m_content, true);
@@ -207,6 +213,15 @@ void GunFinish::SetDefaultData() {
 // ---- data
 
 void GunFinish::SetData(int point, int star, const Song& songInfo) {
+    {
+        // Against what was stored before this match writes its own.
+        const Game* game = Game::GetInstance();
+        const Mode mode = game ? game->mode : Mode::Normal;
+        const bool endless = mode == Mode::Endless || (game && game->isTestEndlessMode);
+        const bool tutorial = mode == Mode::Tutorial || (game && game->IsTutorialRun());
+        m_isNewBest = !tutorial && (endless ? point > Profile::GetBestEndlessScore(songInfo.key, mode)
+                                            : star > Profile::GetStarMode(songInfo.key, mode));
+    }
     m_song = songInfo;
     SetLabel(m_songNameText, m_song.name);
     SetLabel(m_songAuthorText, m_song.author);
@@ -216,6 +231,63 @@ void GunFinish::SetData(int point, int star, const Song& songInfo) {
     const Mode mode = Game::GetInstance() ? Game::GetInstance()->mode : Mode::Normal;
     Profile::SetStarMode(m_song.key, mode, star);
     Profile::SetCompletedMode(m_song.key, mode);
+}
+
+void GunFinish::ShowDetails() {
+    const Game* game = Game::GetInstance();
+    if (!game) return;
+    const Game::MatchStats& stats = game->Stats();
+    if (m_modeText) {
+        const char* result = game->GetOutcome() == Game::Outcome::Finished ? "CLEARED"
+                             : game->GetOutcome() == Game::Outcome::Lost   ? "FAILED"
+                                                                           : "ENDED";
+        std::string mode = ModeName(game->mode);
+        std::ranges::transform(mode, mode.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        SetLabel(m_modeText, mode + "  \u00b7  " + result);
+        m_modeText->SetColor(game->GetOutcome() == Game::Outcome::Finished ? Color::Hex(0x5dffb0)
+                                                                           : Color::Hex(0xff4f7a));
+    }
+    if (m_countsText)
+        SetLabel(m_countsText, "Perfect " + std::to_string(stats.perfect) + "     Great " +
+                                   std::to_string(stats.great) + "     Miss " + std::to_string(stats.miss));
+    if (m_accuracyText) {
+        char accuracy[64];
+        std::snprintf(accuracy, sizeof accuracy, "Accuracy %.1f%%     Max combo %d",
+                      static_cast<double>(MatchReport::Accuracy(stats.perfect, stats.great, stats.miss)),
+                      stats.maxCombo);
+        SetLabel(m_accuracyText, accuracy);
+    }
+    if (m_newBest) SetShown(m_newBest, m_isNewBest);
+    if (m_timingHistogram) m_timingHistogram->SetCounts(MatchReport::TimingBins(stats.hits));
+    if (m_positionHistogram) m_positionHistogram->SetCounts(MatchReport::PositionBins(stats.hits));
+    OfferTiming(stats.hits);
+}
+
+void GunFinish::OfferTiming(const std::vector<MatchHit>& hits) {
+    const Game* game = Game::GetInstance();
+    m_timingShift = MatchReport::SuggestedShift(hits);
+    if (m_buttonTiming) {
+        const float to = MatchReport::SnapLatency(Profile::Latency() + m_timingShift.value_or(0));
+        const bool offer = m_timingShift && to != Profile::Latency() && !(game && game->IsTutorialRun());
+        ShowButton(m_buttonTiming, offer);
+        if (offer && m_timingButtonText) {
+            const long ms = std::lround(static_cast<double>(*m_timingShift) * 1000);
+            SetLabel(m_timingButtonText, std::string("You caught beats ") + std::to_string(std::labs(ms)) +
+                                             " ms " + (ms > 0 ? "late" : "early") + ": tap to adjust timing");
+        }
+    }
+}
+
+void GunFinish::ApplyTimingSuggestion() {
+    if (!m_timingShift) return;
+    Profile::SetLatency(MatchReport::SnapLatency(Profile::Latency() + *m_timingShift));
+    m_timingShift.reset();
+    if (m_buttonTiming) ShowButton(m_buttonTiming, false);
+    char text[64];
+    const long ms = std::lround(static_cast<double>(Profile::Latency()) * 1000);
+    std::snprintf(text, sizeof text, "Latency set to %s%ld ms", ms > 0 ? "+" : "", ms);
+    if (m_notify) m_notify->Show(text, 2);
 }
 
 void GunFinish::SetPoint(int point) {
@@ -326,7 +398,7 @@ void GunFinish::GetReward() {
         const int points = m_pointForPlayer;
         ++m_pending;
         AnimationPointForPlayer([self, points] {
-            Profile::SetTotalPoint(Profile::TotalPoint() + points);
+            Profile::AddTotalPoint(points);
             if (GunFinish* screen = self.Get()) {
                 SetLabel(screen->m_pointForPlayerText, "0");
                 --screen->m_pending;
@@ -339,7 +411,7 @@ void GunFinish::GetReward() {
         After(kGiftBoxFlightDelay, [gift](GunFinish& screen) {
             Ref<GunFinish> alive(&screen);
             screen.AnimationPointForGiftBox([alive, gift] {
-                Profile::SetGiftPoint(Profile::GiftPoint() + gift);
+                Profile::SetGiftPoint(Profile::SaturatedAdd(Profile::GiftPoint(), gift));
                 if (GunFinish* s = alive.Get()) {
                     s->SetGiftPointSlider();
                     SetLabel(s->m_pointInGiftBoxText, "0");
@@ -360,7 +432,7 @@ void GunFinish::ShowAdsForMoreMoneyButton() {
 }
 
 void GunFinish::OnAdsForMoreMoneySucess() {
-    Profile::SetTotalPoint(Profile::TotalPoint() + kAdsBonus);
+    Profile::AddTotalPoint(kAdsBonus);
     AnimationPointForAds([] {});
     m_isDone = false;
     m_isRunTimer = false;

@@ -10,10 +10,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "catalogue/Song.h"
 #include "foundation/UIBase.h"
+#include "match/MatchReport.h"
 #include "match/MatchResults.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -31,6 +33,7 @@ class Image;
 class RectTransform;
 class Text;
 class Toggle;
+class Histogram;
 class UINotify;
 
 // Which claim buttons the done panel offers, from the points that go into the gift box.
@@ -83,6 +86,15 @@ class GunFinish : public UIBase, public MatchResults {
     ClipPtr m_winningSound;
     ClipPtr m_coindSound;
     UINotify* m_notify = nullptr;
+    // What the match teaches; each optional.
+    Text* m_modeText = nullptr;      // "NORMAL · CLEARED"
+    Text* m_countsText = nullptr;    // Perfect / Great / Miss
+    Text* m_accuracyText = nullptr;  // accuracy and max combo
+    GameObject* m_newBest = nullptr;
+    Histogram* m_timingHistogram = nullptr;
+    Histogram* m_positionHistogram = nullptr;
+    Button* m_buttonTiming = nullptr;  // applies the suggested latency change
+    Text* m_timingButtonText = nullptr;
 
     // ---- run-time state
     float timeAmt = 5;
@@ -116,6 +128,14 @@ class GunFinish : public UIBase, public MatchResults {
     void FavoriteSongToggle(bool isFavorite);
     void OnAdsForMoreMoneySucess();
     void OnUpdatePoint();
+    // The latency moves by the shift the match's hits suggest, once.
+    void ApplyTimingSuggestion();
+    bool IsNewBest() const { return m_isNewBest; }
+    std::optional<float> TimingSuggestion() const { return m_timingShift; }
+    // "Perfect 12   Great 3   Miss 1" and the like, from the match controller's numbers.
+    void ShowDetails();
+    // The one-tap latency change, offered when these hits suggest one.
+    void OfferTiming(const std::vector<MatchHit>& hits);
 
     // ---- parts of the flow, public for the scene and tests
     void SetPoint(int point);
@@ -153,6 +173,8 @@ class GunFinish : public UIBase, public MatchResults {
     // Runs fn after `seconds` of game time if the screen still exists; counts as pending until then.
     void After(float seconds, std::function<void(GunFinish&)> fn);
 
+    bool m_isNewBest = false;
+    std::optional<float> m_timingShift;
     bool m_isRunTimer = false;
     bool m_isShown = false;
     FinishType m_finishType = FinishType::Home;

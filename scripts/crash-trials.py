@@ -7,7 +7,9 @@ stored), kills the game with SIGKILL at a random moment, and then checks what it
 
   - every cache file the game kept is whole: byte for byte the file the server has;
   - every recorded version ("AudioVerson_KEY", "JsonVerson_KEY") has its file in the cache;
-  - a kept catalogue is the server's catalogue, whole.
+  - a kept catalogue is the server's catalogue, whole;
+  - temporaries of every naming the game uses (".write-XXXXXX", ".download-PID-N.mp3") are counted, and the
+    next start removes them all.
 
 Prints one line per failed trial and the counts at the end; exits 1 when any trial failed.
 """
@@ -16,6 +18,7 @@ import functools
 import http.server
 import os
 import random
+import re
 import shutil
 import signal
 import sqlite3
@@ -72,6 +75,18 @@ def stage(data, song):
     return "nothing cached"
 
 
+TEMPORARY = re.compile(r"^(\.write-.{6}|\.download-\d+-\d+\.mp3)$")
+
+
+def temporaries(data):
+    """Temporaries of an interrupted write in the data folder and the storage folder, by naming."""
+    found = []
+    for folder in (data, os.path.join(data, "org.beatfall.game")):
+        if os.path.isdir(folder):
+            found += [os.path.join(folder, n) for n in os.listdir(folder) if TEMPORARY.match(n)]
+    return found
+
+
 def check(data, served):
     """Problems found in one trial's data folder."""
     problems = []
@@ -81,8 +96,11 @@ def check(data, served):
         return problems
     for name in os.listdir(storage):
         path = os.path.join(storage, name)
+        if TEMPORARY.match(name):
+            continue  # counted apart; the next start must sweep it
         if name.startswith("."):
-            continue  # temporaries of an interrupted write; the next start sweeps them
+            problems.append(f"{name} is of no naming the game sweeps")
+            continue
         source = os.path.join(song_data, name)
         if os.path.isfile(source) and read(path) != read(source):
             problems.append(f"{name} is not the server's file ({os.path.getsize(path)} bytes)")
@@ -122,6 +140,7 @@ def main():
     root = tempfile.mkdtemp(prefix="bf-crash-trials-")
     failed = killed = exited = 0
     stages = {}
+    leftovers = {}
     try:
         for trial in range(args.trials):
             data = os.path.join(root, str(trial))
@@ -142,6 +161,17 @@ def main():
                     killed += 1
             problems = check(data, served)
             stages[stage(data, args.song)] = stages.get(stage(data, args.song), 0) + 1
+            left = temporaries(data)
+            if left:
+                for path in left:
+                    kind = os.path.basename(path).split("-")[0]
+                    leftovers[kind] = leftovers.get(kind, 0) + 1
+                    # Aged past the sweep's threshold: the next start must take them away.
+                    os.utime(path, (time.time() - 3600, time.time() - 3600))
+                subprocess.run([game, "--headless", "--data-dir", data, "--server", base, "--frames", "2"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+                if temporaries(data):
+                    problems.append(f"temporaries not swept by the next start: {temporaries(data)}")
             if problems:
                 failed += 1
                 print(f"trial {trial} (kill after {delay:.2f} s): " + "; ".join(problems))
@@ -152,6 +182,8 @@ def main():
     print(f"crash trials: {args.trials} runs, {killed} killed, {exited} ended before the kill, "
           f"{failed} with a damaged cache")
     print("left behind: " + ", ".join(f"{count} {name}" for name, count in sorted(stages.items())))
+    print("temporaries left by kills (all swept by the next start unless reported above): " +
+          (", ".join(f"{count} {name}-*" for name, count in sorted(leftovers.items())) or "none"))
     sys.exit(1 if failed else 0)
 
 

@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libmpg123-dev libsoxr-dev libmp3lame-dev libcurl4-openssl-dev libsqlite3-dev
   nlohmann-json3-dev libaubio-dev libimgui-dev libcpp-httplib-dev libstb-dev
-  fonts-roboto
+  fonts-roboto fonts-droid-fallback
   timidity fluid-soundfont-gm aubio-tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )

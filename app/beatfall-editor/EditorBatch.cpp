@@ -69,16 +69,29 @@ int Run(const Request& request) {
         }
         if (!Write(request.onsetsPath, text, false)) return 1;
     }
+    std::vector<AnalysisOnset> onsets;
+    onsets.reserve(analysis.onsets.size());
+    for (const Onset& onset : analysis.onsets)
+        onsets.push_back({onset.timestamp, onset.length, onset.strength});
+    // The same fill and thinning as the editor's generation: one normal note per kept onset.
+    onsets = ThinOnsets(onsets, request.density, static_cast<float>(analysis.tempo),
+                        static_cast<float>(analysis.beatOffset));
     if (!request.chartPath.empty()) {
-        // The same fill as the editor's generation: one normal note per onset.
         std::vector<Note> notes;
-        notes.reserve(analysis.onsets.size());
-        for (const Onset& onset : analysis.onsets)
+        notes.reserve(onsets.size());
+        for (const AnalysisOnset& onset : onsets)
             notes.push_back({onset.timestamp, onset.length, onset.strength, TypeNote::N});
         if (!Write(request.chartPath, JsonHelper::ToJson(notes), true)) return 1;
     }
     std::cerr << analysis.onsets.size() << " onsets";
     if (analysis.tempo > 0) std::cerr << ", tempo " << analysis.tempo << " BPM";
+    if (!request.chartPath.empty()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "; chart (%s): %zu notes, %.2f a second",
+                      ChartDensityName(request.density), onsets.size(),
+                      NotesPerSecond(onsets.size(), analysis.seconds));
+        std::cerr << line;
+    }
     std::cerr << "\n";
     return 0;
 }

@@ -35,7 +35,10 @@ class EditorState : public Component {
     Subscription audioLoaded;
 
   protected:
-    void OnDestroy() override { Host::allowClose = nullptr; }
+    void OnDestroy() override {
+        Host::allowClose = nullptr;
+        Host::isIdle = nullptr;
+    }
 };
 
 // Wiring first, then activation: components read their references when they are created.
@@ -77,11 +80,13 @@ void EditorScene::Build(Scene& scene, const std::string& open) {
     NoteLoader& loader = AddInactive<NoteLoader>(loaderObject);
     loader.analyzer = state.notesAnalysis.get();
     loader.grid = &state.grid;
+    backdrop.notes = &loader;
 
     GameObject& timelineObject = scene.CreateObject("Timeline");
     Timeline& timeline = AddInactive<Timeline>(timelineObject);
     timeline.m_browser = &browser;
     timeline.m_noteLoader = &loader;
+    loader.timeline = &timeline;
 
     GameObject& selectorObject = scene.CreateObject("AudioSelector");
     AudioSelector& selector = AddInactive<AudioSelector>(selectorObject);
@@ -123,6 +128,7 @@ void EditorScene::Build(Scene& scene, const std::string& open) {
     state.audioLoaded = timeline.onAudioLoaded.Subscribe(
         [&waveform](const std::string& path, const ClipPtr&) { waveform.Load(path); });
     Host::allowClose = [&panels] { return panels.RequestClose(); };
+    Host::isIdle = [&panels, &waveform] { return panels.Idle() && !waveform.Loading(); };
 
     browser.SetFolder(".");
     if (!open.empty()) {

@@ -1,4 +1,5 @@
 // beatfall-editor: the chart editor's window, or its batch form with --analyze.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,13 +20,14 @@ constexpr int kUsageError = 2;
 
 constexpr const char* kUsage =
     "usage: beatfall-editor [options] [FILE.mp3 | FILE.json]\n"
-    "       beatfall-editor --analyze IN.mp3 (--onsets OUT.txt | --out OUT.json)\n"
+    "       beatfall-editor --analyze IN.mp3 (--onsets OUT.txt | --out OUT.json [--density D])\n"
     "\n"
     "  FILE                     open this song (its notes are generated) or chart at start\n"
     "  --data-dir DIR           where the autosaved chart is kept\n"
     "  --analyze IN.mp3         batch form: analyse the song, write the results and exit\n"
     "  --onsets OUT.txt         with --analyze: the onset times, one in seconds a line\n"
     "  --out OUT.json           with --analyze: the chart the editor would generate\n"
+    "  --density all|hard|normal  with --out: every onset (default), or at most one note per 150 / 250 ms\n"
     "  --headless, --draw-every-frame, --size WxH, --frames N, --screenshot FILE,\n"
     "  --screenshot-frame N\n"
     "  --help\n";
@@ -34,6 +36,9 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     using namespace bf;
+    // Past a file-size limit a write fails (EFBIG) and is reported and cleaned up like a full disk, rather
+    // than the process dying of SIGXFSZ with its temporary left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     HostOptions hostOptions;
     hostOptions.width = 1280;
@@ -60,6 +65,11 @@ int main(int argc, char** argv) {
             batch.onsetsPath = args[++i];
         } else if (a == "--out" && hasValue) {
             batch.chartPath = args[++i];
+        } else if (a == "--density" && hasValue) {
+            if (!ParseChartDensity(args[++i], batch.density)) {
+                std::cerr << "--density takes all, hard or normal\n" << kUsage;
+                return kUsageError;
+            }
         } else if (a == "--data-dir" && hasValue) {
             Files::SetDataDir(args[++i]);
         } else if (!a.starts_with("--") && open.empty()) {

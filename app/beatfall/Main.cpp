@@ -2,6 +2,7 @@
 // demo.
 #include <malloc.h>
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ constexpr int kUsageError = 2;
 
 int main(int argc, char** argv) {
     using namespace bf;
+    // Past a file-size limit a write fails (EFBIG) and the stores handle it as a full disk, rather than the
+    // game dying of SIGXFSZ mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Large pixel buffers come and go as texture variants are made and dropped. With the default dynamic
     // threshold they end up on the heap once one is freed, where they fragment it and are never given back;
     // a fixed threshold keeps each in its own mapping, returned when it goes. Two arenas are plenty for the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/game/BotSteps.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
 #include "foundation/UIHandler.h"
@@ -13,16 +14,21 @@
 #include "match/GunMapLoader.h"
 #include "match/GunMovement.h"
 #include "match/PointReward.h"
+#include "menus/RateUs.h"
 #include "menus/UI.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Interruption.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/services/AdsService.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
+#include "screens/MatchPause.h"
 
 namespace bf {
 
@@ -94,30 +100,77 @@ void AutoPlayer::ReleaseFinger() {
 }
 
 void AutoPlayer::OnUpdate() {
+    if (suspended) return;
     if (m_cooldown > 0) --m_cooldown;
     Game* game = Game::GetInstance();
     if (!game) return;
-    if (HandleAds() || HandleResults(*game) || HandlePrompt(*game)) return;
-    if (game->IsRunning()) {
-        Steer(*game);
-    } else {
-        m_wasRunning = false;
-        if (!game->IsInGame() && m_fingerDown) ReleaseFinger();
-        if (playFromMenu && !game->IsInGame()) {
-            if (!m_piloting) {
-                pilot.Begin();
-                m_piloting = true;
-            }
-            if (pilot.Step([this](Button* button) { return TapButton(button); })) {
-                playFromMenu = false;
-                m_piloting = false;
-            }
-        }
+    // The visit's load has started this match, perhaps before the pilot saw it (a cached song loads within
+    // a frame): the visit is over, or it would answer the next request for a match with its stale result.
+    if (game->IsInGame() && playFromMenu) {
+        playFromMenu = false;
+        m_piloting = false;
     }
+    if (HandleRatingPrompt() || HandleAds() || HandleResults(*game) || HandlePause(*game) ||
+        HandlePrompt(*game))
+        return;
+    if (game->IsRunning()) {
+        WatchMatch(*game);
+        Steer(*game);
+        return;
+    }
+    m_wasRunning = false;
+    if (game->IsInGame()) {
+        // Between endless passes, before the results of a loss, a resume countdown: the match goes on by
+        // itself.
+        BotSteps::On(BotSteps::kAutoplay, "wait for the match to go on", 30);
+        return;
+    }
+    if (m_fingerDown) ReleaseFinger();
+    if (!playFromMenu) {
+        BotSteps::Off(BotSteps::kAutoplay);  // the match director waits for the menu
+        return;
+    }
+    if (!m_piloting) {
+        pilot.Begin();
+        m_piloting = true;
+    }
+    if (pilot.Step([this](Button* button) { return TapButton(button); })) {
+        playFromMenu = false;
+        m_piloting = false;
+        BotSteps::Off(BotSteps::kAutoplay);
+    }
+}
+
+void AutoPlayer::WatchMatch(Game& game) {
+    // A pass lasts its song and the reward column after it; the margin covers a revive and the rewards.
+    const ClipPtr& clip = game.Source() ? game.Source()->m_audioSource.Clip() : ClipPtr{};
+    const double song = clip ? clip->Length() : 0.0;
+    // Named every frame: built in storage kept from frame to frame, so a steady frame does not allocate.
+    std::string& name = m_stepName;
+    name.clear();
+    name.append("play ").append(game.m_currentSong.key).append(" in ").append(ModeName(game.mode));
+    name.append(" (pass ").append(std::to_string(game.Stats().endlessPasses + 1)).append(")");
+    BotSteps::On(BotSteps::kAutoplay, name, song + 90);
+}
+
+bool AutoPlayer::HandleRatingPrompt() {
+    RateUs* rate = RateUs::GetInstance();
+    if (!rate || !rate->IsShown()) return false;
+    // It covers whatever is under it; "later" keeps it coming, as a passing player would.
+    BotSteps::On(BotSteps::kAutoplay, "answer the rating prompt with LATER", 15);
+    if (m_fingerDown) {
+        ReleaseFinger();
+        return true;
+    }
+    const CanvasGroup* group = rate->m_canvasGroup;
+    if (group && group->Interactable() && group->BlocksRaycasts() && group->Alpha() > 0.99f)
+        TapButton(rate->m_laterButton);
+    return true;
 }
 
 bool AutoPlayer::HandleAds() {
     if (!AdsService::IsShowing()) return false;
+    BotSteps::On(BotSteps::kAutoplay, "watch the advertisement", 120);
     // The overlay takes every press: lift the finger, watch videos to the end, close interstitials as soon
     // as their close control is there.
     if (m_fingerDown) {
@@ -143,6 +196,8 @@ bool AutoPlayer::HandleResults(Game&) {
         return true;
     }
     if (Shown(finish->m_waitingContent)) {
+        BotSteps::On(BotSteps::kAutoplay, revive ? "accept the revive offer" : "decline the revive offer",
+                     30);
         if (revive && !m_acceptedRevive) {
             if (TapButton(finish->m_buttonContinue)) m_acceptedRevive = true;
         } else if (!revive && Shown(finish->m_buttonNoThanks)) {
@@ -150,6 +205,7 @@ bool AutoPlayer::HandleResults(Game&) {
         }
         return true;
     }
+    BotSteps::On(BotSteps::kAutoplay, "claim on the results screen", 60);
     if (Shown(finish->m_doneContent) && !finish->IsClaiming()) {
         // The first get-now shown claims; home only when it is all there is. A full gift box offers the
         // small get-now a moment after the more-points button, so the bot waits for it.
@@ -171,7 +227,33 @@ bool AutoPlayer::HandlePrompt(Game&) {
     if (type != TouchToStartType::FromBegining && type != TouchToStartType::FromTime &&
         type != TouchToStartType::Tutorial)
         return false;
+    BotSteps::On(BotSteps::kAutoplay, "press the start prompt", 15);
     TapButton(hud->m_touchButton);
+    return true;
+}
+
+bool AutoPlayer::HandlePause(Game& game) {
+    GunMainGame* hud = UI::Active() ? UI::I().mainGame : nullptr;
+    if (!hud || !hud->IsPaused() || !game.IsRunning()) return false;
+    if (hud->IsCountingDown()) {
+        BotSteps::On(BotSteps::kAutoplay, "wait for the resume countdown", 15);
+        Steer(game);
+        return true;
+    }
+    if (m_fingerDown) {
+        ReleaseFinger();
+        return true;
+    }
+    if (Interruption::Away()) {
+        BotSteps::On(BotSteps::kAutoplay, "wait for the window to come back", 30);
+        return true;
+    }
+    BotSteps::On(BotSteps::kAutoplay, "resume the paused match", 15);
+    if (hud->m_pause && Shown(hud->m_pause->m_panel)) {
+        TapButton(hud->m_continueButton);
+    } else if (hud->TouchType() == TouchToStartType::FromPause && Shown(hud->m_contentTouchToStart)) {
+        TapButton(hud->m_touchButton);
+    }
     return true;
 }
 

@@ -4,7 +4,8 @@
 // PATTERN[i mod length]: P under the beat (perfect), G 0.42 off centre (great), M well away (miss). Reward
 // points are caught unless the pattern has neither P nor G. On the revive offer it declines, or accepts with
 // `revive`; on the results it claims with the first get-now button shown, or presses home when only home is
-// offered. It watches rewarded videos to the end and closes interstitials as soon as they allow.
+// offered. It watches rewarded videos to the end and closes interstitials as soon as they allow, and answers
+// the rating prompt with LATER wherever it comes up. Each of these is a step with a deadline (BotSteps).
 #pragma once
 
 #include <string>
@@ -31,6 +32,8 @@ class AutoPlayer : public Component {
     // Set by whoever wants the next match started from the menu; the pilot chooses the song and mode.
     bool playFromMenu = false;
     MenuPilot pilot;
+    // Hands off: a replay is at the controls.
+    bool suspended = false;
 
     // Letter for beat i of the current map.
     char LetterFor(int beatIndex) const;
@@ -52,8 +55,14 @@ class AutoPlayer : public Component {
     void ResetBeats(Game& game);
     // An advertisement overlay is up: the bot deals with it first.
     bool HandleAds();
+    bool HandleRatingPrompt();
+    // Gives the current pass of the match its deadline.
+    void WatchMatch(Game& game);
     bool HandleResults(Game& game);
     bool HandlePrompt(Game& game);
+    // A match frozen by an interruption: wait for the window, continue, press the prompt, and grip through
+    // the countdown.
+    bool HandlePause(Game& game);
 
     std::vector<BeatState> m_beats;
     std::vector<Subscription> m_subscriptions;
@@ -65,6 +74,7 @@ class AutoPlayer : public Component {
     bool m_acceptedRevive = false;
     int m_lastPasses = -1;
     bool m_piloting = false;  // the pilot has begun its current visit of the menu
+    std::string m_stepName;   // WatchMatch's step, rebuilt in place
 };
 
 }  // namespace bf

@@ -2,18 +2,26 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/demo/DemoScene.h"
 #include "app/game/AutoPlayer.h"
+#include "app/game/BotSteps.h"
 #include "app/game/MatchDirector.h"
 #include "app/game/MatchReporter.h"
+#include "app/game/Replay.h"
+#include "app/game/ReplayRecorder.h"
 #include "app/game/ShopBot.h"
+#include "app/game/SimulatedInterruptions.h"
 #include "catalogue/ListSong.h"
 #include "catalogue/RemoteData.h"
 #include "foundation/Profile.h"
@@ -31,7 +39,9 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/RemoteConfigService.h"
 #include "platform/services/Vibration.h"
+#include "platform/store/DataFolderLock.h"
 #include "platform/store/Files.h"
+#include "platform/store/Prefs.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameSounds.h"
@@ -63,6 +73,21 @@ bool PointAtServer(const GameOptions& options, ContentServer& bundled) {
     return true;
 }
 
+// Crash trials: BEATFALL_KILL_AT="set:PREFIX" dies by SIGKILL as a preference whose key starts with PREFIX
+// is written, "commit:PREFIX" inside the commit just before its statement. Unset in normal runs.
+void InstallKillHook() {
+    const char* spec = std::getenv("BEATFALL_KILL_AT");
+    if (!spec) return;
+    const std::string text(spec);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return;
+    const Prefs::WritePoint point =
+        text.substr(0, colon) == "commit" ? Prefs::WritePoint::AtStatement : Prefs::WritePoint::AtSet;
+    Prefs::SetWriteHook([point, prefix = text.substr(colon + 1)](std::string_view key, Prefs::WritePoint at) {
+        if (at == point && key.starts_with(prefix)) std::raise(SIGKILL);
+    });
+}
+
 // --play: a key the catalogue does not have ends the run; the bot finds the others in the song list.
 void CheckSong(const ListSong& songs, const std::string& key) {
     if (std::ranges::find(songs.songs, key, &Song::key) != songs.songs.end()) return;
@@ -70,10 +95,60 @@ void CheckSong(const ListSong& songs, const std::string& key) {
                std::to_string(songs.songs.size()) + " songs)");
     Host::RequestQuit(kExitError);
 }
+
+// A replay plays on a copy of the player's preferences in a folder of its own, removed afterwards: the match
+// it plays again pays nothing into the real profile.
+struct ReplayProfile {
+    std::filesystem::path dir;
+    explicit ReplayProfile(const std::string& fromDataDir) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        dir = fs::temp_directory_path(ec) / ("beatfall-replay-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir, ec);
+        const fs::path from = fromDataDir.empty() ? fs::path(Files::DataDir()) : fs::path(fromDataDir);
+        for (const char* name : {"prefs.sqlite3", "prefs.sqlite3-wal"})
+            if (fs::exists(from / name, ec)) fs::copy_file(from / name, dir / name, ec);
+    }
+    ~ReplayProfile() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// The replay's match, as the command line would have asked for it.
+void TakeReplayOptions(const Replay& replay, GameOptions& options) {
+    options.autoplay = replay.pattern;
+    options.revive = replay.revive;
+    options.mode = replay.mode;
+    options.matches = 1;
+    options.skipTutorial = true;
+    if (!replay.testAudio.empty()) {
+        if (options.testAudio.empty()) {
+            options.testAudio = replay.testAudio;
+            options.testChart = replay.testChart;
+        }
+    } else {
+        options.play = replay.song;
+    }
+}
 }  // namespace
 
-int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
+int GameApp::Run(const HostOptions& hostOptions, const GameOptions& asked) {
     const auto launched = std::chrono::steady_clock::now();
+    GameOptions options = asked;
+    std::optional<Replay> replay;
+    std::unique_ptr<ReplayProfile> replayProfile;
+    if (!options.replay.empty()) {
+        std::string error;
+        replay = Replay::Load(options.replay, error);
+        if (!replay) {
+            Log::Error("Cannot replay " + options.replay + ": " + error);
+            return kExitError;
+        }
+        TakeReplayOptions(*replay, options);
+        replayProfile = std::make_unique<ReplayProfile>(options.dataDir);
+        options.dataDir = replayProfile->dir.string();
+    }
     Random::Seed(options.seed ? *options.seed : std::random_device{}());
     // The scenes fit their camera, backgrounds and canvas to any screen shape, so the window is all screen.
     HostOptions windowOptions = hostOptions;
@@ -81,8 +156,19 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     // The data folder's tidy-up and the preferences' first open (their creation on a first run) go on a
     // worker while the window opens; nothing touches either before it is done.
     std::future<void> storage;
+    std::unique_ptr<DataFolderLock> lock;
     if (!options.demo) {
         if (!options.dataDir.empty()) Files::SetDataDir(options.dataDir);
+        // Two games on one folder would each write back their own profile over the other's.
+        lock = std::make_unique<DataFolderLock>(Files::DataDir());
+        if (lock->HeldElsewhere()) {
+            Log::Error("The data folder " + Files::DataDir() + " is in use by another running game" +
+                       (lock->Holder() > 0 ? " (process " + std::to_string(lock->Holder()) + ")" : "") +
+                       "; close it first, or start with another --data-dir");
+            return kExitError;
+        }
+        if (!lock->Problem().empty())
+            Log::Info("The data folder cannot be locked (" + lock->Problem() + "); going on without");
         storage = std::async(std::launch::async, [] {
             // A run killed mid-write leaves its temporary beside the file it was replacing.
             for (const std::string& folder : {Files::DataDir(), Storage::Path()}) {
@@ -106,9 +192,19 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     }
 
     storage.get();
+    InstallKillHook();
     AdsService::SetMode(options.ads);
     if (options.authoring) AnalyticsService::Default().SetAuthoring(true);
     if (options.skipTutorial && Profile::Tutorial() == 0) Profile::SetTutorial(1);
+    if (replay) {
+        // What moves the gun, as it was when the match was recorded (on the profile's copy).
+        Profile::SetSensitive(replay->sensitivity);
+        Profile::SetLatency(replay->latency);
+        Profile::SetGunUnlocked(replay->gun, true);
+        Profile::SetCurrentGunSelected(replay->gun);
+        Profile::SetTileUnlocked(replay->tile, true);
+        Profile::SetCurrentTileSelected(replay->tile);
+    }
     if (!PointAtServer(options, bundled)) return kExitError;
 
     // Wall time of every frame from the one that builds the Game scene on, logged in one line once the
@@ -158,8 +254,10 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
                   std::to_string(Time::FrameCount()));
         frameTimes.recording = options.frameTimes;
         // This run plays from a catalogue it could not keep; the next start without network will not have it.
-        if (!songs.m_notStored.empty() && UI::Active() && UI::I().gameHud && UI::I().gameHud->m_notify)
-            UI::I().gameHud->m_notify->Show(songs.m_notStored, 3);
+        // Likewise when the server's answer was refused: the list did not change, and the player hears why.
+        const std::string& notice = !songs.m_notStored.empty() ? songs.m_notStored : songs.m_refused;
+        if (!notice.empty() && UI::Active() && UI::I().gameHud && UI::I().gameHud->m_notify)
+            UI::I().gameHud->m_notify->Show(notice, 3);
         if (!options.play.empty()) CheckSong(songs, options.play);
     });
     engine.LoadScene(std::string(StartupScene::kName));
@@ -181,9 +279,43 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& options) {
     if (!options.shop.empty()) {
         shopBot = &runner.AddComponent<ShopBot>(options.shop, !options.autoplay, std::cout);
     }
-    runner.AddComponent<MatchDirector>(options, bot).shopBot = shopBot;
+    if (!options.interruptAt.empty()) runner.AddComponent<SimulatedInterruptions>(options.interruptAt);
+    MatchDirector& director = runner.AddComponent<MatchDirector>(options, bot);
+    director.shopBot = shopBot;
+    // Every bot step's deadline is counted here, once a frame, whichever bot set it.
+    BotSteps::Reset();
+    engine.AddHook(FramePhase::Audio, [last = std::chrono::steady_clock::now()]() mutable {
+        const auto now = std::chrono::steady_clock::now();
+        BotSteps::Tick(Time::UnscaledDeltaTime(), std::chrono::duration<double>(now - last).count());
+        last = now;
+    });
+    if (replay) {
+        runner.AddComponent<ReplayPlayer>(*replay, bot);
+    } else if (!options.record.empty()) {
+        Replay header;
+        header.seed = options.seed ? *options.seed : std::random_device{}();
+        header.pattern = options.autoplay.value_or("P");
+        header.revive = options.revive;
+        if (options.IsTesting()) {
+            std::error_code ec;
+            header.testAudio = std::filesystem::absolute(options.testAudio, ec).string();
+            header.testChart = std::filesystem::absolute(options.testChart, ec).string();
+        }
+        runner.AddComponent<ReplayRecorder>(options.record, header);
+    }
 
-    const int status = host.Run(engine);
+    int status = host.Run(engine);
+    // A frame limit that came before the asked work was done is no success: say what was left.
+    if (status == 0 && hostOptions.frames >= 0 && host.FrameCount() >= hostOptions.frames) {
+        std::string left = director.WorkLeft();
+        if (shopBot && !shopBot->Done()) left += (left.empty() ? "" : "; ") + shopBot->WorkLeft();
+        if (!left.empty()) {
+            const std::string open = BotSteps::Open();
+            Log::Error("The run stopped at its frame limit (" + std::to_string(hostOptions.frames) +
+                       " frames) with work left: " + left + (open.empty() ? "" : " (at: " + open + ")"));
+            status = kExitError;
+        }
+    }
     if (options.frameTimes && frameTimes.counted > 2)
         Log::Info("Worst frame (ms) after the first menu frame: " + std::to_string(frameTimes.worst) +
                   " of " + std::to_string(frameTimes.counted - 2));

@@ -1,11 +1,14 @@
 #include "app/game/MatchDirector.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
 #include "app/game/AutoPlayer.h"
+#include "app/game/BotSteps.h"
 #include "app/game/ShopBot.h"
 #include "catalogue/ListSong.h"
+#include "catalogue/RemoteConfig.h"
 #include "catalogue/SongLoader.h"
 #include "chart/JsonHelper.h"
 #include "chart/Note.h"
@@ -77,6 +80,14 @@ void MatchDirector::TakeChart() {
     m_notes = std::move(read.notes);
 }
 
+std::string MatchDirector::WorkLeft() const {
+    const bool automatic = m_options.IsTesting() || m_options.autoplay.has_value();
+    if (!automatic || m_done) return "";
+    const int left = std::max(0, m_options.matches - m_played);
+    if (left == 0) return "the return to the menu after the last match";
+    return std::to_string(left) + " of " + std::to_string(m_options.matches) + " matches not played";
+}
+
 bool MatchDirector::MenuIsIdle() const {
     const Game* game = Game::GetInstance();
     if (!game || game->IsInGame()) return false;
@@ -104,28 +115,44 @@ void MatchDirector::StartTestMatch() {
 void MatchDirector::OnUpdate() {
     // The tutorial check runs at the end of the controller's first frame, which comes after start-up: give it
     // its chance to take over first.
+    const bool automatic = m_options.IsTesting() || m_options.autoplay.has_value();
     if (m_chartRead.valid()) {
+        BotSteps::On(BotSteps::kMatches, "read the test audio and chart", 120);
         if (m_chartRead.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         TakeChart();
     }
-    if (m_done || m_waitingForAudio) return;
+    if (m_done) return BotSteps::Off(BotSteps::kMatches);
+    if (m_waitingForAudio) return;
     if (m_framesWithGame < 2) {
         if (Game::GetInstance()) ++m_framesWithGame;
         return;
     }
-    if (shopBot && !shopBot->Done()) return;
+    if (shopBot && !shopBot->Done()) return BotSteps::Off(BotSteps::kMatches);
+    const Game* current = Game::GetInstance();
     if (m_starting) {
-        if (const Game* game = Game::GetInstance(); game && game->IsInGame()) {
+        if (current && current->IsInGame()) {
             m_starting = false;
             m_loaded.Reset();
+            BotSteps::Off(BotSteps::kMatches);
         }
         return;
     }
-    if (!MenuIsIdle()) return;
-    const bool automatic = m_options.IsTesting() || m_options.autoplay.has_value();
+    if (!MenuIsIdle()) {
+        // In a match the bot has the deadlines; after one, the results and the menu are the director's.
+        if (!automatic || (current && current->IsInGame())) {
+            BotSteps::Off(BotSteps::kMatches);
+        } else {
+            BotSteps::On(BotSteps::kMatches,
+                         m_played == 0 ? std::string("reach the menu")
+                                       : "return to the menu after match " + std::to_string(m_played),
+                         90);
+        }
+        return;
+    }
     if (!automatic) return;
     if (m_played >= m_options.matches) {
         m_done = true;
+        BotSteps::Off(BotSteps::kMatches);
         Host::RequestQuit(0);
         return;
     }
@@ -141,6 +168,11 @@ void MatchDirector::OnUpdate() {
         });
     }
     m_starting = true;
+    // A download may take its time-out for each of its files; the menu's own steps are the bot's.
+    const int timeout = RemoteConfig::GetInstance() ? RemoteConfig::I().remoteData.downloadTimeOut : 15;
+    BotSteps::On(BotSteps::kMatches,
+                 "start match " + std::to_string(m_played + 1) + " of " + std::to_string(m_options.matches),
+                 3.0 * timeout + 60);
     if (m_options.IsTesting()) {
         StartTestMatch();
     } else if (m_bot) {

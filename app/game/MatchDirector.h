@@ -29,6 +29,8 @@ class MatchDirector : public Component {
     ~MatchDirector() override;
 
     int MatchesPlayed() const { return m_played; }
+    // What the run was asked for and has not done yet, "" when nothing is left.
+    std::string WorkLeft() const;
     // Matches wait until the shop's steps are done (nullptr: no steps).
     const ShopBot* shopBot = nullptr;
 

@@ -6,6 +6,7 @@
 #include "foundation/Profile.h"
 #include "match/Game.h"
 #include "match/GunMapLoader.h"
+#include "match/MatchReport.h"
 
 namespace bf {
 
@@ -45,8 +46,13 @@ std::string MatchReporter::MatchLine(const Game& game) {
     line["maxCombo"] = game.Stats().maxCombo;
     line["coins"] = game.Stats().coins;
     line["endlessPasses"] = game.Stats().endlessPasses;
+    line["interruptions"] = game.Stats().interruptions;
     line["gun"] = Profile::GetCurrentGunSelected();
     line["tile"] = Profile::GetCurrentTileSelected();
+    line["accuracy"] = MatchReport::Accuracy(game.Stats().perfect, game.Stats().great, game.Stats().miss);
+    // Five bins each: early to late (edges at 15 and 45 ms) and left to right of the gun's centre.
+    line["timing"] = MatchReport::TimingBins(game.Stats().hits);
+    line["position"] = MatchReport::PositionBins(game.Stats().hits);
     return line.dump();
 }
 

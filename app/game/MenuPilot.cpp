@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/game/BotSteps.h"
 #include "foundation/Profile.h"
 #include "menus/IAPAds.h"
 #include "menus/ListSongLoader.h"
 #include "menus/ModeUI.h"
-#include "menus/RateUs.h"
 #include "menus/RowUISong.h"
 #include "menus/SelectMode.h"
 #include "menus/SongScrollView.h"
@@ -62,22 +62,31 @@ void MenuPilot::Fail(const std::string& message) {
     Host::RequestQuit(1);
 }
 
+std::string MenuPilot::StepName() const {
+    const std::string song = key.empty() ? std::string("the first song") : key;
+    const std::string modeName(ModeName(mode));
+    switch (m_phase) {
+        case Phase::List:
+            return "find " + song + " in the song list";
+        case Phase::Cards:
+            return "choose " + modeName + " on the mode cards of " + song;
+        case Phase::CoinOffer:
+            return "take the coins-for-a-video offer for " + modeName;
+        case Phase::WaitCoins:
+            return "wait for the coins of the video";
+        case Phase::AfterVideo:
+            return "watch the video that opens " + modeName;
+    }
+    return "choose " + song;
+}
+
 bool MenuPilot::Step(const Tap& tap) {
     if (m_failed || !UI::Active()) return false;
-    if (++m_frames > kPhaseFrames) {
-        Fail("The bot is stuck in the menu choosing " + (key.empty() ? std::string("the first song") : key) +
-             " (" + std::string(ModeName(mode)) + ")");
-        return false;
-    }
+    ++m_frames;
+    BotSteps::On(BotSteps::kAutoplay, StepName(), kPhaseSeconds);
     if (m_dragStep >= 0) return Drag(0);
     if (m_wait > 0) {
         --m_wait;
-        return false;
-    }
-    // The rating prompt covers the menu now and then: "later" keeps it coming, as a passing player would.
-    if (RateUs* rate = RateUs::GetInstance(); rate && rate->IsShown()) {
-        if (Accepts(rate->m_canvasGroup)) tap(rate->m_laterButton);
-        m_wait = kSettleFrames;
         return false;
     }
     switch (m_phase) {

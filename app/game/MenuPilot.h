@@ -31,7 +31,7 @@ class MenuPilot {
     bool Step(const Tap& tap);
     bool Failed() const { return m_failed; }
 
-    static constexpr int kPhaseFrames = 60 * 30;             // no step of the menu takes this long
+    static constexpr double kPhaseSeconds = 30;              // no step of the menu takes this long
     static constexpr std::chrono::seconds kPreviewWait{10};  // longest wait for a row's preview
 
   private:
@@ -41,6 +41,7 @@ class MenuPilot {
     bool StepCards(const Tap& tap);
     bool StepCoinOffer(const Tap& tap);
     void Enter(Phase phase);
+    std::string StepName() const;
     void Fail(const std::string& message);
     // Drags the list by `pixels` (positive: later rows come up), slowly enough not to fling past.
     bool Drag(float pixels);

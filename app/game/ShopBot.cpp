@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/game/BotSteps.h"
 #include "catalogue/RemoteConfig.h"
 #include "chart/JsonHelper.h"
 #include "foundation/Profile.h"
@@ -13,6 +14,7 @@
 #include "menus/Shop.h"
 #include "menus/UI.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/host/Host.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/services/AdsService.h"
@@ -26,7 +28,6 @@
 namespace bf {
 
 namespace {
-constexpr int kFps = 60;
 constexpr int kSettleFrames = 10;  // the menu idle this long before the first press
 
 bool Shown(const GameObject* object) {
@@ -41,6 +42,25 @@ IAPAds* Offer() {
 bool OfferOpen() {
     const IAPAds* offer = Offer();
     return offer && offer->m_canvasGroup && offer->m_canvasGroup->Interactable();
+}
+// Open or still fading out: either way it takes the presses meant for the shop under it.
+bool OfferInTheWay() {
+    const IAPAds* offer = Offer();
+    const CanvasGroup* group = offer ? offer->m_canvasGroup : nullptr;
+    return group && (group->Interactable() || group->BlocksRaycasts() || group->Alpha() > 0.01f);
+}
+const char* PhaseName(int phase) {
+    static const char* const names[] = {"wait for the menu",
+                                        "open the shop on its tab",
+                                        "press the step's button",
+                                        "wait for the shop's answer",
+                                        "take the coins-for-a-video offer",
+                                        "wait for the video's coins",
+                                        "close the offer and press again",
+                                        "close the reveal",
+                                        "close the shop",
+                                        "done"};
+    return names[phase];
 }
 // The text of a notification line that is showing, "" otherwise.
 std::string Notice(const UINotify* notify) {
@@ -87,7 +107,56 @@ bool ShopBot::MenuReady() const {
 void ShopBot::NextPhase(Phase phase, int budgetSeconds) {
     m_closePressed = false;
     m_phase = phase;
-    m_budget = budgetSeconds * kFps;
+    m_phaseFrames = 0;
+    if (phase == Phase::Done) return BotSteps::Off(BotSteps::kShop);
+    std::string name = PhaseName(static_cast<int>(phase));
+    if (phase != Phase::Closing && m_current < m_steps.size()) name = m_steps[m_current].text + ": " + name;
+    BotSteps::On(BotSteps::kShop, std::move(name), budgetSeconds);
+}
+
+std::string ShopBot::WorkLeft() const {
+    if (Done()) return "";
+    if (m_current >= m_steps.size()) return "closing the shop";
+    std::string left;
+    for (std::size_t i = m_current; i < m_steps.size(); ++i)
+        left += (left.empty() ? "" : ",") + m_steps[i].text;
+    return "shop steps " + left + " not done";
+}
+
+// The tutorial comes first on a new profile, and the menu (so the shop) only after it. True while the
+// steps must wait for it; a headless run with no player for it ends at once, saying so.
+bool ShopBot::WaitForTutorial() {
+    if (Profile::Tutorial() != 0) return false;
+    const Host* host = Host::Current();
+    if (m_quitWhenDone && host && host->Options().headless) {
+        Log::Error(
+            "The shop steps wait for the tutorial, which nobody plays in this run: add --skip-tutorial "
+            "or --autoplay");
+        NextPhase(Phase::Done);
+        Host::RequestQuit(BotSteps::kExitDeadline);
+        return true;
+    }
+    if (!m_toldTutorial) {
+        Log::Info("The shop steps wait for the tutorial to be played");
+        m_toldTutorial = true;
+    }
+    BotSteps::Off(BotSteps::kShop);  // the tutorial has its player's deadlines, or a person at the window
+    return true;
+}
+
+bool ShopBot::ClearOffer() {
+    if (!OfferInTheWay()) {
+        m_offerClosePressed = false;
+        m_offerFrames = 0;
+        return false;
+    }
+    // One press, as a second would restart its fade; another only if a second later it is still open.
+    if (++m_offerFrames > 60) {
+        m_offerClosePressed = false;
+        m_offerFrames = 0;
+    }
+    if (OfferOpen() && !m_offerClosePressed) m_offerClosePressed = Tap(Of(Offer()->m_buttonClose));
+    return true;
 }
 
 void ShopBot::Report(int won, const std::string& error) {
@@ -100,21 +169,18 @@ void ShopBot::Report(int won, const std::string& error) {
 void ShopBot::OnUpdate() {
     if (m_cooldown > 0) --m_cooldown;
     if (m_phase == Phase::Done) return;
-    if (m_phase != Phase::Waiting && --m_budget < 0) {
-        if (m_phase == Phase::Closing) {
-            NextPhase(Phase::Done);
-        } else {
-            Fail("The shop did not answer in time");
-        }
-        return;
-    }
+    ++m_phaseFrames;
     // A video on screen is watched to its end.
     if (AdsService::IsShowing()) return;
     Shop* shop = TheShop();
     const ShopStep* step = m_current < m_steps.size() ? &m_steps[m_current] : nullptr;
+    // The offer of a step before, closing or left open by a refusal, would take the next press.
+    if ((m_phase == Phase::Open || m_phase == Phase::Closing) && ClearOffer()) return;
 
     switch (m_phase) {
         case Phase::Waiting:
+            if (WaitForTutorial()) return;
+            BotSteps::On(BotSteps::kShop, PhaseName(0), 60);
             m_readyFrames = MenuReady() ? m_readyFrames + 1 : 0;
             if (m_readyFrames >= kSettleFrames) NextPhase(m_steps.empty() ? Phase::Closing : Phase::Open);
             return;
@@ -148,14 +214,14 @@ void ShopBot::OnUpdate() {
                     grid->ScrollTo(step->index, 0, Ease::Linear, GridAlignment::Middle);
                     return;
                 }
-                if (Tap(cell)) NextPhase(Phase::WaitOutcome, 2);
+                if (Tap(cell)) NextPhase(Phase::WaitOutcome, 10);
                 return;
             }
             if (!Shown(step->kind == ShopStep::Kind::RandomCoins ? shop->m_btnRandom : shop->m_btnViewAds))
                 return Fail("Nothing left to unlock");
             m_pointsBefore = Profile::TotalPoint();
             if (Tap(step->kind == ShopStep::Kind::RandomCoins ? shop->m_btnRandom : shop->m_btnViewAds))
-                NextPhase(Phase::WaitOutcome, step->kind == ShopStep::Kind::RandomAds ? 30 : 3);
+                NextPhase(Phase::WaitOutcome, step->kind == ShopStep::Kind::RandomAds ? 60 : 10);
             return;
 
         case Phase::WaitOutcome: {
@@ -164,7 +230,7 @@ void ShopBot::OnUpdate() {
             if (const std::string notice = Notice(shop->m_notify); !notice.empty()) return Fail(notice);
             if (step->kind == ShopStep::Kind::Select) {
                 // No message: the cell was taken.
-                if (m_budget < 2 * kFps - 20) Report(-1, "");
+                if (m_phaseFrames > 20) Report(-1, "");
                 return;
             }
             if (OfferOpen()) {
@@ -185,7 +251,10 @@ void ShopBot::OnUpdate() {
             if (Profile::TotalPoint() > m_pointsBefore) return NextPhase(Phase::CloseOffer);
             if (const std::string notice = Notice(offer->m_notify);
                 !notice.empty() && notice.find("You got") == std::string::npos) {
-                if (Tap(Of(offer->m_buttonClose))) Fail(notice);
+                if (Tap(Of(offer->m_buttonClose))) {
+                    m_offerClosePressed = true;
+                    Fail(notice);
+                }
             }
             return;
         }
@@ -198,7 +267,7 @@ void ShopBot::OnUpdate() {
             }
             if (m_cooldown > 0) return;
             m_retried = true;
-            if (Tap(shop->m_btnRandom)) NextPhase(Phase::WaitOutcome, 3);
+            if (Tap(shop->m_btnRandom)) NextPhase(Phase::WaitOutcome, 10);
             return;
 
         case Phase::Reveal: {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace bf {
 
@@ -17,6 +18,8 @@ class AudioDevice {
     // Keeps the callback out while the main thread works on the mixer directly.
     virtual void Lock() = 0;
     virtual void Unlock() = 0;
+    // The output the player hears, as the system names it (it may change while the device is open).
+    virtual std::string Name() const = 0;
 
     static std::int64_t NowNs() {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(

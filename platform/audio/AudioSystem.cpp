@@ -101,6 +101,10 @@ bool AudioSystem::IsRunning() {
     return s_state != nullptr;
 }
 
+std::string AudioSystem::OutputName() {
+    return s_state && s_state->device ? s_state->device->Name() : std::string();
+}
+
 AudioBackend AudioSystem::Backend() {
     return s_state ? s_state->backend : AudioBackend::Null;
 }

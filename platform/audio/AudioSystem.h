@@ -27,6 +27,8 @@ class AudioSystem {
     static void Shutdown();
     static bool IsRunning();
     static AudioBackend Backend();  // the backend actually running (Null after a fallback)
+    // The name of the output being played to; "" when no audio runs.
+    static std::string OutputName();
 
     static constexpr double kMaxFrameSeconds = 10.0;
 

@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -10,12 +12,34 @@ namespace bf {
 
 namespace {
 
+constexpr std::size_t kWindow = 64 * 1024;
+
 template <class Source>
 mpg123_ssize_t ReadSource(void* handle, void* buffer, std::size_t count) {
     auto* s = static_cast<Source*>(handle);
-    const std::size_t n = s->bytes->ReadAt(s->position, buffer, count);
-    s->position += static_cast<std::int64_t>(n);
-    return static_cast<mpg123_ssize_t>(n);
+    if (count >= kWindow / 2) {
+        const std::size_t n = s->bytes->ReadAt(s->position, buffer, count);
+        s->position += static_cast<std::int64_t>(n);
+        return static_cast<mpg123_ssize_t>(n);
+    }
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::int64_t end = s->windowAt + static_cast<std::int64_t>(s->windowLength);
+        if (s->position < s->windowAt || s->position >= end) {
+            if (s->window.empty()) s->window.resize(kWindow);
+            s->windowAt = s->position;
+            s->windowLength = s->bytes->ReadAt(s->position, s->window.data(), kWindow);
+            if (s->windowLength == 0) break;
+            continue;
+        }
+        const auto from = static_cast<std::size_t>(s->position - s->windowAt);
+        const std::size_t n = std::min(count - done, s->windowLength - from);
+        std::memcpy(out + done, s->window.data() + from, n);
+        done += n;
+        s->position += static_cast<std::int64_t>(n);
+    }
+    return static_cast<mpg123_ssize_t>(done);
 }
 
 template <class Source>

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/Mp3Stream.h"
 
@@ -45,6 +46,11 @@ class Mp3Handle {
     struct Source {
         std::shared_ptr<const ByteSource> bytes;
         std::int64_t position = 0;
+        // The decoder reads a frame header and a frame at a time (scanning a 3-minute song is some 14,000
+        // reads): small reads are served from a window of the bytes read ahead.
+        std::vector<std::uint8_t> window;
+        std::int64_t windowAt = 0;
+        std::size_t windowLength = 0;
     };
     Mp3Handle() = default;
 

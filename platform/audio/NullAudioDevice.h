@@ -23,6 +23,7 @@ class NullAudioDevice final : public AudioDevice {
     int LatencyFrames() const override { return 0; }
     void Lock() override {}
     void Unlock() override {}
+    std::string Name() const override { return "null"; }
 
     // Renders round(total seconds × 48000) frames minus those already rendered. Returns the frames rendered.
     int Advance(double seconds);

@@ -41,6 +41,16 @@ SdlAudioDevice::~SdlAudioDevice() {
     }
 }
 
+std::string SdlAudioDevice::Name() const {
+    // The device was opened on the system default, so the default is what is heard.
+    char* name = nullptr;
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0 || !name) return "default";
+    std::string out = name;
+    SDL_free(name);
+    return out;
+}
+
 void SdlAudioDevice::Lock() {
     SDL_LockAudioDevice(m_device);
 }

@@ -24,6 +24,7 @@ class SdlAudioDevice final : public AudioDevice {
     int LatencyFrames() const override { return m_latencyFrames; }
     void Lock() override;
     void Unlock() override;
+    std::string Name() const override;
 
   private:
     SdlAudioDevice(Mixer& mixer) : m_mixer(mixer) {}

@@ -4,8 +4,12 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <memory>
+#include <set>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
@@ -15,10 +19,30 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/GraphicsBackend.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/EventSystem.h"
 
 namespace bf {
 
 namespace {
+
+// UTF-8 decoding for the glyphs a text needs; a malformed byte stands for itself.
+template <class F>
+void ForEachCodepoint(std::string_view text, F&& f) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        unsigned int c = extra == 3 ? b & 0x07u : extra == 2 ? b & 0x0Fu : extra == 1 ? b & 0x1Fu : b;
+        std::size_t n = 1;
+        for (; n <= static_cast<std::size_t>(extra) && i + n < text.size(); ++n) {
+            const auto next = static_cast<unsigned char>(text[i + n]);
+            if ((next & 0xC0) != 0x80) break;
+            c = (c << 6) | (next & 0x3Fu);
+        }
+        if (n != static_cast<std::size_t>(extra) + 1) c = b;  // cut short: take the byte alone
+        f(c);
+        i += n == static_cast<std::size_t>(extra) + 1 ? n : 1;
+    }
+}
 
 // One context per engine; it dies with the engine's hooks, which hold the only strong reference.
 struct GuiState {
@@ -26,6 +50,11 @@ struct GuiState {
     SDL_Renderer* renderer = nullptr;  // the renderer the font texture belongs to
     SDL_Texture* fontTexture = nullptr;
     bool frameOpen = false;
+    bool rebuildFonts = false;
+    std::set<ImWchar> requested;
+    ImVector<ImWchar> fallbackRanges;
+    static constexpr float kFontSize = 18.0f;
+    std::uint64_t begunFrame = ~std::uint64_t{0};
     Subscription layer;
     Subscription nativeEvents;
 
@@ -35,12 +64,7 @@ struct GuiState {
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;  // panels sit where the editor puts them
         io.LogFilename = nullptr;
-        const std::string font = std::string(BF_CONTENT_DIR) + "/fonts/Roboto-Regular.ttf";
-        if (SDL_RWops* probe = SDL_RWFromFile(font.c_str(), "rb")) {
-            SDL_RWclose(probe);
-            io.Fonts->AddFontFromFileTTF(font.c_str(), 18.0f);
-        }
-        io.Fonts->Build();
+        BuildFonts();
         ImGui::StyleColorsDark();
         ImGui::GetStyle().WindowRounding = 4;
         MapKeys(io);
@@ -51,6 +75,46 @@ struct GuiState {
         if (fontTexture) SDL_DestroyTexture(fontTexture);
         ImGui::DestroyContext(context);
     }
+    // Latin, Greek and Cyrillic from the UI font; anything else it lacks (file names in Japanese, say) from
+    // the fallback font, packed only for the characters panels have been asked to show, so the atlas stays
+    // small however wide the fallback font is. A new character rebuilds the atlas before the next frame.
+    void BuildFonts() {
+        ImGuiIO& io = ImGui::GetIO();
+        io.Fonts->Clear();
+        const std::string dir = std::string(BF_CONTENT_DIR) + "/fonts/";
+        const auto exists = [](const std::string& path) {
+            SDL_RWops* probe = SDL_RWFromFile(path.c_str(), "rb");
+            if (probe) SDL_RWclose(probe);
+            return probe != nullptr;
+        };
+        static const ImWchar kUiRanges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400,
+                                            0x052F, 0x2000, 0x206F, 0};
+        const std::string ui = dir + "Roboto-Regular.ttf";
+        if (exists(ui)) io.Fonts->AddFontFromFileTTF(ui.c_str(), kFontSize, nullptr, kUiRanges);
+        const std::string fallback = dir + "DroidSansFallbackFull.ttf";
+        if (!requested.empty() && exists(fallback)) {
+            ImFontGlyphRangesBuilder builder;
+            for (const ImWchar c : requested) builder.AddChar(c);
+            fallbackRanges.clear();
+            builder.BuildRanges(&fallbackRanges);
+            ImFontConfig merge;
+            merge.MergeMode = !io.Fonts->Fonts.empty();
+            io.Fonts->AddFontFromFileTTF(fallback.c_str(), kFontSize, &merge, fallbackRanges.Data);
+        }
+        io.Fonts->Build();
+        rebuildFonts = false;
+        renderer = nullptr;  // the next draw uploads the new atlas
+    }
+
+    // Characters outside plain ASCII that a panel is about to show.
+    void Want(std::string_view text) {
+        if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
+        ForEachCodepoint(text, [&](unsigned int c) {
+            if (c >= 0x80 && c <= 0xFFFF && requested.insert(static_cast<ImWchar>(c)).second)
+                rebuildFonts = true;
+        });
+    }
+
     GuiState(const GuiState&) = delete;
     GuiState& operator=(const GuiState&) = delete;
 
@@ -79,9 +143,19 @@ struct GuiState {
         map(ImGuiKey_Z, Key::Z);
     }
 
+    // The panels' frame begins at the first of the world input asking who owns the pointer and the Input
+    // hook, so both see this frame's capture rather than the last one's.
+    void EnsureFrame() {
+        const auto frame = static_cast<std::uint64_t>(Time::FrameCount());
+        if (frameOpen && begunFrame == frame) return;
+        begunFrame = frame;
+        BeginFrame();
+    }
+
     void BeginFrame() {
         ImGui::SetCurrentContext(context);
         if (frameOpen) ImGui::EndFrame();  // nothing drew the last frame (no screen): close it unrendered
+        if (rebuildFonts) BuildFonts();
         ImGuiIO& io = ImGui::GetIO();
         const Vec2 size = Screen::Size();
         io.DisplaySize = ImVec2(size.x, size.y);
@@ -188,7 +262,15 @@ void Gui::Install(Engine& engine) {
         ImGui::SetCurrentContext(s->context);
         ImGui::GetIO().AddInputCharactersUTF8(e.text.text);
     });
-    engine.AddHook(FramePhase::Input, [state] { state->BeginFrame(); });
+    engine.AddHook(FramePhase::Input, [state] { state->EnsureFrame(); });
+    // Every press, drag and hover a panel owns stays out of the world, here once for every component.
+    EventSystem::SetPointerCapture([weak = g_state] {
+        auto s = weak.lock();
+        if (!s) return false;
+        ImGui::SetCurrentContext(s->context);
+        s->EnsureFrame();
+        return ImGui::GetIO().WantCaptureMouse;
+    });
 }
 
 bool Gui::IsInstalled() {
@@ -202,7 +284,10 @@ bool Gui::WantsPointer() {
 
 bool Gui::WantsKeyboard() {
     auto s = g_state.lock();
-    return s && s->frameOpen && ImGui::GetIO().WantTextInput;
+    // Typing in a field, or a question waiting for an answer: keys are not edits of the chart then.
+    return s && s->frameOpen &&
+           (ImGui::GetIO().WantTextInput ||
+            ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
 }
 
 bool Gui::Begin(const char* title, Rect area, bool titleBar) {
@@ -218,8 +303,36 @@ void Gui::End() {
     ImGui::End();
 }
 
+namespace {
+void WantGlyphs(std::string_view text) {
+    if (auto s = g_state.lock()) s->Want(text);
+}
+}  // namespace
+
+bool Gui::HasGlyphs(std::string_view text) {
+    auto s = g_state.lock();
+    if (!s) return false;
+    ImGui::SetCurrentContext(s->context);
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.Fonts->Fonts.empty()) return false;
+    const ImFont& font = *io.Fonts->Fonts[0];
+    bool all = true;
+    ForEachCodepoint(text, [&](unsigned int c) {
+        if (c > 0xFFFF || !font.FindGlyphNoFallback(static_cast<ImWchar>(c))) all = false;
+    });
+    return all;
+}
+
 void Gui::Text(std::string_view text) {
+    WantGlyphs(text);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
+void Gui::TextWrapped(std::string_view text) {
+    WantGlyphs(text);
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
 }
 
 void Gui::TextColored(Color color, std::string_view text) {
@@ -229,6 +342,7 @@ void Gui::TextColored(Color color, std::string_view text) {
 }
 
 bool Gui::Button(const char* label, bool enabled) {
+    WantGlyphs(label);
     if (!enabled) {
         ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha * 0.4f);
         ImGui::Button(label);
@@ -251,10 +365,13 @@ bool Gui::InputFloat(const char* label, float* value, const char* format) {
 }
 
 bool Gui::InputText(const char* label, std::string& value) {
+    WantGlyphs(label);
+    WantGlyphs(value);
     return ImGui::InputText(label, &value);
 }
 
 bool Gui::Selectable(const char* label, bool selected) {
+    WantGlyphs(label);
     return ImGui::Selectable(label, selected);
 }
 

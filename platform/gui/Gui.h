@@ -23,12 +23,16 @@ class Gui {
     static bool WantsPointer();
     static bool WantsKeyboard();
 
+    // Every character of the text can be drawn (after a frame that showed it: new ones are added then).
+    static bool HasGlyphs(std::string_view text);
+
     // A panel at a fixed place of the screen (pixels, origin top-left, as panels are laid out).
     static bool Begin(const char* title, Rect area, bool titleBar = true);
     static void End();
 
     static void Text(std::string_view text);
     static void TextColored(Color color, std::string_view text);
+    static void TextWrapped(std::string_view text);
     static bool Button(const char* label, bool enabled = true);
     static bool Checkbox(const char* label, bool* value);
     static bool SliderFloat(const char* label, float* value, float min, float max, const char* format);

@@ -53,6 +53,10 @@ class Host {
     // Asked when the window's close button is pressed; false keeps the window open (a program that must ask
     // first, such as one with unsaved work, then calls RequestQuit itself). Unset: the window closes.
     static inline std::function<bool()> allowClose;
+    // A windowed program with nothing moving says so here; the host then waits for input (or a few frames'
+    // time) before the next frame instead of drawing sixty identical ones a second.
+    static inline std::function<bool()> isIdle;
+    static constexpr int kIdleWaitMs = 200;
     // Where the screen lies in a window's drawing surface of the given pixel size (x, y from its top-left):
     // letter-boxed to the options' aspect, or all of it.
     static Rect ScreenArea(int outputWidth, int outputHeight, const HostOptions& options);

@@ -74,6 +74,16 @@ HttpRequest HttpRequest::Get(std::string url, double timeoutSeconds, std::size_t
     return Start(std::move(t));
 }
 
+HttpRequest HttpRequest::GetToFile(std::string url, std::string path, double timeoutSeconds,
+                                   std::size_t maxBodyBytes) {
+    auto t = std::make_shared<HttpTransfer>();
+    t->url = std::move(url);
+    t->bodyFile = std::move(path);
+    t->timeoutSeconds = timeoutSeconds;
+    t->maxBodyBytes = maxBodyBytes;
+    return Start(std::move(t));
+}
+
 HttpRequest HttpRequest::Post(std::string url, std::string body, std::string contentType,
                               double timeoutSeconds, std::size_t maxBodyBytes) {
     auto t = std::make_shared<HttpTransfer>();

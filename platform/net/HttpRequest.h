@@ -26,6 +26,11 @@ class HttpRequest {
     // timeoutSeconds bounds the whole request, from connecting to the last byte; 0 waits without limit.
     static HttpRequest Get(std::string url, double timeoutSeconds = 0,
                            std::size_t maxBodyBytes = kDefaultMaxBodyBytes);
+    // The same, with the body written into the file at `path` as it arrives (created or replaced) instead of
+    // held in memory: for answers too large to hold. The file is there only after a success; after any error
+    // (the cap included) it is removed. Bytes() stays empty.
+    static HttpRequest GetToFile(std::string url, std::string path, double timeoutSeconds = 0,
+                                 std::size_t maxBodyBytes = kDefaultMaxBodyBytes);
     static HttpRequest Post(std::string url, std::string body, std::string contentType,
                             double timeoutSeconds = 0, std::size_t maxBodyBytes = kDefaultMaxBodyBytes);
 

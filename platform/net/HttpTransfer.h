@@ -30,6 +30,8 @@ class HttpTransfer {
     std::string contentType;
     double timeoutSeconds = 0;
     std::size_t maxBodyBytes = 0;
+    // When set, the body goes into this file instead of memory; the file is left only after a success.
+    std::string bodyFile;
 
     std::atomic<bool> abortRequested{false};
     std::atomic<float> progress{0.0f};

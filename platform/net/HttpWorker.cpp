@@ -7,9 +7,12 @@
 #include "platform/net/HttpTransfer.h"
 
 #include <pthread.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -39,6 +42,11 @@ struct HttpWorker::Active {
     std::string statusLine;
     std::vector<std::pair<std::string, std::string>> headers;
     std::vector<std::uint8_t> body;
+    std::FILE* file = nullptr;  // the body's file, when it goes to one
+    bool fileKept = false;
+    bool fileFailed = false;
+    bool fileSettled = false;  // kept or removed by Complete; nothing for Remove to do
+    std::size_t received = 0;
     bool overCap = false;
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -65,15 +73,23 @@ struct HttpWorker::Active {
         auto& a = *static_cast<Active*>(self);
         std::size_t n = size * count;
         if (a.ResponseCode() >= 400) return n;  // an error page is not content
-        if (n > a.transfer->maxBodyBytes - a.body.size()) {
+        if (n > a.transfer->maxBodyBytes - a.received) {
             a.overCap = true;
             return 0;  // curl stops with a write error
         }
-        a.body.insert(a.body.end(), data, data + n);
+        if (a.file) {
+            if (std::fwrite(data, 1, n, a.file) != n) {
+                a.fileFailed = true;
+                return 0;
+            }
+        } else {
+            a.body.insert(a.body.end(), data, data + n);
+        }
+        a.received += n;
         curl_off_t length = -1;
         curl_easy_getinfo(a.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         if (length > 0) {
-            double ratio = static_cast<double>(a.body.size()) / static_cast<double>(length);
+            double ratio = static_cast<double>(a.received) / static_cast<double>(length);
             a.transfer->progress.store(static_cast<float>(std::min(ratio, 1.0)), std::memory_order_relaxed);
         }
         return n;
@@ -157,6 +173,14 @@ void HttpWorker::StartPending() {
             t.Finish({.error = "Could not create an HTTP transfer"});
             continue;
         }
+        if (!t.bodyFile.empty()) {
+            a->file = std::fopen(t.bodyFile.c_str(), "wb");
+            if (!a->file) {
+                t.Finish({.error = "Cannot write " + t.bodyFile + ": " + std::strerror(errno)});
+                Remove(*a);
+                continue;
+            }
+        }
         CURL* e = a->easy;
         curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
         curl_easy_setopt(e, CURLOPT_PRIVATE, a.get());
@@ -226,7 +250,17 @@ void HttpWorker::Complete(Active& a, CURLcode result) {
     long code = a.ResponseCode();
     outcome.status = static_cast<int>(code);
     outcome.headers = std::move(a.headers);
-    if (a.overCap || result == CURLE_FILESIZE_EXCEEDED) {
+    if (a.file && result == CURLE_OK && code < 400) {
+        // Kept only once every byte is down on disk.
+        const bool written = std::fflush(a.file) == 0 && ::fsync(::fileno(a.file)) == 0;
+        const bool closed = std::fclose(a.file) == 0;
+        a.file = nullptr;
+        a.fileKept = written && closed;
+        if (!a.fileKept) a.fileFailed = true;
+    }
+    if (a.fileFailed) {
+        outcome.error = "Cannot write " + a.transfer->bodyFile;
+    } else if (a.overCap || result == CURLE_FILESIZE_EXCEEDED) {
         outcome.error = "Response body larger than " + std::to_string(a.transfer->maxBodyBytes) + " bytes";
     } else if (result != CURLE_OK) {
         outcome.error = a.errorText[0] ? a.errorText : curl_easy_strerror(result);
@@ -235,6 +269,13 @@ void HttpWorker::Complete(Active& a, CURLcode result) {
     } else {
         outcome.body = std::move(a.body);
     }
+    if (!outcome.error.empty() && !a.transfer->bodyFile.empty()) {
+        // Gone before anyone hears of the failure.
+        if (a.file) std::fclose(a.file);
+        a.file = nullptr;
+        std::remove(a.transfer->bodyFile.c_str());
+    }
+    a.fileSettled = true;
     a.transfer->Finish(std::move(outcome));
 }
 
@@ -246,6 +287,11 @@ void HttpWorker::Remove(Active& a) {
     }
     curl_slist_free_all(a.requestHeaders);
     a.requestHeaders = nullptr;
+    if (a.file) {
+        std::fclose(a.file);
+        a.file = nullptr;
+    }
+    if (!a.transfer->bodyFile.empty() && !a.fileSettled) std::remove(a.transfer->bodyFile.c_str());
 }
 
 }  // namespace bf

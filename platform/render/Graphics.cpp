@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include <SDL_image.h>
 
 #include "platform/core/Log.h"
+#include "platform/render/Blit.h"
 #include "platform/render/GraphicsBackend.h"
 #include "platform/render/NineSlice.h"
 #include "platform/render/Resample.h"
@@ -145,6 +147,7 @@ struct Graphics::Impl {
     std::vector<TextCache::node_type> spareTexts;
     static constexpr std::size_t kSpareTexts = 64;
     std::uint64_t frame = 0;
+    bool ownBlits = true;
     GraphicsStats stats;
     bool uploadFailureReported = false;
 
@@ -163,9 +166,11 @@ struct Graphics::Impl {
         Upload& u = uploads[texture->Id()];
         u.lastUsed = frame;
         if (u.texture && u.version == texture->Version()) return u.texture;
+        // Copies of it recorded earlier in the frame show what it held then.
+        if (u.texture) FlushPending();
         if (u.texture &&
             (texture->Width() != TextureWidth(u.texture) || texture->Height() != TextureHeight(u.texture))) {
-            SDL_DestroyTexture(u.texture);
+            Destroy(u.texture);
             u.texture = nullptr;
         }
         if (!u.texture) {
@@ -190,6 +195,7 @@ struct Graphics::Impl {
             pixels = scratch.data();
         }
         SDL_UpdateTexture(u.texture, nullptr, pixels, pitch);
+        Changed(u.texture);
         u.version = texture->Version();
         u.source = texture;
         ++stats.textureUploads;
@@ -233,7 +239,8 @@ struct Graphics::Impl {
 
     void DropPrescaled(std::unordered_map<std::uint64_t, Prescaled>::iterator it) {
         prescaledBytes -= it->second.bytes;
-        SDL_DestroyTexture(it->second.texture);
+        FlushPending();
+        Destroy(it->second.texture);
         prescaled.erase(it);
     }
 
@@ -282,7 +289,7 @@ struct Graphics::Impl {
         }
         bool opaque = true;
         for (std::size_t i = 3; i < bytes && opaque; i += 4) opaque = prescaleRgba[i] == 255;
-        SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_Texture* texture = SDL_CreateTexture(renderer, format, CopyAccess(), w, h);
         if (!texture) return nullptr;
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         const int pitch = w * 4;
@@ -290,6 +297,7 @@ struct Graphics::Impl {
         SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, prescaleRgba.data(), pitch, format, scratch.data(),
                           pitch);
         SDL_UpdateTexture(texture, nullptr, scratch.data(), pitch);
+        Changed(texture);
         ++stats.textureUploads;
         prescaledBytes += bytes;
         Prescaled& entry = prescaled[key];
@@ -297,40 +305,357 @@ struct Graphics::Impl {
         return &entry;
     }
 
-    void SetColor(Color c, bool additive) {
+    // ---- Commands. A software target keeps its pixels from one frame to the next, so its drawing is
+    // recorded first and run when the frame's pixels are needed: a frame that clears the target and draws
+    // exactly what the last one drew (same textures with the same contents, same places, tints and clips)
+    // is already on the target and costs no pixel work. Elsewhere each command runs at once.
+    struct Command {
+        enum class Kind : std::uint8_t { Clear, FillAll, Fill, Line, Copy };
+        Kind kind = Kind::Fill;
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        std::uint8_t flip = 0;
+        bool clipped = false;
+        bool rotated = false;
+        SDL_Color color{};  // fills and lines; a copy's colour and alpha modulation
+        SDL_Rect clip{};
+        SDL_Texture* texture = nullptr;
+        std::uint64_t content = 0;  // what the texture held when recorded
+        const Bitmap* pixels = nullptr;
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        float angle = 0;
+        SDL_FPoint centre{};
+        bool operator==(const Command& o) const {
+            const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+            return kind == o.kind && blend == o.blend && flip == o.flip && clipped == o.clipped &&
+                   rotated == o.rotated && same(color, o.color) && (!clipped || same(clip, o.clip)) &&
+                   texture == o.texture && content == o.content && pixels == o.pixels && same(src, o.src) &&
+                   same(dst, o.dst) && angle == o.angle && same(centre, o.centre);
+        }
+    };
+    std::vector<Command> commands, previous;
+    std::size_t ran = 0;            // commands of this frame already on the target
+    bool previousOnTarget = false;  // the target shows exactly what `previous` draws
+    bool clipKnown = false;         // SDL's clip is `sdlClip` (`sdlClipped` false: none)
+    bool sdlClipped = false;
+    SDL_Rect sdlClip{};
+    bool clipped = false;  // the clip new commands are drawn in
+    SDL_Rect clip{};
+    std::uint64_t nextContent = 0;  // a serial per texture upload, kept in the texture's user data
+
+    bool reuseFrames = true;
+    bool Deferring() const { return software; }
+    void Changed(SDL_Texture* texture) {
+        SDL_SetTextureUserData(texture, reinterpret_cast<void*>(static_cast<std::uintptr_t>(++nextContent)));
+    }
+    static std::uint64_t Content(SDL_Texture* texture) {
+        return reinterpret_cast<std::uintptr_t>(SDL_GetTextureUserData(texture));
+    }
+    void Destroy(SDL_Texture* texture) { SDL_DestroyTexture(texture); }
+
+    void Submit(const Command& c) {
+        if (!Deferring()) {
+            Run(c);
+            return;
+        }
+        if (commands.capacity() == 0) {
+            commands.reserve(1024);
+            previous.reserve(1024);
+        }
+        commands.push_back(c);
+        // Drawing with no frame around it (no EndFrame, no read-back) must not pile up.
+        if (commands.size() - ran >= kMaxPending) Flush();
+    }
+    static constexpr std::size_t kMaxPending = 1 << 14;
+
+    void FlushPending() {
+        if (ran < commands.size()) Flush();
+    }
+    // Runs what is recorded and not yet on the target.
+    void Flush() {
+        if (ran >= commands.size()) return;
+        if (ran == 0 && reuseFrames && previousOnTarget && !commands.empty() &&
+            commands.front().kind == Command::Kind::Clear && commands == previous) {
+            ran = commands.size();
+            ++stats.framesUnchanged;
+            return;
+        }
+        if (ran == 0 && reuseFrames && previousOnTarget && RunChanged()) {
+            ran = commands.size();
+            return;
+        }
+        if (ran == 0) previousOnTarget = false;
+        for (; ran < commands.size(); ++ran) Run(commands[ran]);
+    }
+
+    // ---- Drawing only what changed. With the same list of commands as the last frame but for a few, the
+    // pixels outside those few's bounds (old and new) are already right: the frame is redrawn inside that
+    // rectangle only. A clip cuts 1:1 copies and fills exactly where a full draw would put them, but not
+    // a stretched, rotated or flipped copy or a line (SDL maps their clipped part a little differently),
+    // so the rectangle grows over any of those it touches: each is drawn whole or not at all.
+    static bool ExactUnderClip(const Command& c) {
+        switch (c.kind) {
+            case Command::Kind::Clear:
+            case Command::Kind::FillAll:
+            case Command::Kind::Fill:
+                return true;
+            case Command::Kind::Line:
+                return false;
+            case Command::Kind::Copy:
+                return !c.rotated && c.flip == 0 && c.src.w == static_cast<int>(c.dst.w) &&
+                       c.src.h == static_cast<int>(c.dst.h);
+        }
+        return false;
+    }
+    SDL_Rect Screen() const { return {0, 0, width, height}; }
+    // The pixels a command can touch, with a pixel to spare for rounding.
+    SDL_Rect Bounds(const Command& c) const {
+        SDL_Rect r = Screen();
+        if (c.kind == Command::Kind::Fill || c.kind == Command::Kind::Copy) {
+            float x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+            if (c.rotated) {
+                const float cx = c.dst.x + c.centre.x, cy = c.dst.y + c.centre.y;
+                const float reach = std::hypot(std::max(c.centre.x, c.dst.w - c.centre.x),
+                                               std::max(c.centre.y, c.dst.h - c.centre.y));
+                x0 = cx - reach, x1 = cx + reach, y0 = cy - reach, y1 = cy + reach;
+            }
+            r = Span(x0, y0, x1, y1);
+        } else if (c.kind == Command::Kind::Line) {
+            r = Span(std::min(c.dst.x, c.dst.w), std::min(c.dst.y, c.dst.h), std::max(c.dst.x, c.dst.w),
+                     std::max(c.dst.y, c.dst.h));
+        }
+        if (c.clipped) {
+            SDL_Rect cut{};
+            if (!SDL_IntersectRect(&r, &c.clip, &cut)) return {};
+            r = cut;
+        }
+        return r;
+    }
+    static SDL_Rect Span(float x0, float y0, float x1, float y1) {
+        const int left = static_cast<int>(std::floor(x0)) - 1, top = static_cast<int>(std::floor(y0)) - 1;
+        const int right = static_cast<int>(std::ceil(x1)) + 1, bottom = static_cast<int>(std::ceil(y1)) + 1;
+        return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    }
+    static void Grow(SDL_Rect& into, const SDL_Rect& r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        if (into.w <= 0 || into.h <= 0) {
+            into = r;
+            return;
+        }
+        SDL_UnionRect(&into, &r, &into);
+    }
+
+    // Redraws the frame inside what changed since the last one; false when that is not worth it (a
+    // different list, too much changed) and the whole frame is to be drawn.
+    bool RunChanged() {
+        if (commands.size() != previous.size() || commands.empty() ||
+            commands.front().kind != Command::Kind::Clear || !(commands.front() == previous.front()))
+            return false;
+        SDL_Rect damage{};
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            if (commands[i] == previous[i]) continue;
+            if (++differing > commands.size() / 4) return false;
+            Grow(damage, Bounds(commands[i]));
+            Grow(damage, Bounds(previous[i]));
+        }
+        const SDL_Rect screen = Screen();
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (const Command& c : commands) {
+                if (ExactUnderClip(c)) continue;
+                const SDL_Rect b = Bounds(c);
+                SDL_Rect both{}, joined{};
+                if (!SDL_IntersectRect(&b, &damage, &both) || SDL_RectEquals(&both, &b)) continue;
+                SDL_UnionRect(&damage, &b, &joined);
+                damage = joined;
+                grown = true;
+            }
+        }
+        SDL_Rect area{};
+        if (!SDL_IntersectRect(&damage, &screen, &area)) return true;  // nothing visible changed
+        if (static_cast<long>(area.w) * area.h * 10 > static_cast<long>(screen.w) * screen.h * 6)
+            return false;
+        for (const Command& c : commands) {
+            const SDL_Rect b = Bounds(c);
+            SDL_Rect cut{};
+            if (!SDL_IntersectRect(&b, &area, &cut)) continue;
+            Command part = c;
+            if (c.kind == Command::Kind::Clear) {
+                // A clear ignores the clip: the damaged rectangle is filled with its colour instead.
+                part.kind = Command::Kind::Fill;
+                part.blend = SDL_BLENDMODE_NONE;
+                part.dst = {static_cast<float>(area.x), static_cast<float>(area.y),
+                            static_cast<float>(area.w), static_cast<float>(area.h)};
+            }
+            part.clipped = true;
+            part.clip = cut;
+            Run(part);
+        }
+        ++stats.framesPartlyDrawn;
+        return true;
+    }
+    // The frame is complete: what it drew becomes what the target shows.
+    void CloseFrame() {
+        if (!Deferring()) return;
+        Flush();
+        previous.swap(commands);
+        commands.clear();
+        ran = 0;
+        previousOnTarget = true;
+    }
+
+    void SetSdlClip(const Command& c) {
+        if (clipKnown && sdlClipped == c.clipped && (!c.clipped || SDL_RectEquals(&sdlClip, &c.clip))) return;
+        SDL_RenderSetClipRect(renderer, c.clipped ? &c.clip : nullptr);
+        clipKnown = true;
+        sdlClipped = c.clipped;
+        sdlClip = c.clip;
+    }
+
+    void Run(const Command& c) {
+        SetSdlClip(c);
+        switch (c.kind) {
+            case Command::Kind::Clear:
+            case Command::Kind::FillAll:
+            case Command::Kind::Fill:
+            case Command::Kind::Line:
+                SDL_SetRenderDrawBlendMode(renderer, c.blend);
+                SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+                if (c.kind == Command::Kind::Clear) {
+                    SDL_RenderClear(renderer);
+                } else if (c.kind == Command::Kind::FillAll) {
+                    SDL_RenderFillRect(renderer, nullptr);
+                } else if (c.kind == Command::Kind::Fill) {
+                    SDL_RenderFillRectF(renderer, &c.dst);
+                } else {
+                    SDL_RenderDrawLineF(renderer, c.dst.x, c.dst.y, c.dst.w, c.dst.h);
+                }
+                return;
+            case Command::Kind::Copy:
+                RunCopy(c);
+                return;
+        }
+    }
+
+    void RunCopy(const Command& c) {
+        if (surface && ownBlits && !c.rotated && c.flip == 0) {
+            const SourcePixels from = c.pixels ? SourcePixels{c.pixels->Data().data(), c.pixels->Width() * 4,
+                                                              c.pixels->Width(), c.pixels->Height(), false}
+                                               : Locked(c.texture);
+            if (from.data && BlitOwn(from, c)) return;
+        }
+        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(c.texture, c.color.a);
+        SDL_SetTextureBlendMode(c.texture, c.blend);
+        if (!c.rotated && c.flip == 0) {
+            SDL_RenderCopyF(renderer, c.texture, &c.src, &c.dst);
+        } else {
+            SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.rotated ? c.angle : 0,
+                              c.rotated ? &c.centre : nullptr, static_cast<SDL_RendererFlip>(c.flip));
+        }
+    }
+
+    static SDL_BlendMode DrawBlend(Color c, bool additive) {
         const bool opaque = !additive && Byte(c.a) == 255;
-        SDL_SetRenderDrawBlendMode(renderer, additive ? SDL_BLENDMODE_ADD
-                                             : opaque ? SDL_BLENDMODE_NONE
-                                                      : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+        return additive ? SDL_BLENDMODE_ADD : opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    }
+    Command Shape(Command::Kind kind, Color c, bool additive) const {
+        Command cmd;
+        cmd.kind = kind;
+        cmd.blend = DrawBlend(c, additive);
+        cmd.color = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+        cmd.clipped = clipped;
+        cmd.clip = clip;
+        return cmd;
     }
 
     // One textured quad. src is in texture pixels with SDL's top-left origin; dst in screen pixels
     // bottom-left. An opaque texture drawn opaque and unrotated is a plain copy; the software backend then
     // skips blending.
     void Copy(SDL_Texture* texture, SDL_Rect src, Rect dst, float rotation, Vec2 pivotPixels, bool flipX,
-              bool flipY, Color tint, bool additive, bool opaque = false) {
+              bool flipY, Color tint, bool additive, bool opaque = false, const Bitmap* pixels = nullptr) {
         if (clipEmpty || !texture || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || tint.a <= 0)
             return;
-        SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-        SDL_SetTextureAlphaMod(texture, Byte(tint.a));
-        const bool copy = opaque && !additive && Byte(tint.a) == 255 && rotation == 0;
-        SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD
-                                         : copy   ? SDL_BLENDMODE_NONE
-                                                  : SDL_BLENDMODE_BLEND);
-        const SDL_FRect d = ToSdl(dst);
-        const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-        if (rotation == 0) {
-            SDL_RenderCopyExF(renderer, texture, &src, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        } else {
+        Command c;
+        c.kind = Command::Kind::Copy;
+        c.color = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+        const bool copy = opaque && !additive && c.color.a == 255 && rotation == 0;
+        c.blend = additive ? SDL_BLENDMODE_ADD : copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        c.flip =
+            static_cast<std::uint8_t>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0));
+        c.clipped = clipped;
+        c.clip = clip;
+        c.texture = texture;
+        if (Deferring()) c.content = Content(texture);
+        c.pixels = pixels;
+        c.src = src;
+        c.dst = ToSdl(dst);
+        if (rotation != 0) {
             // SDL turns clockwise about a centre measured from the top-left of the destination.
-            const SDL_FPoint centre{pivotPixels.x, dst.h - pivotPixels.y};
-            SDL_RenderCopyExF(renderer, texture, &src, &d, -rotation, &centre,
-                              static_cast<SDL_RendererFlip>(flip));
+            c.rotated = true;
+            c.angle = -rotation;
+            c.centre = {pivotPixels.x, dst.h - pivotPixels.y};
         }
+        Submit(c);
         ++stats.drawCalls;
     }
 
+    struct SourcePixels {
+        const std::uint8_t* data = nullptr;
+        int pitch = 0, w = 0, h = 0;
+        bool argb = false;  // the backend's ARGB8888 words, else RGBA bytes
+    };
+    // A streaming texture (the copies and texts of an off-screen target) is a surface SDL lets us read.
+    static SourcePixels Locked(SDL_Texture* texture) {
+        int access = 0, w = 0, h = 0;
+        if (SDL_QueryTexture(texture, nullptr, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING)
+            return {};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return {};
+        SDL_UnlockTexture(texture);  // a software texture's pixels stay where they are
+        return {static_cast<const std::uint8_t*>(pixels), pitch, w, h, true};
+    }
+    SDL_TextureAccess CopyAccess() const {
+        return surface ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+    }
+
+    bool BlitOwn(const SourcePixels& source, const Command& c) {
+        const SDL_Rect src = c.src;
+        const SDL_FRect d = c.dst;
+        const bool additive = c.blend == SDL_BLENDMODE_ADD;
+        if (!additive && c.blend != SDL_BLENDMODE_BLEND) return false;
+        const Uint8 modR = c.color.r, modG = c.color.g, modB = c.color.b, modA = c.color.a;
+        if (!additive && modR == 255 && modG == 255 && modB == 255 && modA == 255) return false;
+        SDL_Rect to{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w),
+                    static_cast<int>(d.h)};
+        if (to.w != src.w || to.h != src.h) return false;
+        if (src.x < 0 || src.y < 0 || src.x + src.w > source.w || src.y + src.h > source.h) return false;
+        SDL_Rect area{0, 0, surface->w, surface->h};
+        if (c.clipped) area = c.clip;
+        SDL_Rect visible{};
+        if (!SDL_IntersectRect(&to, &area, &visible)) return true;
+        SDL_RenderFlush(renderer);  // whatever SDL still holds goes under this copy
+        const int sx = src.x + (visible.x - to.x), sy = src.y + (visible.y - to.y);
+        auto* out = static_cast<std::uint8_t*>(surface->pixels);
+        for (int row = 0; row < visible.h; ++row) {
+            const std::uint8_t* s = source.data + static_cast<std::size_t>(sy + row) * source.pitch +
+                                    static_cast<std::size_t>(sx) * 4;
+            auto* t = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(visible.y + row) *
+                                                                 surface->pitch) +
+                      visible.x;
+            const blit::Tint tint8{modR, modG, modB, modA};
+            if (source.argb) {
+                const auto* words = reinterpret_cast<const std::uint32_t*>(s);
+                additive ? blit::AddArgb(words, t, visible.w, tint8)
+                         : blit::BlendArgb(words, t, visible.w, tint8);
+            } else {
+                additive ? blit::AddRgba(s, t, visible.w, tint8) : blit::BlendRgba(s, t, visible.w, tint8);
+            }
+        }
+        return true;
+    }
     // Texture-space SDL rect (top-left origin) of a region given bottom-left.
     static SDL_Rect SourceRect(const Texture& t, Rect r) {
         const int x0 = static_cast<int>(std::lround(r.x));
@@ -346,10 +671,8 @@ struct Graphics::Impl {
 
     void ApplyClip() {
         clipEmpty = false;
-        if (clips.empty()) {
-            SDL_RenderSetClipRect(renderer, nullptr);
-            return;
-        }
+        clipped = false;
+        if (clips.empty()) return;
         const Rect r = clips.back();
         const int left = static_cast<int>(std::lround(r.x));
         const int right = static_cast<int>(std::lround(r.x + r.w));
@@ -359,15 +682,15 @@ struct Graphics::Impl {
             clipEmpty = true;
             return;
         }
-        const SDL_Rect sdl{left, top, right - left, bottom - top};
-        SDL_RenderSetClipRect(renderer, &sdl);
+        clipped = true;
+        clip = {left, top, right - left, bottom - top};
     }
 
     static std::size_t TextBytes(int w, int h) { return static_cast<std::size_t>(w) * h * 4; }
 
     // Destroys the entry's texture and keeps its node for the next text rendered, up to a few.
     TextCache::iterator DropText(TextCache::iterator it) {
-        SDL_DestroyTexture(it->second.texture);
+        Destroy(it->second.texture);
         textBytes -= TextBytes(it->second.w, it->second.h);
         const auto next = std::next(it);
         if (spareTexts.size() < kSpareTexts) {
@@ -426,7 +749,12 @@ struct Graphics::Impl {
             SDL_BlitSurface(line, nullptr, canvas, &at);
             SDL_FreeSurface(line);
         }
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, canvas);
+        SDL_Texture* texture = SDL_CreateTexture(renderer, format, CopyAccess(), w, h);
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_UpdateTexture(texture, nullptr, canvas->pixels, canvas->pitch);
+            Changed(texture);
+        }
         SDL_FreeSurface(canvas);
         if (!texture) return nullptr;
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
@@ -494,11 +822,22 @@ std::unique_ptr<Graphics> GraphicsBackend::CreateForRenderer(SDL_Renderer* rende
 
 void GraphicsBackend::SetViewport(Graphics& graphics, int x, int y, int width, int height) {
     auto& impl = graphics.GetImpl();
+    impl.Flush();  // drawn in the old geometry
+    impl.previousOnTarget = false;
+    impl.clipKnown = false;
     const SDL_Rect viewport{x, y, width, height};
     SDL_RenderSetViewport(impl.renderer, &viewport);
     impl.width = width;
     impl.height = height;
     impl.ApplyClip();
+}
+
+void GraphicsBackend::SetReuseFrames(Graphics& graphics, bool on) {
+    graphics.GetImpl().reuseFrames = on;
+}
+
+void GraphicsBackend::SetOwnBlits(Graphics& graphics, bool on) {
+    graphics.GetImpl().ownBlits = on;
 }
 
 SDL_Renderer* GraphicsBackend::Renderer(Graphics& graphics) {
@@ -519,14 +858,19 @@ const GraphicsStats& Graphics::Stats() const {
 
 void Graphics::BeginFrame(Color clear) {
     auto& impl = *m_impl;
+    // Drawing since the last frame (with no EndFrame between) belongs to that frame.
+    if (!impl.commands.empty()) impl.CloseFrame();
     impl.clips.clear();
     impl.ApplyClip();
-    // The whole target goes black (the letter-box bars), then the screen takes the clear colour.
-    SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(impl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(impl.renderer);
-    SDL_SetRenderDrawColor(impl.renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
-    SDL_RenderFillRect(impl.renderer, nullptr);
+    // The whole target goes black (the letter-box bars), then the screen takes the clear colour. An
+    // off-screen target has no bars: one pass.
+    const Color opaque = clear.WithAlpha(1);
+    if (impl.surface) {
+        impl.Submit(impl.Shape(Impl::Command::Kind::Clear, opaque, false));
+        return;
+    }
+    impl.Submit(impl.Shape(Impl::Command::Kind::Clear, Color::Black(), false));
+    impl.Submit(impl.Shape(Impl::Command::Kind::FillAll, opaque, false));
 }
 
 void Graphics::DrawLayers() {
@@ -555,6 +899,7 @@ Subscription Graphics::AddLayer(int order, DrawLayer draw) {
 
 void Graphics::EndFrame() {
     auto& impl = *m_impl;
+    impl.CloseFrame();
     ++impl.frame;
     for (auto it = impl.texts.begin(); it != impl.texts.end();)
         it = impl.frame - it->second.lastUsed <= kTextKeepFrames ? std::next(it) : impl.DropText(it);
@@ -579,12 +924,13 @@ void Graphics::EndFrame() {
     }
     std::erase_if(impl.uploads, [&](auto& kv) {
         if (!kv.second.source.expired() && impl.frame - kv.second.lastUsed <= kUploadKeepFrames) return false;
-        SDL_DestroyTexture(kv.second.texture);
+        impl.Destroy(kv.second.texture);
         return true;
     });
 }
 
 void Graphics::Present() {
+    m_impl->Flush();
     SDL_RenderPresent(m_impl->renderer);
 }
 
@@ -593,9 +939,9 @@ void Graphics::Present() {
 void Graphics::FillRect(Rect rect, Color color, bool additive) {
     auto& impl = *m_impl;
     if (impl.clipEmpty || rect.w <= 0 || rect.h <= 0 || color.a <= 0) return;
-    impl.SetColor(color, additive);
-    const SDL_FRect r = impl.ToSdl(rect);
-    SDL_RenderFillRectF(impl.renderer, &r);
+    Impl::Command c = impl.Shape(Impl::Command::Kind::Fill, color, additive);
+    c.dst = impl.ToSdl(rect);
+    impl.Submit(c);
     ++impl.stats.drawCalls;
 }
 
@@ -611,9 +957,10 @@ void Graphics::DrawRectOutline(Rect r, Color color, float t) {
 void Graphics::DrawLine(Vec2 a, Vec2 b, Color color) {
     auto& impl = *m_impl;
     if (impl.clipEmpty || color.a <= 0) return;
-    impl.SetColor(color, false);
+    Impl::Command c = impl.Shape(Impl::Command::Kind::Line, color, false);
     const float h = static_cast<float>(impl.height);
-    SDL_RenderDrawLineF(impl.renderer, a.x, h - a.y, b.x, h - b.y);
+    c.dst = {a.x, h - a.y, b.x, h - b.y};  // the two ends
+    impl.Submit(c);
     ++impl.stats.drawCalls;
 }
 
@@ -643,7 +990,7 @@ void Graphics::DrawSprite(const Sprite& sprite, Rect dest, const SpriteDraw& how
     if (!t) return;
     impl.Copy(t, Impl::SourceRect(*texture, region), dest, how.rotation,
               {how.pivot.x * dest.w, how.pivot.y * dest.h}, how.flipX, how.flipY, how.tint, how.additive,
-              texture->Opaque());
+              texture->Opaque(), &texture->Pixels());
 }
 
 bool Graphics::Prepare(const Sprite& sprite, Rect dest, const SpriteDraw& how) {
@@ -778,6 +1125,7 @@ Rect Graphics::CurrentClip() const {
 // ---- Read-back
 
 Bitmap Graphics::ReadPixels() const {
+    m_impl->Flush();
     Bitmap out(m_impl->width, m_impl->height);
     if (SDL_RenderReadPixels(m_impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.Data().data(),
                              m_impl->width * 4) != 0) {

@@ -7,6 +7,11 @@
 // libraries register (the UI canvas, editor panels). Layers are registered globally, before or after a
 // Graphics exists, and stay until their Subscription goes.
 //
+// A software target keeps its pixels between frames: its drawing is recorded and run when the pixels are
+// needed (EndFrame, ReadPixels, Present). A frame that clears and then draws exactly what the last one drew
+// is left as it is on the target; one that differs from it in a few commands is redrawn inside their
+// bounds only.
+//
 // Caches: texture uploads (per texture id and version), rendered text (per face, size, wrap width and text;
 // colour and opacity are applied at draw time, so fades re-use the same text). Entries unused for a while are
 // dropped at the end of a frame, so a steady frame re-renders and re-uploads nothing.
@@ -43,6 +48,8 @@ struct GraphicsStats {
     std::uint64_t textRenders = 0;     // text rasterised (cache misses)
     std::uint64_t textureUploads = 0;  // textures copied to the backend
     std::uint64_t drawCalls = 0;
+    std::uint64_t framesUnchanged = 0;    // software frames that drew what the one before drew: not redrawn
+    std::uint64_t framesPartlyDrawn = 0;  // software frames redrawn only where they changed
 };
 
 class Graphics {

@@ -19,6 +19,12 @@ class GraphicsBackend {
     // The letter-boxed screen inside the window: drawing goes to this rectangle (window pixels, top-left).
     static void SetViewport(Graphics& graphics, int x, int y, int width, int height);
     static SDL_Renderer* Renderer(Graphics& graphics);
+    // Off-screen targets blend tinted and additive 1:1 copies in their own loops (on by default); off, SDL
+    // does all of it. For checking that both give the same pixels.
+    static void SetOwnBlits(Graphics& graphics, bool on);
+    // A software target leaves an unchanged frame as it is and redraws a changed one only where it changed
+    // (on by default); off, every frame is drawn whole.
+    static void SetReuseFrames(Graphics& graphics, bool on);
 
     // The open face for a weight and pixel size (opened on first use), or nullptr when it cannot be loaded.
     static TTF_Font* Face(FontWeight weight, int pixelSize);

@@ -1,5 +1,7 @@
 #include "platform/services/OnsetDetection.h"
 
+#include "platform/audio/Mp3Decoder.h"
+
 #include <aubio/aubio.h>
 
 #include <algorithm>
@@ -32,7 +34,103 @@ MonoSignal MonoSignal::FromPcm(const PcmData& mono) {
     return s;
 }
 
+MonoSignal MonoSignal::FromFile(const std::string& path, bool halfRate, std::string& error) {
+    MonoSignal s;
+    std::shared_ptr<const ByteSource> source = ByteSource::FromFile(path, Mp3Decoder::kMaxFileBytes, error);
+    if (!source) return s;
+    Mp3Output output;
+    output.channels = 1;
+    output.encoding = MPG123_ENC_FLOAT_32;
+    output.halfRate = halfRate;
+    std::unique_ptr<Mp3Handle> mp3 = Mp3Handle::Open(std::move(source), output, error);
+    if (!mp3) {
+        error += ": " + path;
+        return s;
+    }
+    // The length to analyse: the Info tag's, or a walk over the frame headers (no decoding) without one.
+    std::int64_t frames = mp3->TagLength();
+    if (frames <= 0) {
+        if (mpg123_scan(mp3->Get()) == MPG123_OK)
+            frames = static_cast<std::int64_t>(mpg123_length(mp3->Get()));
+        if (frames <= 0) {
+            error = "not an MP3 file (no audio frames found): " + path;
+            return s;
+        }
+    }
+    if (static_cast<double>(frames) > Mp3Decoder::kMaxSeconds * static_cast<double>(mp3->Rate())) {
+        error = "the audio is longer than 30 minutes: " + path;
+        return s;
+    }
+    s.m_rate = static_cast<int>(mp3->Rate());
+    s.m_frames = frames;
+    s.m_mp3 = std::move(mp3);
+    s.m_block.resize(8192);
+    s.m_path = path;
+    return s;
+}
+
+bool MonoSignal::Refill() {
+    if (m_ended) return false;
+    std::string error;
+    const long frames = m_mp3->Read(m_block.data(), m_block.size() * sizeof(float), m_ended, error);
+    if (frames < 0) {
+        m_error = error + ": " + m_path;
+        m_ended = true;
+        return false;
+    }
+    m_blockAt = 0;
+    m_blockEnd = static_cast<std::size_t>(frames);
+    m_decoded += frames;
+    // Past the length analysed nothing is read, so a stream longer than its tag says stops here.
+    if (m_decoded >= m_frames + static_cast<std::int64_t>(m_block.size())) m_ended = true;
+    if (m_ended && m_error.empty()) {
+        if (m_decoded == 0) {
+            m_error = "not an MP3 file (no audio frames decoded): " + m_path;
+        } else if (m_decoded + 1152 < m_frames) {
+            m_error = "the MP3 file is truncated (" + std::to_string(m_decoded) + " of " +
+                      std::to_string(m_frames) + " samples): " + m_path;
+        }
+    }
+    return frames > 0 || !m_ended;
+}
+
 void MonoSignal::Read(std::int64_t start, float* out, std::size_t count) {
+    if (m_mp3) {
+        // In time order only: a request before what was already read gets silence for that part.
+        std::size_t i = 0;
+        while (i < count) {
+            if (m_blockAt == m_blockEnd && !Refill()) break;
+            if (m_blockAt == m_blockEnd) continue;
+            const std::int64_t want = start + static_cast<std::int64_t>(i);
+            const auto available = static_cast<std::int64_t>(m_blockEnd - m_blockAt);
+            if (m_next < want) {
+                const std::int64_t skip = std::min(available, want - m_next);
+                m_blockAt += static_cast<std::size_t>(skip);
+                m_next += skip;
+                continue;
+            }
+            if (m_next > want) {
+                const auto gap = static_cast<std::size_t>(
+                    std::min<std::int64_t>(m_next - want, static_cast<std::int64_t>(count - i)));
+                std::fill(out + i, out + i + gap, 0.0f);
+                i += gap;
+                continue;
+            }
+            const auto n = static_cast<std::size_t>(
+                std::min<std::int64_t>(available, static_cast<std::int64_t>(count - i)));
+            std::copy(m_block.begin() + static_cast<std::ptrdiff_t>(m_blockAt),
+                      m_block.begin() + static_cast<std::ptrdiff_t>(m_blockAt + n), out + i);
+            m_blockAt += n;
+            m_next += static_cast<std::int64_t>(n);
+            i += n;
+        }
+        // Past the stream's end, and past the length analysed, silence.
+        std::fill(out + i, out + count, 0.0f);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (start + static_cast<std::int64_t>(k) >= m_frames) out[k] = 0.0f;
+        }
+        return;
+    }
     if (m_clip) {
         // Both channels, and at half rate both frames of a pair, averaged: a cheap low-pass before the
         // decimation. The reader gives silence past the clip's end.
@@ -140,32 +238,60 @@ RhythmAnalysis OnsetDetection::LibraryDefault(MonoSignal& signal, const Hooks& h
 
 // ---- charting
 //
-// Detection function: log-magnitude spectral flux against the frame two hops back, each reference bin first
-// widened to its neighbours so vibrato and glides do not read as new notes. Confident onsets are peaks well
-// above the local median. From them come the beat and the places inside it where notes keep landing (a
-// groove's own grid, swing included); weaker peaks count only on that grid, which brings back ghost notes
-// and soft hats without the echoes and reverb swells between them. The analysis runs at half rate:
-// charting needs no content above 12 kHz, and it halves the work.
+// Two detection functions. The percussive one: log-magnitude spectral flux against the frame two hops back,
+// each reference bin first widened to its neighbours so vibrato and glides do not read as new notes. The
+// pitched one: the same on a long window summed into bands a quarter tone wide, against 85 ms back, which
+// shows a note that swells in or changes pitch under a held line.
+// Confident onsets are percussive peaks well above the local median, plus pitched rises the percussive
+// flux missed. From them come the beat and the places inside it where notes keep landing (a groove's own
+// grid, swing included); weaker peaks, of the whole flux or of its top bands alone, count only on that grid,
+// which brings back ghost notes and soft hats without the echoes and reverb swells between them.
+// A soft piece (no percussive peak stands far above its flux) takes its onsets from the pitched function
+// alone, each judged against the passage around it, and has no grid. A tempo is reported only when every
+// part of the song keeps it. The analysis runs at half rate: charting needs no content above 12 kHz, and it
+// halves the work.
 
 namespace {
 
-// Chosen by measurement on the rendered rhythm songs (bench_rhythm).
+// Chosen by measurement on the build's rhythm songs and the tuning half of the MIDI corpus (bench_rhythm).
 constexpr uint_t kWindow = 512;  // 21 ms
 constexpr uint_t kHop = 256;     // 10.7 ms
 constexpr float kCompression = 10.0f;
 constexpr std::size_t kLag = 2;
-constexpr double kMedianSeconds = 0.1;  // half width of the local median
-constexpr double kDelta = 0.07;         // confident: above the median by this share of the loud level
-constexpr double kGridDelta = 0.03;     // on the grid, this share is enough
+constexpr double kMedianSeconds = 0.1;   // half width of the local median
+constexpr double kDelta = 0.07;          // confident: above the median by this share of the loud level
+constexpr double kGridDelta = 0.03;      // on the grid, this share is enough
+constexpr double kHighBandHz = 5000.0;   // the top bands, where soft hats stand clear of the melody
+constexpr double kHighGridDelta = 0.03;  // on the grid, for the top bands' own flux
 constexpr double kGridTolerance = 0.008;
 constexpr double kLevelPercentile = 0.99;
 constexpr int kPeakHalfWidth = 3;  // frames a peak must top on each side
 constexpr double kMinInterOnset = 0.03;
 constexpr double kLateness = 0.006;  // measured mean delay of the flux peak behind the note start
+// The pitched detector.
+constexpr double kPitchLowestHz = 60.0, kPitchHighestHz = 5000.0;
+constexpr int kPitchBandsPerOctave = 24;
+constexpr std::size_t kPitchHops = 2;  // hops per pitch frame (21 ms)
+constexpr std::size_t kPitchLag = 4;   // pitch frames: 85 ms back
+constexpr float kPitchCompression = 10.0f;
+constexpr double kPitchFactor = 3.0;  // in a groove, a pitched rise counts at this many times its passage
+constexpr double kPitchDelta = 0.05;
+constexpr double kPitchSearch = 0.1;  // seconds before the pitched peak searched for the note's start
+constexpr double kPitchApart = 0.06;  // closer to a percussive onset than this, it is that onset
+// Soft pieces.
+constexpr double kSoftPeakiness = 10.0;    // loud flux / median flux below which a piece is soft
+constexpr double kSlowLocalSeconds = 1.5;  // half width of the passage a soft note is judged against
+constexpr double kSlowPeakSeconds = 0.12;  // a soft onset tops its neighbours this far each side
+constexpr double kSlowFactor = 2.5;        // times the passage's median
+constexpr double kSlowDelta = 0.05;        // plus this share of the loud level
+constexpr double kSlowLateness = 0.05;     // the pitched rise peaks this long after the note starts
+// The beat.
 constexpr double kMinBpm = 75.0, kMaxBpm = 170.0;
-constexpr double kMinCoherence = 0.2;    // below it the onsets follow no steady beat
-constexpr double kSlotShare = 0.08;      // a grid place is one that a note hits in this share of beats
-constexpr double kBeatPreference = 1.1;  // another beat period must carry this much more to be taken
+constexpr double kMinCoherence = 0.2;       // below it the onsets follow no steady beat
+constexpr double kSlotShare = 0.08;         // a grid place is one that a note hits in this share of beats
+constexpr double kBeatPreference = 1.1;     // another beat period must carry this much more to be taken
+constexpr double kOctavePreference = 0.5;   // off-beats this much weaker: the beat is twice as long
+constexpr double kSteadyTolerance = 0.015;  // each part of a steady song keeps its beat this close
 // Lengths: a note is held while the level stays within this many dB of its peak; shorter holds are hits.
 constexpr double kHoldDb = 12.0;
 constexpr double kMinHold = 0.4;
@@ -197,12 +323,104 @@ inline float FastLog1p(float x) {
     return (static_cast<float>(exponent) + log2m) * 0.69314718f;
 }
 
+// Triangular bands spaced evenly in pitch over the spectrum's bins: each a few bins wide at the top, one bin
+// at the bottom, where bins are wider than a band.
+struct Bands {
+    std::vector<std::size_t> first;           // per band, its first bin
+    std::vector<std::vector<float>> weights;  // per band, from its first bin on
+
+    Bands(double rate, std::size_t window, double lowestHz, double highestHz, int perOctave) {
+        const double binHz = rate / static_cast<double>(window);
+        const double top = std::min(highestHz, rate * 0.48);
+        std::vector<double> centres;
+        for (double hz = lowestHz; hz < top; hz *= std::pow(2.0, 1.0 / perOctave))
+            centres.push_back(hz / binHz);
+        std::ptrdiff_t lastSingle = -1;
+        for (std::size_t i = 1; i + 1 < centres.size(); ++i) {
+            const double lo = centres[i - 1], mid = centres[i], hi = centres[i + 1];
+            const auto a = static_cast<std::size_t>(std::ceil(lo)),
+                       b = static_cast<std::size_t>(std::floor(hi));
+            std::vector<float> w;
+            for (std::size_t k = a; k <= b; ++k) {
+                const double x = static_cast<double>(k);
+                w.push_back(static_cast<float>(x <= mid ? (x - lo) / (mid - lo) : (hi - x) / (hi - mid)));
+            }
+            std::size_t start = a;
+            if (w.size() <= 1 || *std::max_element(w.begin(), w.end()) <= 0.0f) {
+                // Narrower than a bin: the nearest bin, once.
+                const auto k = static_cast<std::ptrdiff_t>(std::lround(mid));
+                if (k == lastSingle) continue;
+                lastSingle = k;
+                start = static_cast<std::size_t>(k);
+                w.assign(1, 1.0f);
+            }
+            first.push_back(start);
+            weights.push_back(std::move(w));
+        }
+    }
+    std::size_t Size() const { return first.size(); }
+};
+
 // The detection function, frame by frame, and the level of each hop for the lengths.
 struct Frames {
     double seconds = 0.0;  // per frame
     double start = 0.0;    // time of frame 0's value
     std::vector<float> odf;
     std::vector<float> energy;
+    std::vector<float> high;  // the flux of the top bands alone, where hats and shakers stand clear
+};
+
+// The pitched detector: new energy at a pitch, on a long window whose bins resolve semitones down to the
+// bass, against the spectrum a while back, so a bowed or swelling note that takes a tenth of a second to
+// sound still shows as one rise. Fed every kPitchHops hops.
+class PitchFlux {
+  public:
+    // Input samples, read at half their rate: nothing above 5 kHz counts here.
+    static constexpr uint_t kWindow = 2048;
+    static constexpr uint_t kFft = kWindow / 2;
+    explicit PitchFlux(double rate)
+        : m_fft(new_aubio_fft(kFft)),
+          m_spectrum(new_cvec(kFft)),
+          m_frame(new_fvec(kFft)),
+          m_complex(new_fvec(kFft)),
+          m_bands(rate / 2.0, kFft, kPitchLowestHz, kPitchHighestHz, kPitchBandsPerOctave),
+          m_history(kPitchLag + 1, std::vector<float>(m_bands.Size(), 0.0f)),
+          m_hann(kFft) {
+        for (std::size_t i = 0; i < kFft; ++i)
+            m_hann[i] = 0.5f - 0.5f * static_cast<float>(std::cos(2.0 * std::numbers::pi * i / kFft));
+    }
+    // The newest kWindow samples.
+    float Next(const float* samples) {
+        for (std::size_t i = 0; i < kFft; ++i)
+            m_frame->data[i] = 0.5f * (samples[2 * i] + samples[2 * i + 1]) * m_hann[i];
+        aubio_fft_do_complex(m_fft.get(), m_frame.get(), m_complex.get());
+        aubio_fft_get_norm(m_complex.get(), m_spectrum.get());
+        std::vector<float>& current = m_history[m_slot];
+        const std::vector<float>& reference = m_history[(m_slot + 1) % m_history.size()];
+        for (std::size_t b = 0; b < m_bands.Size(); ++b) {
+            float sum = 0.0f;
+            const std::vector<float>& w = m_bands.weights[b];
+            const float* bin = m_spectrum->norm + m_bands.first[b];
+            for (std::size_t k = 0; k < w.size(); ++k) sum += w[k] * bin[k];
+            current[b] = FastLog1p(kPitchCompression * sum);
+        }
+        double flux = 0.0;
+        for (std::size_t b = 1; b + 1 < m_bands.Size(); ++b) {
+            const float widened = std::max({reference[b - 1], reference[b], reference[b + 1]});
+            flux += std::max(0.0f, current[b] - widened);
+        }
+        m_slot = (m_slot + 1) % m_history.size();
+        return static_cast<float>(flux);
+    }
+
+  private:
+    std::unique_ptr<aubio_fft_t, FftDeleter> m_fft;
+    std::unique_ptr<cvec_t, FftDeleter> m_spectrum;
+    FvecPtr m_frame, m_complex;
+    Bands m_bands;
+    std::vector<std::vector<float>> m_history;
+    std::vector<float> m_hann;
+    std::size_t m_slot = 0;
 };
 
 // Local maxima of the detection function above median + delta × level; strength is the function's value.
@@ -240,6 +458,7 @@ struct Grid {
     static constexpr int kSlots = 48;
     double period = 0.0;  // seconds per beat; 0: no steady beat
     double offset = 0.0;  // seconds, in [0, period)
+    bool steady = false;  // the same beat throughout
     std::array<bool, kSlots> used{};
 
     bool OnSlot(double t) const {
@@ -313,6 +532,30 @@ double PlaceBeat(const std::vector<Onset>& onsets, Grid& grid) {
     return best / std::max(1.0, beats);
 }
 
+// Whether every part of the song keeps the beat found over the whole: a song that speeds up, slows down or
+// breathes with its phrases has no one tempo to snap to, even where one period fits it best on average.
+bool Steady(const std::vector<Onset>& onsets, double period) {
+    constexpr int kParts = 4;
+    constexpr std::size_t kMinOnsets = 4;
+    const double first = onsets.front().timestamp, span = onsets.back().timestamp - first;
+    const double bpm = 60.0 / period;
+    int checked = 0;
+    for (int part = 0; part < kParts; ++part) {
+        std::vector<Onset> some;
+        for (const Onset& o : onsets) {
+            const double at = (o.timestamp - first) / std::max(span, 1e-9);
+            if (at >= static_cast<double>(part) / kParts && at <= static_cast<double>(part + 1) / kParts)
+                some.push_back(o);
+        }
+        if (some.size() < kMinOnsets) continue;
+        ++checked;
+        const double local = BestPeriod(some, bpm * 0.95, bpm * 1.05, 0.05, nullptr);
+        if (local <= 0.0 || std::fabs(local - period) > kSteadyTolerance * period) return false;
+    }
+    // Too few notes to show that the beat holds: a handful of notes fit some period by chance.
+    return checked >= kParts / 2;
+}
+
 Grid FindGrid(const std::vector<Onset>& onsets) {
     Grid grid;
     if (onsets.size() < 8) return grid;
@@ -330,16 +573,34 @@ Grid FindGrid(const std::vector<Onset>& onsets) {
     const double found = grid.period;
     for (const double ratio : {2.0 / 3.0, 1.5}) {
         const double bpm = 60.0 / (found * ratio);
+        const double preference = kBeatPreference;
         if (bpm < kMinBpm || bpm > kMaxBpm) continue;
         Grid other;
         other.period = BestPeriod(onsets, bpm - 0.1, bpm + 0.1, 0.01, nullptr);
         if (other.period <= 0.0) continue;
         const double strength = PlaceBeat(onsets, other);
-        if (strength > kBeatPreference * beatStrength) {
+        if (strength > preference * beatStrength) {
             beatStrength = strength;
             grid = other;
         }
     }
+    // Every other beat weak: those are the off-beats of a beat twice as long (hats between kick and snare).
+    if (60.0 / (2.0 * grid.period) >= kMinBpm) {
+        Grid slower;
+        slower.period = BestPeriod(onsets, 30.0 / grid.period - 0.1, 30.0 / grid.period + 0.1, 0.01, nullptr);
+        if (slower.period > 0.0) {
+            PlaceBeat(onsets, slower);
+            double on = 0.0, off = 0.0;
+            for (const Onset& o : onsets) {
+                double phase = (o.timestamp - slower.offset) / slower.period;
+                phase -= std::floor(phase);
+                if (std::fabs(phase - std::round(phase)) < 0.05) on += o.strength;
+                if (std::fabs(phase - 0.5) < 0.05) off += o.strength;
+            }
+            if (off < kOctavePreference * on) grid = slower;
+        }
+    }
+    grid.steady = Steady(onsets, grid.period);
     std::array<int, Grid::kSlots> hits{};
     for (const Onset& o : onsets) {
         double phase = (o.timestamp - grid.offset) / grid.period;
@@ -377,29 +638,106 @@ void MeasureLengths(std::vector<Onset>& onsets, const Frames& f, double clipLeng
 }
 
 // Onsets from the frames so far: confident peaks, weaker ones on the grid, lengths, strengths 0..1.
-RhythmAnalysis ChartingOnsets(const Frames& f, double clipLength) {
+// A soft piece: its sharpest rises barely stand above the flux of its sustained notes, so the percussive
+// detector would take every bow change and vibrato for a note.
+bool IsSoft(const Frames& f) {
+    const double median = Percentile(f.odf, 0.5);
+    return Percentile(f.odf, kLevelPercentile) < kSoftPeakiness * std::max(median, 1e-6);
+}
+
+// Peaks of the pitched detector that rise well above the passage around them.
+std::vector<Onset> PickSlowPeaks(const Frames& slow, double factor, double delta) {
+    std::vector<Onset> onsets;
+    const int n = static_cast<int>(slow.odf.size());
+    if (n == 0) return onsets;
+    const int localHalf = std::max(1, static_cast<int>(kSlowLocalSeconds / slow.seconds));
+    const int peakHalf = std::max(1, static_cast<int>(kSlowPeakSeconds / slow.seconds));
+    const double level = std::max(1e-6, Percentile(slow.odf, kLevelPercentile));
+    std::vector<float> window;
+    for (int i = 0; i < n; ++i) {
+        const float v = slow.odf[static_cast<std::size_t>(i)];
+        bool peak = v > 0.0f;
+        for (int k = std::max(0, i - peakHalf); k <= std::min(n - 1, i + peakHalf) && peak; ++k) {
+            const float other = slow.odf[static_cast<std::size_t>(k)];
+            peak = k < i ? other < v : k == i || other <= v;
+        }
+        if (!peak) continue;
+        window.assign(slow.odf.begin() + std::max(0, i - localHalf),
+                      slow.odf.begin() + std::min(n, i + localHalf + 1));
+        const auto mid = window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2);
+        std::nth_element(window.begin(), mid, window.end());
+        if (v < factor * *mid + delta * level) continue;
+        const auto t = static_cast<float>(std::max(0.0, slow.start + i * slow.seconds - kSlowLateness));
+        onsets.push_back({t, 0.0f, v});
+    }
+    return onsets;
+}
+
+RhythmAnalysis ChartingOnsets(const Frames& f, const Frames& slow, double clipLength) {
     RhythmAnalysis result;
     const double level = std::max(1e-6, Percentile(f.odf, kLevelPercentile));
-    result.onsets = PickPeaks(f, kDelta, level);
-    const Grid grid = FindGrid(result.onsets);
-    if (grid.period > 0.0) {
-        result.tempo = 60.0 / grid.period;
-        result.beatOffset = grid.offset;
-        std::vector<Onset> merged;
-        std::size_t j = 0;
-        for (const Onset& c : PickPeaks(f, kGridDelta, level)) {
-            while (j < result.onsets.size() && result.onsets[j].timestamp < c.timestamp) {
-                merged.push_back(result.onsets[j++]);
-            }
-            if (j < result.onsets.size() && result.onsets[j].timestamp == c.timestamp) {
-                merged.push_back(result.onsets[j++]);
-            } else if (grid.OnSlot(c.timestamp)) {
-                merged.push_back(c);
-            }
+    const bool soft = IsSoft(f);
+    result.onsets = soft ? PickSlowPeaks(slow, kSlowFactor, kSlowDelta) : PickPeaks(f, kDelta, level);
+    if (!soft && kPitchFactor > 0.0) {
+        // Changes of pitch the percussive flux missed (low notes, legato lines), placed at the sharpest rise
+        // of the whole flux just before the pitched rise peaks.
+        std::vector<Onset> added;
+        for (const Onset& p : PickSlowPeaks(slow, kPitchFactor, kPitchDelta)) {
+            const double t0 = p.timestamp + kSlowLateness - kPitchSearch, t1 = p.timestamp + kSlowLateness;
+            auto i0 = static_cast<std::ptrdiff_t>(std::ceil((t0 - f.start) / f.seconds));
+            const auto i1 = std::min(static_cast<std::ptrdiff_t>(f.odf.size()) - 1,
+                                     static_cast<std::ptrdiff_t>(std::floor((t1 - f.start) / f.seconds)));
+            i0 = std::max<std::ptrdiff_t>(0, i0);
+            if (i0 > i1) continue;
+            std::ptrdiff_t best = i0;
+            for (std::ptrdiff_t i = i0; i <= i1; ++i)
+                if (f.odf[static_cast<std::size_t>(i)] > f.odf[static_cast<std::size_t>(best)]) best = i;
+            const double t = f.start + static_cast<double>(best) * f.seconds;
+            const bool near = std::any_of(result.onsets.begin(), result.onsets.end(), [t](const Onset& o) {
+                return std::fabs(o.timestamp - t) < kPitchApart;
+            });
+            if (!near)
+                added.push_back(
+                    {static_cast<float>(std::max(0.0, t)), 0.0f, f.odf[static_cast<std::size_t>(best)]});
         }
-        merged.insert(merged.end(), result.onsets.begin() + static_cast<std::ptrdiff_t>(j),
-                      result.onsets.end());
-        result.onsets = std::move(merged);
+        result.onsets.insert(result.onsets.end(), added.begin(), added.end());
+        std::sort(result.onsets.begin(), result.onsets.end(),
+                  [](const Onset& a, const Onset& b) { return a.timestamp < b.timestamp; });
+    }
+    const Grid grid = soft ? Grid{} : FindGrid(result.onsets);
+    if (grid.period > 0.0) {
+        if (grid.steady) {
+            result.tempo = 60.0 / grid.period;
+            result.beatOffset = grid.offset;
+        }
+        // Weaker peaks on the grid: of the whole flux, and of the top bands alone, where a soft hat under
+        // a full mix still stands out.
+        Frames high;
+        high.seconds = f.seconds;
+        high.start = f.start;
+        high.odf = f.high;
+        const double highLevel = std::max(1e-6, Percentile(f.high, kLevelPercentile));
+        std::vector<Onset> candidates = PickPeaks(f, kGridDelta, level);
+        for (Onset c : PickPeaks(high, kHighGridDelta, highLevel)) {
+            const auto i = static_cast<std::size_t>(std::lround((c.timestamp - f.start) / f.seconds));
+            c.strength = i < f.odf.size() ? f.odf[i] : c.strength;
+            candidates.push_back(c);
+        }
+        std::vector<Onset>& onsets = result.onsets;
+        const auto near = [&onsets](double t) {
+            const auto it = std::lower_bound(onsets.begin(), onsets.end(), t - kMinInterOnset,
+                                             [](const Onset& o, double v) { return o.timestamp < v; });
+            return it != onsets.end() && it->timestamp <= t + kMinInterOnset;
+        };
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Onset& a, const Onset& b) { return a.strength > b.strength; });
+        for (const Onset& c : candidates) {
+            if (!grid.OnSlot(c.timestamp) || near(c.timestamp)) continue;
+            onsets.insert(
+                std::upper_bound(onsets.begin(), onsets.end(), c,
+                                 [](const Onset& a, const Onset& b) { return a.timestamp < b.timestamp; }),
+                c);
+        }
     }
     std::erase_if(result.onsets, [clipLength](const Onset& o) { return o.timestamp > clipLength; });
     MeasureLengths(result.onsets, f, clipLength);
@@ -415,8 +753,7 @@ RhythmAnalysis OnsetDetection::Charting(MonoSignal& signal, const Hooks& hooks) 
     const std::unique_ptr<cvec_t, FftDeleter> spectrum(new_cvec(kWindow));
     const FvecPtr frame(new_fvec(kWindow));
     const FvecPtr complex(new_fvec(kWindow));
-    constexpr std::size_t kBins = kWindow / 2 + 1;
-    std::array<float, kWindow> recent{};
+    std::vector<float> recent(PitchFlux::kWindow, 0.0f);
     std::array<float, kWindow> hann{};
     for (std::size_t i = 0; i < kWindow; ++i) {
         hann[i] = 0.5f - 0.5f * static_cast<float>(std::cos(2.0 * std::numbers::pi * i / kWindow));
@@ -431,37 +768,50 @@ RhythmAnalysis OnsetDetection::Charting(MonoSignal& signal, const Hooks& hooks) 
     f.odf.reserve(static_cast<std::size_t>(signal.Frames() / kHop + kWindow / kHop + 1));
     f.energy.reserve(f.odf.capacity());
     Progress progress(hooks, signal);
-    std::array<std::array<float, kBins>, kLag + 1> history{};
+    constexpr std::size_t kBins = kWindow / 2 + 1;
+    const auto highBin = static_cast<std::size_t>(kHighBandHz * kWindow / rate);
+    PitchFlux pitch(rate);
+    Frames slow;
+    slow.seconds = static_cast<double>(kPitchHops) * f.seconds;
+    slow.start = f.seconds - PitchFlux::kWindow / 2.0 / rate;
+    std::size_t hopIndex = 0;
+    std::vector<std::vector<float>> history(kLag + 1, std::vector<float>(kBins, 0.0f));
     std::size_t slot = 0;
     // Runs half a window past the end, so a note in the last hop still reaches the window's centre.
     for (std::int64_t pos = 0; pos < signal.Frames() + static_cast<std::int64_t>(kWindow / 2); pos += kHop) {
         if (progress.Cancelled()) break;
         std::copy(recent.begin() + kHop, recent.end(), recent.begin());
-        signal.Read(pos, recent.data() + (kWindow - kHop), kHop);
+        signal.Read(pos, recent.data() + (recent.size() - kHop), kHop);
+        const float* newest = recent.data() + (recent.size() - kWindow);
         double energy = 0.0;
         for (std::size_t i = kWindow - kHop; i < kWindow; ++i)
-            energy += static_cast<double>(recent[i]) * recent[i];
-        for (std::size_t i = 0; i < kWindow; ++i) frame->data[i] = recent[i] * hann[i];
+            energy += static_cast<double>(newest[i]) * newest[i];
+        for (std::size_t i = 0; i < kWindow; ++i) frame->data[i] = newest[i] * hann[i];
+        if (hopIndex++ % kPitchHops == 0) slow.odf.push_back(pitch.Next(recent.data()));
         aubio_fft_do_complex(fft.get(), frame.get(), complex.get());
         aubio_fft_get_norm(complex.get(), spectrum.get());
-        std::array<float, kBins>& current = history[slot];
-        const std::array<float, kBins>& reference = history[(slot + 1) % history.size()];
+        std::vector<float>& current = history[slot];
+        const std::vector<float>& reference = history[(slot + 1) % history.size()];
         for (std::size_t k = 0; k < kBins; ++k) current[k] = FastLog1p(kCompression * spectrum->norm[k]);
-        double flux = 0.0;
+        double flux = 0.0, high = 0.0;
+        // The reference widened to its neighbouring bins, so vibrato and glides do not read as new notes.
         for (std::size_t k = 1; k + 1 < kBins; ++k) {
             const float widened = std::max({reference[k - 1], reference[k], reference[k + 1]});
-            flux += std::max(0.0f, current[k] - widened);
+            const float rise = std::max(0.0f, current[k] - widened);
+            flux += rise;
+            if (k >= highBin) high += rise;
         }
+        f.high.push_back(static_cast<float>(high));
         f.odf.push_back(static_cast<float>(flux));
         f.energy.push_back(static_cast<float>(energy / kHop));
         slot = (slot + 1) % history.size();
         const std::int64_t reached = std::min<std::int64_t>(pos + kHop, signal.Frames());
         progress.At(reached);
         if (progress.InitialDue(reached)) {
-            progress.Initial(ChartingOnsets(f, static_cast<double>(reached) / rate).onsets);
+            progress.Initial(ChartingOnsets(f, slow, static_cast<double>(reached) / rate).onsets);
         }
     }
-    return ChartingOnsets(f, static_cast<double>(signal.Frames()) / rate);
+    return ChartingOnsets(f, slow, static_cast<double>(signal.Frames()) / rate);
 }
 
 }  // namespace bf

@@ -10,8 +10,11 @@ namespace bf {
 namespace {
 
 RhythmAnalysis Run(MonoSignal&& signal, OnsetMethod method, const RhythmHooks& hooks) {
-    return method == OnsetMethod::LibraryDefault ? OnsetDetection::LibraryDefault(signal, hooks)
-                                                 : OnsetDetection::Charting(signal, hooks);
+    RhythmAnalysis result = method == OnsetMethod::LibraryDefault
+                                ? OnsetDetection::LibraryDefault(signal, hooks)
+                                : OnsetDetection::Charting(signal, hooks);
+    result.seconds = signal.Rate() > 0 ? static_cast<double>(signal.Frames()) / signal.Rate() : 0.0;
+    return result;
 }
 
 }  // namespace
@@ -24,13 +27,16 @@ RhythmAnalysis RhythmAnalyzer::Analyze(const AudioClip& clip, OnsetMethod method
 RhythmFileAnalysis RhythmAnalyzer::AnalyzeFile(const std::string& path, OnsetMethod method,
                                                const Hooks& hooks) {
     RhythmFileAnalysis result;
-    const MonoDecodeResult decoded =
-        Mp3Decoder::DecodeFileMono(path, method == OnsetMethod::Charting, hooks.cancel);
-    if (!decoded.Ok()) {
-        result.error = decoded.error;
-        return result;
+    // Decoded as the analysis reads it, so a long song costs no more memory than a short one.
+    MonoSignal signal = MonoSignal::FromFile(path, method == OnsetMethod::Charting, result.error);
+    if (signal.Rate() <= 0) return result;
+    result.analysis = method == OnsetMethod::LibraryDefault ? OnsetDetection::LibraryDefault(signal, hooks)
+                                                            : OnsetDetection::Charting(signal, hooks);
+    result.analysis.seconds = static_cast<double>(signal.Frames()) / signal.Rate();
+    if (!signal.Error().empty()) {
+        result.analysis = {};
+        result.error = signal.Error();
     }
-    result.analysis = Run(MonoSignal::FromPcm(decoded.pcm), method, hooks);
     return result;
 }
 

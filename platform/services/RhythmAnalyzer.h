@@ -32,6 +32,7 @@ struct RhythmAnalysis {
     std::vector<Onset> onsets;  // sorted by timestamp
     double tempo = 0.0;         // beats per minute; 0 when no steady beat was found
     double beatOffset = 0.0;    // seconds: the first beat of the grid, in [0, 60 / tempo)
+    double seconds = 0.0;       // the length of what was analysed
 };
 
 // Hooks of one synchronous analysis; all optional and called on the analysing thread.

@@ -199,18 +199,40 @@ std::string Files::DecodeText(std::string_view bytes) {
     return std::string(bytes);
 }
 
+bool Files::IsTemporaryName(std::string_view name) {
+    if (name.size() == 13 && name.starts_with(".write-")) return true;
+    // A song download checked before it replaces the cached file: ".download-" PID "-" N ".mp3".
+    constexpr std::string_view kDownload = ".download-";
+    if (!name.starts_with(kDownload) || !name.ends_with(".mp3")) return false;
+    const std::string_view middle = name.substr(kDownload.size(), name.size() - kDownload.size() - 4);
+    const std::size_t dash = middle.find('-');
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return dash != std::string_view::npos && digits(middle.substr(0, dash)) &&
+           digits(middle.substr(dash + 1));
+}
+
 int Files::SweepTemporaries(const std::string& folder, double minAgeSeconds) {
     std::error_code ec;
     const auto now = fs::file_time_type::clock::now();
     int removed = 0;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() != 13 || !name.starts_with(".write-") || !entry.is_regular_file(ec)) continue;
+        if (!IsTemporaryName(name) || !entry.is_regular_file(ec)) continue;
         const auto written = entry.last_write_time(ec);
         if (ec || std::chrono::duration<double>(now - written).count() < minAgeSeconds) continue;
         if (fs::remove(entry.path(), ec)) ++removed;
     }
     return removed;
+}
+
+void Files::Replace(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno("cannot replace file", to, errno);
+    const fs::path target(to);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0) ::fsync(dir.Get());
 }
 
 void Files::WriteBytes(const std::string& path, std::string_view bytes) {

@@ -38,11 +38,16 @@ class Files {
     // Atomically replaces (or creates) the file with exactly these bytes. The folder must exist.
     static void WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes);
     static void WriteBytes(const std::string& path, std::string_view bytes);
+    // Renames the complete file `from` over `to` (same folder) and persists the rename; throws on failure.
+    static void Replace(const std::string& from, const std::string& to);
 
-    // Removes the temporaries WriteBytes leaves behind when the process dies mid-write (".write-" and six
-    // characters, directly in folder) once they are older than minAgeSeconds, so a write in flight in another
-    // process is left alone. Returns how many were removed; a folder that cannot be read removes nothing.
+    // Removes the temporaries a process that died mid-write leaves behind, directly in folder, once they are
+    // older than minAgeSeconds, so a write in flight in another process is left alone. Returns how many were
+    // removed; a folder that cannot be read removes nothing.
     static int SweepTemporaries(const std::string& folder, double minAgeSeconds = 60);
+    // The game's temporary namings: WriteBytes's ".write-" and six characters, and a song download's
+    // ".download-PID-N.mp3" (checked before it replaces the cached song).
+    static bool IsTemporaryName(std::string_view name);
 
     // Text decoding used by ReadText, exposed for text that did not come from a file.
     static std::string DecodeText(std::string_view bytes);

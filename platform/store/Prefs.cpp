@@ -44,6 +44,11 @@ using Batch = std::vector<std::pair<std::string, Change>>;
 
 enum class OpenResult { Ok, Corrupt, Unavailable };
 
+Prefs::WriteHook& Hook() {
+    static Prefs::WriteHook hook;
+    return hook;
+}
+
 OpenResult Classify(int rc) {
     const int primary = rc & 0xFF;
     // SQLITE_ERROR while preparing our own statements means the file holds some other schema: not ours.
@@ -118,6 +123,7 @@ class Connection {
         if (deleteAll) rc = Step(m_deleteAll);
         for (std::size_t i = 0; rc == SQLITE_OK && i < batch.size(); ++i) {
             const auto& [key, change] = batch[i];
+            if (i > 0 && Hook()) Hook()(key, Prefs::WritePoint::AtStatement);
             sqlite3_stmt* stmt = change.value ? m_set : m_delete;
             sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
             if (change.value) Bind(stmt, *change.value);
@@ -286,6 +292,7 @@ class Store {
 
     bool Write(std::string_view key, std::optional<Value> value) {
         Sync();
+        if (Hook()) Hook()(key, Prefs::WritePoint::AtSet);
         {
             std::lock_guard lock(m_mutex);
             if (value) {
@@ -294,12 +301,31 @@ class Store {
                 const auto it = m_values.find(key);
                 if (it != m_values.end()) m_values.erase(it);
             }
-            Change& change = m_pending[std::string(key)];
+            // Inside a batch the change waits beside the pending ones, so no commit can take half of it.
+            Change& change = (m_batchDepth > 0 ? m_staged : m_pending)[std::string(key)];
             change.value = std::move(value);
             change.generation = ++m_generation;
+            if (m_batchDepth > 0) return true;
         }
         StoreNow();
         return true;
+    }
+
+    void OpenBatch() {
+        Sync();
+        std::lock_guard lock(m_mutex);
+        ++m_batchDepth;
+    }
+
+    void CloseBatch() {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_batchDepth == 0 || --m_batchDepth > 0) return;
+            if (m_staged.empty()) return;
+            for (auto& [key, change] : m_staged) m_pending.insert_or_assign(key, std::move(change));
+            m_staged.clear();
+        }
+        StoreNow();
     }
 
     bool EraseAll() {
@@ -308,6 +334,7 @@ class Store {
             std::lock_guard lock(m_mutex);
             m_values.clear();
             m_pending.clear();
+            m_staged.clear();
             m_deleteAll = ++m_generation;
         }
         StoreNow();
@@ -564,6 +591,8 @@ class Store {
         }
         m_values.clear();
         m_pending.clear();
+        m_staged.clear();
+        m_batchDepth = 0;
         m_deleteAll = 0;
         m_loaded = false;
         m_readFromDisk = false;
@@ -585,6 +614,8 @@ class Store {
     bool m_readFromDisk = false;
     Values m_values;
     std::map<std::string, Change, std::less<>> m_pending;
+    std::map<std::string, Change, std::less<>> m_staged;  // written inside the open batch
+    int m_batchDepth = 0;
     std::uint64_t m_deleteAll = 0;  // generation of a pending erase of everything, 0 for none
     std::uint64_t m_generation = 0;
     bool m_troubleLogged = false;
@@ -677,6 +708,18 @@ bool Prefs::DeleteKey(std::string_view key) {
 
 bool Prefs::DeleteAll() {
     return Shared().EraseAll();
+}
+
+Prefs::Batch::Batch() {
+    Shared().OpenBatch();
+}
+
+Prefs::Batch::~Batch() {
+    Shared().CloseBatch();
+}
+
+void Prefs::SetWriteHook(WriteHook hook) {
+    Hook() = std::move(hook);
 }
 
 std::size_t Prefs::PendingWrites() {

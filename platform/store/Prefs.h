@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,23 @@ class Prefs {
     static bool SetString(std::string_view key, std::string_view value);
     static bool DeleteKey(std::string_view key);
     static bool DeleteAll();
+
+    // Writes made while a Batch is open take effect in memory at once and reach the disk together, in one
+    // transaction, when the outermost batch closes: a crash keeps all of them or none. Batches nest; main
+    // thread only. For changes that belong together, such as coins paid and the item they bought.
+    class Batch {
+      public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
+    // Fault injection for crash tests: called with the key before a write takes effect in memory
+    // (AtSet), and inside a commit before each statement after the first (AtStatement). Empty by default.
+    enum class WritePoint { AtSet, AtStatement };
+    using WriteHook = std::function<void(std::string_view key, WritePoint point)>;
+    static void SetWriteHook(WriteHook hook);
 
     // Writes that have taken effect but are not on disk yet.
     static std::size_t PendingWrites();

@@ -28,6 +28,8 @@ struct State {
     // Storage kept between frames, so a steady frame does not allocate.
     std::vector<Ref<GameObject>> chain;
     std::vector<Canvas*> canvases;
+    std::function<bool()> capture;
+    bool captured = false;  // the press under way belongs to the capturing layer
 };
 
 // Buffers a raycast reuses between calls. Hit tests are virtual, so one may raycast again while the outer
@@ -205,11 +207,15 @@ void Process(State& s) {
     d.worldPosition = camera ? camera->ScreenToWorld({d.position.x, d.position.y, 0}) : Vec3{};
     d.worldPosition.z = 0;
 
-    const bool tracking = Input::PointerPresent() || down || up;
+    // The layer above decides at the press, for the whole press: a drag that leaves a panel stays the
+    // panel's.
+    if (down) s.captured = s.capture && s.capture();
+    const bool captured = s.captured || (!held && !up && !down && s.capture && s.capture());
+    const bool tracking = !captured && (Input::PointerPresent() || down || up);
     GameObject* hit = tracking ? EventSystem::Raycast(d.position) : nullptr;
     d.pointerCurrentRaycast = hit;
 
-    if (down) {
+    if (down && !captured) {
         const Vec2 pressAt = Input::PointerPressPosition();
         GameObject* pressHit = pressAt == d.position ? hit : EventSystem::Raycast(pressAt);
         UpdateHover(s, pressHit);
@@ -219,7 +225,8 @@ void Process(State& s) {
     if (held || up) Drag(s);
     if (up) Release(s, hit);
     if (d.scrollDelta != 0 && hit) ExecuteHierarchy<IScrollHandler>(hit, [&](auto& h) { h.OnScroll(d); });
-    if (!Input::PointerPresent()) UpdateHover(s, nullptr);
+    if (!Input::PointerPresent() || captured) UpdateHover(s, nullptr);
+    if (up) s.captured = false;
 }
 
 }  // namespace
@@ -240,6 +247,10 @@ bool EventSystem::IsInstalled() {
 float EventSystem::DragThreshold() {
     auto s = g_state.lock();
     return s ? s->dragThreshold : 10.0f;
+}
+
+void EventSystem::SetPointerCapture(std::function<bool()> captured) {
+    if (auto s = g_state.lock()) s->capture = std::move(captured);
 }
 
 void EventSystem::SetDragThreshold(float pixels) {

@@ -10,6 +10,8 @@
 // Drop goes to what lies under the pointer when a drag ends, then the dragged object gets the end of drag.
 #pragma once
 
+#include <functional>
+
 #include "platform/core/Math.h"
 #include "platform/ui/PointerEventData.h"
 
@@ -35,6 +37,10 @@ class EventSystem {
     static TouchArea* RaycastWorld(Vec2 screenPoint);
     // The pointer is over a UI element that blocks it.
     static bool IsPointerOverUi();
+
+    // A layer drawn over everything (tool panels) that may own the pointer: while it answers true at a
+    // press, that whole press — hover, drag, release, scroll — reaches nothing below it. Empty: none.
+    static void SetPointerCapture(std::function<bool()> captured);
 
     // The pointer as handlers last saw it (a default record when not installed).
     static const PointerEventData& Pointer();

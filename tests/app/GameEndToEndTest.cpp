@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,12 @@ class GameEndToEnd : public test::ProgramFixture {
         std::ofstream(dir / name) << json{{"m_Data", notes}}.dump();
     }
 
-    Outcome Beatfall(const std::string& arguments) {
+    Outcome Beatfall(const std::string& arguments, const std::string& errors = "/dev/null") {
         const std::string audio = std::string(BF_TEST_BINARY_DIR) + "/test-audio/clicks.mp3";
         const std::string command =
             std::string(BF_TEST_BINARY_DIR) + "/app/beatfall --headless --seed 3 --data-dir " +
             (dir / "data").string() + " --test-audio " + audio + " --test-chart " +
-            (dir / "chart.json").string() + " --frames 20000 --size 270x480 " + arguments + " 2>/dev/null";
+            (dir / "chart.json").string() + " --frames 20000 --size 270x480 " + arguments + " 2>" + errors;
         return test::RunProgram(command);
     }
 
@@ -59,12 +60,28 @@ TEST_F(GameEndToEnd, APerfectRunFinishesTheSongAndPaysOut) {
     const Outcome run = Beatfall("--autoplay P --mode Normal --skip-tutorial");
     ASSERT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 2u);
-    // 1 + 2 + ... + 6 points, three stars, all 40 reward points.
-    const json expected = {
-        {"event", "match"}, {"song", "clicks"},   {"mode", "Normal"}, {"result", "finished"},
-        {"points", 21},     {"stars", 3},         {"health", 3},      {"beats", 6},
-        {"perfect", 6},     {"great", 0},         {"miss", 0},        {"maxCombo", 6},
-        {"coins", 40},      {"endlessPasses", 0}, {"gun", 0},         {"tile", 0}};
+    // 1 + 2 + ... + 6 points, three stars, all 40 reward points. The gun waits under every beat, so each is
+    // caught as it enters the gun's band, some 33 ms ahead of its time, dead centre.
+    const json expected = {{"event", "match"},
+                           {"song", "clicks"},
+                           {"mode", "Normal"},
+                           {"result", "finished"},
+                           {"points", 21},
+                           {"stars", 3},
+                           {"health", 3},
+                           {"beats", 6},
+                           {"perfect", 6},
+                           {"great", 0},
+                           {"miss", 0},
+                           {"maxCombo", 6},
+                           {"coins", 40},
+                           {"endlessPasses", 0},
+                           {"interruptions", 0},
+                           {"gun", 0},
+                           {"tile", 0},
+                           {"accuracy", 100.0},
+                           {"timing", {0, 6, 0, 0, 0}},
+                           {"position", {0, 0, 6, 0, 0}}};
     EXPECT_EQ(run.lines[0], expected);
     // The player gets a fifth of the 21 points (4) and the gift box the rest (17), on top of the coins.
     EXPECT_EQ(run.lines[1], (json{{"event", "exit"}, {"totalPoint", 44}, {"giftPoint", 17}}));
@@ -118,13 +135,15 @@ TEST_F(GameEndToEnd, ARefusedReviveEndsLostAndAFailedVideoDoesToo) {
     }
 }
 
+// The second return to the menu brings up the rating prompt over the third match's start; the bot
+// answers it with LATER.
 TEST_F(GameEndToEnd, SeveralMatchesReturnToTheMenuInBetween) {
-    const Outcome run = Beatfall("--autoplay P --mode Normal --matches 2 --skip-tutorial");
+    const Outcome run = Beatfall("--autoplay P --mode Normal --matches 3 --skip-tutorial");
     ASSERT_EQ(run.status, 0);
-    ASSERT_EQ(run.lines.size(), 3u);
-    EXPECT_EQ(run.lines[0]["points"], 21);
-    EXPECT_EQ(run.lines[1]["points"], 21);
-    EXPECT_EQ(run.lines[2], (json{{"event", "exit"}, {"totalPoint", 88}, {"giftPoint", 34}}));
+    ASSERT_EQ(run.lines.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(run.lines[i]["points"], 21);
+    EXPECT_EQ(run.lines[3], (json{{"event", "exit"}, {"totalPoint", 132}, {"giftPoint", 51}}));
+    EXPECT_EQ(Pref("RateUs"), -1) << "LATER records no answer";
 }
 
 TEST_F(GameEndToEnd, AFreshInstallationPlaysTheTutorialFirst) {
@@ -137,11 +156,26 @@ TEST_F(GameEndToEnd, AFreshInstallationPlaysTheTutorialFirst) {
     EXPECT_EQ(Pref("Tutorial"), 1);
 }
 
-TEST_F(GameEndToEnd, TheFrameLimitEndsARunEarlyWithoutAnError) {
-    const Outcome run = Beatfall("--autoplay P --skip-tutorial --frames 30");
-    EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.lines.size(), 1u);
-    EXPECT_EQ(run.lines[0]["event"], "exit");
+// A frame limit reached before the asked work is done fails the run with a line saying what was left.
+TEST_F(GameEndToEnd, AFrameLimitBeforeTheWorkIsDoneFailsSayingWhatWasLeft) {
+    const struct {
+        const char* arguments;
+        int status;
+        const char* left;
+    } cases[] = {
+        {"--autoplay P --skip-tutorial --frames 30", 1, "work left: 1 of 1 matches not played"},
+        {"--skip-tutorial --shop gun-coins,select-gun:0 --frames 30", 1,
+         "shop steps gun-coins,select-gun:0 not done"},
+        {"--autoplay P --skip-tutorial", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = Beatfall(c.arguments, (dir / "log").string());
+        std::ifstream in(dir / "log");
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(run.status, c.status) << log;
+        EXPECT_EQ(log.find(c.left ? c.left : "work left") != std::string::npos, c.left != nullptr) << log;
+    }
 }
 
 // Headless runs skip the pictures nobody asked for; a run drawing every one must play the same matches to
@@ -160,6 +194,56 @@ TEST_F(GameEndToEnd, DrawingEveryFrameChangesNoResult) {
     EXPECT_EQ(skipping.lines, drawing.lines);
 }
 
+// The bot resumes through the real countdown; the replayed seconds judge nothing twice and miss nothing.
+TEST_F(GameEndToEnd, AMatchInterruptedAndResumedScoresExactlyAsOneThatWasNot) {
+    const auto run = [&](const std::string& arguments) {
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        const Outcome outcome = Beatfall(arguments, (dir / "errors.txt").string());
+        std::ifstream in(dir / "errors.txt");
+        const std::string errors{std::istreambuf_iterator<char>(in), {}};
+        int paused = 0;
+        for (std::size_t at = errors.find("Match paused: focus lost"); at != std::string::npos;
+             at = errors.find("Match paused: focus lost", at + 1))
+            ++paused;
+        return std::pair{outcome, paused};
+    };
+    struct Case {
+        const char* extra;
+        int interruptions;
+    };
+    // Mid-map (the song goes back before the first beat, or into the map), and twice in one match.
+    const Case cases[] = {
+        {"--interrupt-at 2.0", 1}, {"--interrupt-at 2.3", 1}, {"--interrupt-at 2.4 --interrupt-at 1.6", 2}};
+    // A great hit is taken wherever the gun first reaches the beat's edge, which after the rewind may be
+    // from the other side: with greats in the pattern only the side of the hit may change.
+    for (const std::string pattern : {"P", "PGM"}) {
+        SCOPED_TRACE(pattern);
+        const std::string arguments = "--autoplay " + pattern + " --mode Normal --matches 2 --skip-tutorial ";
+        const auto [plain, none] = run(arguments);
+        ASSERT_EQ(plain.status, 0);
+        ASSERT_EQ(plain.lines.size(), 3u);
+        EXPECT_EQ(none, 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.extra);
+            const auto [interrupted, paused] = run(arguments + c.extra);
+            ASSERT_EQ(interrupted.status, 0);
+            ASSERT_EQ(interrupted.lines.size(), 3u);
+            EXPECT_EQ(paused, 2 * c.interruptions) << "every match is interrupted";
+            for (std::size_t i = 0; i < 2; ++i) {
+                json line = interrupted.lines[i], expected = plain.lines[i];
+                EXPECT_EQ(line["interruptions"], c.interruptions);
+                EXPECT_EQ(expected["interruptions"], 0);
+                line.erase("interruptions");
+                expected.erase("interruptions");
+                if (pattern != "P") line.erase("position"), expected.erase("position");
+                EXPECT_EQ(line, expected);
+            }
+            EXPECT_EQ(interrupted.lines[2], plain.lines[2]);
+        }
+    }
+}
+
 TEST_F(GameEndToEnd, UnusableTestFilesAndBadOptionsFail) {
     WriteChart("empty.json", {});
     const std::string garbage = std::string(BF_TEST_BINARY_DIR) + "/test-audio/garbage.mp3";
@@ -167,7 +251,8 @@ TEST_F(GameEndToEnd, UnusableTestFilesAndBadOptionsFail) {
     EXPECT_NE(Beatfall("--skip-tutorial --test-chart " + (dir / "empty.json").string()).status, 0);
     EXPECT_NE(Beatfall("--skip-tutorial --test-chart " + (dir / "missing.json").string()).status, 0);
     for (const std::string bad : {"--autoplay X", "--mode Tutorial", "--ads maybe", "--matches 0",
-                                  "--shop gun-free", "--shop select-gun:x", "--shop gun-coins,"})
+                                  "--shop gun-free", "--shop select-gun:x", "--shop gun-coins,",
+                                  "--interrupt-at -1", "--interrupt-at 2s", "--interrupt-at nan"})
         EXPECT_EQ(Beatfall(bad).status, 2) << bad;
 }
 

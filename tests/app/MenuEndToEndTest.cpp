@@ -91,6 +91,21 @@ TEST_F(MenuEndToEnd, APricedModeIsBoughtWithTheCoinsOfAVideo) {
     EXPECT_EQ(run.lines[1]["totalPoint"], run.lines[0]["coins"]) << log;
 }
 
+// Each match of an advertisement-gated mode starts from a fresh visit of the menu, after a video; on the
+// way the rating prompt comes up (every second return) and is answered with LATER.
+TEST_F(MenuEndToEnd, SeveralMatchesOfAVideoGatedModeEachStartAfterTheirVideo) {
+    Serve();
+    const test::ProgramRun run =
+        Beatfall("--autoplay M --play clicks --mode Endless --ads ready --matches 3 --frames 20000");
+    ASSERT_EQ(run.status, 0) << log;
+    ASSERT_EQ(run.lines.size(), 4u) << log;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(run.lines[i]["mode"], "Endless");
+        EXPECT_EQ(run.lines[i]["result"], "lost");
+    }
+    EXPECT_EQ(run.lines[3]["event"], "exit");
+}
+
 TEST_F(MenuEndToEnd, RunsThatCannotGoOnEndAtOnceWithTheReason) {
     struct Case {
         bool audio;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -26,19 +27,24 @@ class ShopEndToEnd : public test::ProgramFixture {
             notes.push_back({{"timestamp", t}, {"length", 0}, {"strength", 1}, {"type", 0}});
         std::ofstream(dir / "chart.json") << json{{"m_Data", notes}}.dump();
     }
-    test::ProgramRun Beatfall(const std::string& arguments) {
+    test::ProgramRun Beatfall(const std::string& arguments, bool skipTutorial = true) {
         const std::string audio = std::string(BF_TEST_BINARY_DIR) + "/test-audio/clicks.mp3";
-        return test::RunProgram(std::string(BF_TEST_BINARY_DIR) +
-                                "/app/beatfall --headless --seed 5 --data-dir " + (dir / "data").string() +
-                                " --test-audio " + audio + " --test-chart " + (dir / "chart.json").string() +
-                                " --frames 20000 --size 270x480 --skip-tutorial " + arguments +
-                                " 2>/dev/null");
+        test::ProgramRun run = test::RunProgram(
+            std::string(BF_TEST_BINARY_DIR) + "/app/beatfall --headless --seed 5 --data-dir " +
+            (dir / "data").string() + " --test-audio " + audio + " --test-chart " +
+            (dir / "chart.json").string() + " --frames 20000 --size 270x480 " +
+            (skipTutorial ? "--skip-tutorial " : "") + arguments + " 2>" + (dir / "log").string());
+        std::ifstream in(dir / "log");
+        log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return run;
     }
     int Pref(const std::string& key) {
         Prefs::Close();
         Files::SetDataDir((dir / "data").string());
         return Prefs::GetInt(key, -1);
     }
+
+    std::string log;  // stderr of the last run
 };
 
 TEST_F(ShopEndToEnd, AGunWonThroughTheCoinsOfferIsWornInTheMatch) {
@@ -79,6 +85,35 @@ TEST_F(ShopEndToEnd, RefusedStepsSayWhyAndTheRunEndsAfterTheLastStep) {
     EXPECT_EQ(run.lines[1]["gun"], 0);
     EXPECT_FALSE(run.lines[2].contains("error"));
     EXPECT_EQ(run.lines[3], (json{{"event", "exit"}, {"totalPoint", 0}, {"giftPoint", 0}}));
+}
+
+// Refusals met on the coins-for-a-video offer leave it closing over the shop; the bot waits for it to go
+// before it closes the shop, so the run still ends after the last step.
+TEST_F(ShopEndToEnd, ARefusalOnTheCoinsOfferStillEndsTheRun) {
+    const struct {
+        const char* arguments;
+        const char* error;
+    } cases[] = {
+        {"--ads not-ready --shop tile-coins", "Ads is not available"},
+        {"--ads not-ready --shop tile-coins,gun-coins", "Ads is not available"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const test::ProgramRun run = Beatfall(c.arguments);
+        ASSERT_EQ(run.status, 0) << log;
+        ASSERT_GE(run.lines.size(), 2u) << log;
+        EXPECT_EQ(run.lines[0]["error"], c.error);
+        EXPECT_EQ(run.lines.back()["event"], "exit");
+        TearDown();
+        SetUp();
+    }
+}
+
+// On a new profile the tutorial comes first: with nobody to play it the run says so at once.
+TEST_F(ShopEndToEnd, ShopStepsBehindAnUnplayedTutorialEndTheRunSayingSo) {
+    const test::ProgramRun run = Beatfall("--shop gun-coins", false);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(log.find("The shop steps wait for the tutorial"), std::string::npos) << log;
 }
 
 }  // namespace

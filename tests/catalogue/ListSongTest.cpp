@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "catalogue/IconCache.h"
 #include "catalogue/RemoteConfig.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/PngWriter.h"
@@ -64,9 +67,19 @@ TEST_F(ListSongTest, FirstStartWithoutNetworkKeepsTheBuiltInListAndCreatesNoFile
 struct DownloadCase {
     const char* what;
     TestHttpServer::Reply reply;
-    bool stored;  // the answer replaced the local copy
-    Keys songs;   // the list afterwards
+    bool stored;           // the answer replaced the local copy
+    Keys songs;            // the list afterwards
+    bool refused = false;  // the player is told the server's answer was no catalogue
 };
+
+// Unfinished writes left in the storage folder (a download into a file that was never renamed or removed).
+int Temporaries() {
+    int found = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Storage::Path(), ec))
+        found += entry.path().filename().string().starts_with(".") ? 1 : 0;
+    return found;
+}
 
 void PrintTo(const DownloadCase& c, std::ostream* os) {
     *os << c.what;
@@ -84,6 +97,8 @@ TEST_P(ListSongDownloadTest, TheAnswerIsStoredOnlyWhenWholeAndTheListFollowsTheL
     EXPECT_EQ(RunLoader(list, CatalogueUrl()), 1);
     EXPECT_EQ(Stored("ListSong.json"), GetParam().stored ? GetParam().reply.body : previous);
     EXPECT_EQ(KeysOf(list.songs), GetParam().songs);
+    EXPECT_EQ(list.m_refused, GetParam().refused ? ListSong::kRefusedNotice : "");
+    EXPECT_EQ(Temporaries(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ListSongDownloadTest,
@@ -107,7 +122,59 @@ INSTANTIATE_TEST_SUITE_P(Answers, ListSongDownloadTest,
                                                "an answer that is not JSON does not replace a good copy",
                                                TestHttpServer::Ok("<html>portal</html>"),
                                                false,
-                                               {"previous"}}));
+                                               {"previous"},
+                                               true},
+                                           DownloadCase{"JSON that is no catalogue is refused too",
+                                                        TestHttpServer::Ok(R"({"m_Data": {"key": "a"}})"),
+                                                        false,
+                                                        {"previous"},
+                                                        true}));
+
+// The cap guards the disk: the answer goes to a file and is read from there, so a catalogue past the old
+// 32 MiB cap (40,000 songs written indented take 39 MiB) is taken, and only one past the cap is refused, with
+// the player told. Here one song stands for them, with the indentation's whitespace.
+TEST_F(ListSongTest, ACatalogueLargerThanMemoryShouldHoldIsTakenAndOnePastTheCapIsRefusedAloud) {
+    const std::string previous = Catalogue({"previous"});
+    Storage::Write(previous, "ListSong.json");
+    std::string large = Catalogue({"large"});
+    large.insert(large.size() - 1, std::string(std::size_t{34} << 20, ' '));
+    server.Route("/SongData/ListSong.json", TestHttpServer::Ok(large));
+    ListSong list(BuiltIn());
+    EXPECT_EQ(RunLoader(list, CatalogueUrl()), 1);
+    EXPECT_EQ(KeysOf(list.songs), Keys{"large"});
+    EXPECT_EQ(list.m_refused, "");
+    EXPECT_EQ(std::filesystem::file_size(Storage::GetPathFile("ListSong.json")), large.size());
+
+    // Past the cap the transfer stops at the header's length; nothing of it is kept.
+    Storage::Write(previous, "ListSong.json");
+    large.resize(ListSong::kMaxCatalogueBytes + 1, ' ');
+    server.Route("/SongData/ListSong.json", TestHttpServer::CutOff(large, 64));
+    ListSong refused(BuiltIn());
+    EXPECT_EQ(RunLoader(refused, CatalogueUrl()), 1);
+    EXPECT_EQ(KeysOf(refused.songs), Keys{"previous"});
+    EXPECT_EQ(refused.m_refused, ListSong::kRefusedNotice);
+    EXPECT_TRUE(Logged("larger than"));
+    EXPECT_EQ(Stored("ListSong.json"), previous);
+    EXPECT_EQ(Temporaries(), 0);
+}
+
+// The file is read as a stream, with the same result as the text: every encoding the text reader knows.
+TEST_F(ListSongTest, AFileReadsAsItsTextDoes) {
+    const std::string text = Catalogue({"a", "b"});
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : text) utf16 += std::string{c, '\0'};
+    const std::string cases[] = {
+        text, "\xEF\xBB\xBF" + text, utf16,
+        R"({"other": [1, {"m_Data": 2}], "m_Data": [{"key": "a", "sound": "s", "asset": "a", "versionJson": 1, "versionSound": 1}, 7]})"};
+    for (const std::string& content : cases) {
+        Storage::Write(content, "copy.json");
+        const auto fromText = ListSong::Read(content);
+        const auto fromFile = ListSong::ReadFile(Storage::GetPathFile("copy.json"));
+        ASSERT_TRUE(fromText && fromFile) << content;
+        EXPECT_EQ(KeysOf(*fromFile), KeysOf(*fromText)) << content;
+        EXPECT_FALSE(fromFile->empty()) << content;
+    }
+}
 
 TEST_F(ListSongTest, ACatalogueSlowerThanFiveSecondsFallsBackToTheLocalCopy) {
     Storage::Write(Catalogue({"previous"}), "ListSong.json");
@@ -520,6 +587,59 @@ TEST_F(ListSongIconTest, TheCatalogueStartsOneIconPerFrameAndHearsFromEverySong)
     EXPECT_EQ(pictures, 3);
     for (const Song& song : list.songs)
         EXPECT_EQ(static_cast<bool>(song.Icon()), !song.icon.empty()) << song.key;
+}
+
+// More icons than the held pictures have room for, none of them wanted by a song list: the walk still hears
+// from every song, a few loadings at a time, decodes while there is room and only fetches the files of the
+// others; an icon the list then wants is decoded on its walk, and a walk whose list has gone stops.
+TEST_F(ListSongIconTest, AWalkOverMoreIconsThanFitDecodesOnlyWhileThereIsRoomOrTheIconIsWanted) {
+    IconCache::Reset();
+    const int room = static_cast<int>(IconCache::kHeldBytes / IconCache::kIconBytes);
+    const int count = room + 8;
+    server.Route("/i.png", TestHttpServer::Ok(Png(256, 256, {9, 9, 9, 255})));
+    std::vector<Song> songs;
+    for (int i = 0; i < count; ++i) songs.push_back(WithIcon("s" + std::to_string(i), server.Url("/i.png")));
+    ListSong list(songs);
+    int calls = 0, pictures = 0;
+    const auto walk = [&] {
+        calls = pictures = 0;
+        list.StartDownLoadIcon(*runner, [&](const Sprite& icon) {
+            ++calls;
+            pictures += icon ? 1 : 0;
+        });
+        int mostAtOnce = 0;
+        EXPECT_TRUE(StepUntil([&] {
+            mostAtOnce = std::max(mostAtOnce, IconCache::LoadsInFlight());
+            return calls == count;
+        }));
+        Step(3);
+        // However fast the frames come, only a few loadings are on their way at once.
+        EXPECT_LE(mostAtOnce, IconCache::kWalkLoads + 1);
+    };
+    walk();
+    EXPECT_EQ(calls, count);
+    // A loading starts a frame after the walk reaches its song, so the count of those on their way may lag
+    // by one.
+    EXPECT_GE(pictures, room - 1);
+    EXPECT_LE(pictures, room + 1);
+    EXPECT_LE(IconCache::HeldBytes(), IconCache::kHeldBytes);
+    EXPECT_FALSE(list.songs.back().Icon());
+    for (const Song& song : list.songs) EXPECT_TRUE(IsStored(song.IconFileName())) << song.key;
+
+    IconCache::SetWanted({list.songs.back().IconFileName()});
+    walk();
+    EXPECT_TRUE(list.songs.back().Icon()) << "wanted, so decoded, and an older one made room";
+    EXPECT_LE(IconCache::HeldBytes(), IconCache::kHeldBytes);
+
+    auto gone = std::make_unique<ListSong>(songs);
+    calls = 0;
+    gone->StartDownLoadIcon(*runner, [&](const Sprite&) { ++calls; });
+    Step(3);
+    const int before = calls;
+    gone.reset();
+    Step(count);
+    EXPECT_LE(calls, before + 2) << "only loadings already started may still report";
+    IconCache::Reset();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -28,11 +29,33 @@ class AnalysisPathTest : public EditorFixture {
         timeline->OnClickLoadButtn();
         timeline->FileSelected(song);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (loader->notes.empty() && std::chrono::steady_clock::now() < deadline) {
+        while (loader->Notes().empty() && std::chrono::steady_clock::now() < deadline) {
             Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return loader->CollectNotes();
+    }
+
+    static std::string Song(const char* name) {
+        return std::string(BF_TEST_BINARY_DIR) + "/test-audio/rhythm/" + name + ".mp3";
+    }
+    // The batch form's chart of the song; empty when it failed.
+    std::vector<Note> Batch(const std::string& song, const std::string& chart, const char* density) {
+        const std::string editor = std::string(BF_TEST_BINARY_DIR) + "/app/beatfall-editor/beatfall-editor";
+        const std::string command =
+            editor + " --analyze " + song + " --out " + chart + " --density " + density + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+        return JsonHelper::ToArray<Note>(*Files::ReadText(chart));
+    }
+    static void ExpectSame(const std::vector<Note>& a, const std::vector<Note>& b) {
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].timestamp, b[i].timestamp) << i;
+            EXPECT_EQ(a[i].length, b[i].length) << i;
+            EXPECT_EQ(a[i].strength, b[i].strength) << i;
+            EXPECT_EQ(a[i].type, b[i].type) << i;
+        }
     }
 
     std::unique_ptr<AnalyzerOnsets> real;
@@ -42,23 +65,44 @@ TEST_F(AnalysisPathTest, TheBatchChartIsTheEditorsChart) {
     // 105 BPM at 44.1 kHz (resampled for playback) and 90 BPM at 48 kHz.
     for (const char* name : {"rhythm-105", "rhythm-090"}) {
         SCOPED_TRACE(name);
-        const std::string song = std::string(BF_TEST_BINARY_DIR) + "/test-audio/rhythm/" + name + ".mp3";
-        const std::string chart = (dir / (std::string(name) + ".json")).string();
-        const std::string editor = std::string(BF_TEST_BINARY_DIR) + "/app/beatfall-editor/beatfall-editor";
-        const int status =
-            std::system((editor + " --analyze " + song + " --out " + chart + " 2>/dev/null").c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        const std::vector<Note> batch = JsonHelper::ToArray<Note>(*Files::ReadText(chart));
-
-        const std::vector<Note> generated = Generated(song);
+        const std::vector<Note> batch = Batch(Song(name), (dir / "all.json").string(), "all");
         ASSERT_GT(batch.size(), 50u);
-        ASSERT_EQ(generated.size(), batch.size());
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            EXPECT_EQ(generated[i].timestamp, batch[i].timestamp) << i;
-            EXPECT_EQ(generated[i].length, batch[i].length) << i;
-            EXPECT_EQ(generated[i].strength, batch[i].strength) << i;
-            EXPECT_EQ(generated[i].type, TypeNote::N) << i;
-        }
+        loader->density = ChartDensity::All;
+        ExpectSame(Generated(Song(name)), batch);
+
+        // Thinned in the editor after the generation, as the panel's Regenerate does, and by the batch form.
+        const std::vector<Note> hard = Batch(Song(name), (dir / "hard.json").string(), "hard");
+        ASSERT_GT(hard.size(), 20u);
+        ASSERT_LT(hard.size(), batch.size());
+        EXPECT_EQ(loader->CountAt(ChartDensity::Hard), hard.size());
+        loader->density = ChartDensity::Hard;
+        loader->Regenerate();
+        ExpectSame(loader->CollectNotes(), hard);
+        loader->Undo();
+        EXPECT_EQ(loader->Notes().size(), batch.size());
+    }
+}
+
+TEST_F(AnalysisPathTest, DensityChartsPlayToTheEndInTheGame) {
+    for (const char* density : {"hard", "normal"}) {
+        SCOPED_TRACE(density);
+        const std::string chart = (dir / (std::string(density) + ".json")).string();
+        const std::vector<Note> notes = Batch(Song("rhythm-160"), chart, density);
+        ASSERT_GT(notes.size(), 50u);
+        for (std::size_t i = 1; i < notes.size(); ++i)
+            EXPECT_GE(notes[i].timestamp - (notes[i - 1].timestamp + notes[i - 1].length),
+                      std::string(density) == "hard" ? 0.149f : 0.249f);
+        const std::string game = std::string(BF_TEST_BINARY_DIR) +
+                                 "/app/beatfall --headless --seed 3 --data-dir " + (dir / "data").string() +
+                                 " --skip-tutorial --autoplay P --test-audio " + Song("rhythm-160") +
+                                 " --test-chart " + chart + " --frames 40000 --size 270x480";
+        FILE* out = ::popen((game + " 2>/dev/null").c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        std::string text;
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+        EXPECT_EQ(WEXITSTATUS(::pclose(out)), 0);
+        EXPECT_NE(text.find("\"result\":\"finished\""), std::string::npos) << text;
     }
 }
 
@@ -72,7 +116,7 @@ TEST_F(AnalysisPathTest, AnUnreadableSongGeneratesNothingAndSaysWhy) {
     }
     Step();
     EXPECT_FALSE(real->Error().empty());
-    EXPECT_TRUE(loader->notes.empty());
+    EXPECT_TRUE(loader->Notes().empty());
 }
 
 }  // namespace

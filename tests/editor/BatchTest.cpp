@@ -90,7 +90,9 @@ TEST_F(BatchTest, BadInputFailsWithoutLeavingAnOutput) {
         EXPECT_EQ(Run(Editor() + " " + c.args), c.status) << c.args;
         EXPECT_FALSE(fs::exists(chart)) << c.args;
     }
-    EXPECT_TRUE(fs::is_empty(dir));
+    // A file-size limit is a write error, as a full disk is, not a silent death by SIGXFSZ (status 153).
+    EXPECT_EQ(Run("ulimit -f 0; " + Editor() + " --analyze " + Audio("clicks.mp3") + " --out " + chart), 1);
+    EXPECT_TRUE(fs::is_empty(dir)) << "nothing half-written, no temporary";
 }
 
 TEST_F(BatchTest, TheOutputIsNeverTheInputAndALinkIsWrittenThrough) {

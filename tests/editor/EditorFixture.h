@@ -96,6 +96,7 @@ class EditorFixture : public ::testing::Test {
         timeline = &timelineObject.AddComponent<Timeline>();
         timeline->m_browser = browser;
         timeline->m_noteLoader = loader;
+        loader->timeline = timeline;
         timelineObject.SetActive(true);
         dir = std::filesystem::temp_directory_path() / ("bf-editor-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);

@@ -88,16 +88,20 @@ TEST_F(TimelineTest, AFailedOpenChangesNothingButTheMessageWhichStaysUntilDismis
     std::ofstream(bad) << "{ not json";
     const std::string broken = std::string(BF_TEST_BINARY_DIR) + "/test-audio/garbage.mp3";
     const struct {
-        void (Timeline::*button)();
+        bool chartButton;  // else the main open button
         std::string path;
     } cases[] = {
-        {&Timeline::OnClickLoadJson, bad},
-        {&Timeline::OnClickLoadButtn, bad},
-        {&Timeline::OnClickLoadButtn, broken},
-        {&Timeline::OnClickLoadButtn, (dir / "missing.mp3").string()},
+        {true, bad},
+        {false, bad},
+        {false, broken},
+        {false, (dir / "missing.mp3").string()},
     };
     for (const auto& c : cases) {
-        (timeline->*c.button)();
+        if (c.chartButton) {
+            timeline->OnClickLoadJson();
+        } else {
+            timeline->OnClickLoadButtn();
+        }
         timeline->FileSelected(c.path);
         ASSERT_TRUE(WaitFor([&] { return !timeline->Status().empty(); }, [&] { Step(); })) << c.path;
         Step(600);  // ten seconds later the message still shows
@@ -207,11 +211,12 @@ TEST_F(TimelineTest, DraggingScrubsBackwardsAndStopsPlaybackButNotWhileAMarkerIs
     const Vec2 from = ScreenOf({camera->GetTransform().Position().x, 3, 0});
     ScriptedInput::Press(from);
     Step();
-    ScriptedInput::MoveTo(from + Vec2{200, 0});  // 200 pixels right: 2 s back at Max 100
+    const float pixelsPerSecond = camera->PixelsPerUnit() * Timeline::Speed;
+    ScriptedInput::MoveTo(from + Vec2{200, 0});  // the song follows the pointer, backwards
     Step();
     EXPECT_TRUE(Timeline::IsDrag());
     EXPECT_FALSE(timeline->Audio().IsPlaying());
-    EXPECT_NEAR(timeline->SliderValue(), 48, 0.05);
+    EXPECT_NEAR(timeline->SliderValue(), 50 - 200 / pixelsPerSecond, 0.02);  // one frame played first
     ScriptedInput::Release();
     Step();
     EXPECT_FALSE(Timeline::IsDrag());
@@ -233,7 +238,49 @@ TEST_F(TimelineTest, DraggingScrubsBackwardsAndStopsPlaybackButNotWhileAMarkerIs
     Step();
     EXPECT_TRUE(Timeline::IsEnable);
     timeline->OnDrag(drag);
-    EXPECT_NEAR(timeline->SliderValue(), before - 3, 1e-3);
+    EXPECT_NEAR(timeline->SliderValue(), before - 300 / pixelsPerSecond, 1e-3);
+
+    // A short song scrubs at the same speed as a long one.
+    Imported(10);
+    timeline->SetSliderValue(5);
+    timeline->OnDrag(drag);
+    EXPECT_NEAR(timeline->SliderValue(), 5 - 300 / pixelsPerSecond, 1e-3);
+}
+
+TEST_F(TimelineTest, ZoomGoesFromTheWholeSongToAQuarterSecondAndTheMarkersFollow) {
+    Imported(163);
+    loader->CreateNode(Chart({1, 1.5f}));
+    timeline->SetSliderValue(1.2f);
+    const float view = camera->ViewRect().w;
+    const auto zoomSteps = [&](float steps) {
+        ScriptedInput::KeyDown(Key::LeftCtrl);
+        Step();
+        ScriptedInput::Scroll(steps);
+        Step();
+        ScriptedInput::KeyUp(Key::LeftCtrl);
+        Step();
+    };
+    zoomSteps(1);
+    EXPECT_NEAR(Timeline::Speed, 5 * Timeline::kZoomStep, 1e-4);
+    for (int i = 0; i < 30; ++i) zoomSteps(1);
+    EXPECT_NEAR(view / Timeline::Speed, Timeline::kNarrowestView, 1e-4);
+    // The camera stays on the song time, and markers and handles take the new scale.
+    EXPECT_NEAR(camera->GetTransform().Position().x, Timeline::Speed * 1.2f, 1e-3);
+    ASSERT_NE(loader->MarkerOf(0), nullptr);
+    EXPECT_FLOAT_EQ(loader->MarkerOf(0)->GetTransform().Position().x, Timeline::Speed * 1);
+    loader->AddLength();
+    EXPECT_NEAR(loader->MarkerOf(0)->Handle().Width(), Timeline::Speed * loader->NoteAt(0).length, 1e-4);
+
+    ScriptedInput::Scroll(-3);  // without the modifier: no zoom
+    Step();
+    EXPECT_NEAR(view / Timeline::Speed, Timeline::kNarrowestView, 1e-4);
+    timeline->ZoomWholeSong();
+    Step();
+    EXPECT_NEAR(view / Timeline::Speed, 163, 1e-2);
+    EXPECT_NEAR(camera->ViewRect().x, 0, 1e-2);
+    EXPECT_FLOAT_EQ(loader->MarkerOf(1)->GetTransform().Position().x, Timeline::Speed * 1.5f);
+    timeline->ZoomOut();
+    EXPECT_NEAR(view / Timeline::Speed, 163, 1e-2);
 }
 
 TEST_F(TimelineTest, SavingWritesTheChartShowsTheResultForASecondAndReadsBackExactly) {

@@ -201,6 +201,23 @@ TEST(Profile, BalanceEventsFireAfterEveryWriteWithTheValueStored) {
     EXPECT_EQ(seenPoints.size(), 3u);
 }
 
+// Rewards and prices come from outside: the balance stays within 0..INT_MAX instead of wrapping around.
+TEST(Profile, CoinArithmeticNeverOverflows) {
+    test::TempDataDir dir;
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int balance, delta, expected;
+    };
+    for (const Case& c :
+         {Case{8, kMax, kMax}, Case{kMax, 1, kMax}, Case{kMax - 5, 5, kMax}, Case{30, 250, 280},
+          Case{250, -250, 0}, Case{100, -250, 0}, Case{0, std::numeric_limits<int>::min(), 0}}) {
+        SCOPED_TRACE(std::to_string(c.balance) + " + " + std::to_string(c.delta));
+        Profile::SetTotalPoint(c.balance);
+        Profile::AddTotalPoint(c.delta);
+        EXPECT_EQ(Profile::TotalPoint(), c.expected);
+    }
+}
+
 TEST(Profile, ValuesSurviveReopeningTheStore) {
     test::TempDataDir dir;
     Profile::SetTotalPoint(250);
@@ -217,6 +234,28 @@ TEST(Profile, ValuesSurviveReopeningTheStore) {
     EXPECT_FALSE(Profile::IsSound());
     EXPECT_EQ(Profile::GetStarMode("song", Mode::Medium), 3);
     EXPECT_TRUE(Profile::GetSongUnlocked("song", Mode::Hard));
+}
+
+TEST(Profile, EachAudioOutputKeepsItsOwnLatency) {
+    test::TempDataDir dir;
+    Profile::UseAudioOutput("Speakers");
+    Profile::SetLatency(0.04f);
+    // Headphones never calibrated: the latency in use stays until one is set for them.
+    EXPECT_FALSE(Profile::UseAudioOutput("Headphones"));
+    EXPECT_EQ(Profile::Latency(), 0.04f);
+    Profile::SetLatency(0.2f);
+    EXPECT_TRUE(Profile::UseAudioOutput("Speakers"));
+    EXPECT_EQ(Profile::Latency(), 0.04f);
+    Prefs::Close();  // remembered across runs, in the stored unit
+    EXPECT_TRUE(Profile::UseAudioOutput("Headphones"));
+    EXPECT_EQ(Profile::Latency(), 0.2f);
+    EXPECT_EQ(Prefs::GetFloat("LatencySetting"), 0.2f);
+    EXPECT_FALSE(Profile::UseAudioOutput("Headphones")) << "the same output changes nothing";
+    // A damaged remembered value falls back like the setting itself.
+    Prefs::SetFloat("LatencySetting@Speakers", 100);
+    Profile::UseAudioOutput("Speakers");
+    EXPECT_EQ(Profile::Latency(), 0.2f);
+    Profile::UseAudioOutput("null");
 }
 
 TEST(Profile, DeleteAllBringsBackTheDefaultsAndRefreshesTheBalances) {

@@ -7,6 +7,7 @@
 #include "menus/Sensitive.h"
 #include "menus/Setting.h"
 #include "menus/SongInformation.h"
+#include "screens/MatchPause.h"
 #include "tests/match/GameFixture.h"
 
 namespace bf::test {
@@ -83,6 +84,9 @@ TEST_F(BackKeyTest, TheTopmostPopUpClosesFirstAndAKeyDuringItsFadeInIsDropped) {
     Setting& setting = *UI::I().setting;
     Tap(hud->m_settingButton);
     SettleTweens();
+    // In a match the latency row gives way to a line saying where it is.
+    EXPECT_FALSE(setting.m_latencyObj->ActiveSelf());
+    EXPECT_TRUE(setting.m_latencyNote->ActiveSelf());
     Tap(setting.m_buttonSensitivity);
     SettleTweens();
     ASSERT_TRUE(UI::I().sensitive->IsShown());
@@ -98,6 +102,20 @@ TEST_F(BackKeyTest, TheTopmostPopUpClosesFirstAndAKeyDuringItsFadeInIsDropped) {
     SettleTweens();
     EXPECT_FALSE(game->IsInGame());
     EXPECT_TRUE(UI::I().listSongLoader->IsShown());
+}
+
+TEST_F(BackKeyTest, ThePausePanelBeforeTheFirstPressCoversThePromptUntilBackClosesIt) {
+    Start();
+    Load(Mode::Normal, EvenChart(3));
+    Tap(hud->m_pauseButton);
+    EXPECT_TRUE(hud->m_pause->IsOpen());
+    EXPECT_FALSE(hud->m_contentTouchToStart->ActiveInHierarchy()) << "no TAP TO PLAY under PAUSED";
+    PressBack();
+    EXPECT_FALSE(hud->m_pause->IsOpen());
+    EXPECT_TRUE(hud->m_contentTouchToStart->ActiveInHierarchy());
+    EXPECT_EQ(hud->TouchType(), TouchToStartType::FromBegining);
+    PressPrompt();
+    EXPECT_TRUE(game->IsRunning());
 }
 
 TEST_F(BackKeyTest, DuringPlayBackPausesThenResumesAndTheResultsIgnoreIt) {

@@ -73,6 +73,25 @@ TEST_F(DragMovementTest, GunFollowsTheDragScaledBySensitivityWithinItsLimits) {
     }
 }
 
+TEST_F(DragMovementTest, MovesThatArriveWithThePressCountInFull) {
+    // 100 pixels to the right in two moves, queued with the press, after it, or one frame apart: the
+    // window may deliver them in any of these ways, and the gun goes the same distance.
+    for (int split = 0; split < 3; ++split) {
+        SCOPED_TRACE(split);
+        movement->ResetAll();
+        Step();
+        ScriptedInput::Press({540, 960});
+        if (split == 1) Step();
+        ScriptedInput::MoveTo({590, 960});
+        if (split == 2) Step();
+        ScriptedInput::MoveTo({640, 960});
+        Step(4);
+        ScriptedInput::Release();
+        Step(3);
+        EXPECT_NEAR(GunX(), 100 / kPixelsPerUnit * Profile::Sensitive(), 1e-4f);
+    }
+}
+
 TEST_F(DragMovementTest, ReportsEveryFrameAndZeroWhenHeldStillOrLifted) {
     DragBy(0.5f);
     EXPECT_EQ(ups, (std::vector<bool>{false}));

@@ -2,6 +2,7 @@
 // and says, and how the panel opens and closes.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "catalogue/RemoteConfig.h"
@@ -72,6 +73,15 @@ TEST_F(IAPAdsTest, AFinishedVideoPaysTheRemoteAmountOneRealSecondLaterAndSaysSo)
     Time::SetTimeScale(1);
     Step(Frames(IAPAds::kCoinEffectSeconds));
     EXPECT_EQ(engine->ActiveScene().Find("CoinBurst"), nullptr) << "gone after two seconds";
+}
+
+TEST_F(IAPAdsTest, AHugeRewardFillsTheBalanceToTheTopInsteadOfWrappingAround) {
+    RemoteConfig::I().remoteData.iapViewAdsGetCoin = std::numeric_limits<int>::max();
+    Profile::SetTotalPoint(8);
+    Watch();
+    while (completedAt < 0 && Frame() < 1000) Step();
+    Step(Frames(IAPAds::kPayDelaySeconds) + 2);
+    EXPECT_EQ(Profile::TotalPoint(), std::numeric_limits<int>::max());
 }
 
 TEST_F(IAPAdsTest, AVideoThatIsSkippedFailsOrIsMissingPaysNothingAndSaysWhy) {

@@ -22,11 +22,12 @@ class PopupsTest : public GameFixture {
         GameFixture::TearDown();
     }
     // The returns to the menu on which the prompt came up, out of `returns`.
-    std::vector<int> PromptedOn(int returns, const std::function<void(RateUs&)>& answer) {
+    std::vector<int> PromptedOn(int returns, const std::function<void(RateUs&)>& answer,
+                                const std::vector<int>& lost = {}) {
         std::vector<int> prompted;
         RateUs& rate = RateUs::I();
         for (int i = 1; i <= returns; ++i) {
-            rate.ShowRateAfterFinish();
+            rate.ShowRateAfterFinish(std::ranges::find(lost, i) == lost.end());
             Step(20);
             if (!rate.IsShown()) continue;
             prompted.push_back(i);
@@ -49,6 +50,14 @@ TEST_F(PopupsTest, TheRatingPromptComesEverySecondReturnUntilAnswered) {
     ASSERT_EQ(Browser::Requests().size(), 1u);
     EXPECT_EQ(Browser::Requests()[0].url, Browser::StoreLink(Files::ApplicationIdentifier()));
     EXPECT_TRUE(PromptedOn(4, [](RateUs&) {}).empty()) << "never again once rated";
+}
+
+TEST_F(PopupsTest, ADuePromptWaitsForAClearedMatchAndTheCountGoesOn) {
+    Start();
+    // Returns 2 and 3 follow lost matches: the prompt due at 2 comes at 4, the next due one at 6.
+    EXPECT_EQ(PromptedOn(6, [this](RateUs& r) { Tap(r.m_laterButton); }, {2, 3}), (std::vector<int>{4, 6}));
+    EXPECT_EQ(PromptedOn(4, [this](RateUs& r) { Tap(r.m_laterButton); }, {2, 3, 4}), (std::vector<int>{}))
+        << "lost, lost, lost: nothing yet";
 }
 
 TEST_F(PopupsTest, DecliningEndsThePromptAlsoAfterARestart) {

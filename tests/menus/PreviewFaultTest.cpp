@@ -3,6 +3,7 @@
 // server does, the preview ends, nothing of a bad answer replaces the cached song or its recorded version,
 // and a cached song still previews and still loads for a match.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -100,6 +101,24 @@ TEST_P(PreviewFaultTest, ABadAnswerNeverReplacesTheCachedSong) {
         loader->Load(song);
         ASSERT_TRUE(StepFor([&] { return loaded; }));
     }
+}
+
+// A data folder that takes nothing (the storage folder is a file here, as a full disk would refuse it): the
+// preview still plays, from memory, and nothing is recorded as cached.
+TEST_F(PreviewFaultTest, APreviewTheDataFolderCannotTakePlaysFromMemory) {
+    server.Route("/neon.mp3", TestHttpServer::Ok(TestAudio("clicks.mp3"), "audio/mpeg"));
+    Song song{"Neon", "neon", "A"};
+    song.sound = server.Url("/neon.mp3");
+    song.versionSound = 1;
+    catalogue.songs = {song};
+    std::filesystem::create_directories(std::filesystem::path(Storage::Path()).parent_path());
+    { std::ofstream(Storage::Path()) << "not a folder"; }
+
+    Start();
+    ASSERT_TRUE(StepFor([&] { return !Item().IsLoading; }));
+    EXPECT_TRUE(Item().IsPlay);
+    EXPECT_NE(SoundMusic::I().m_audioSource.Clip(), nullptr);
+    EXPECT_EQ(Profile::GetAudioVersion("neon"), -1);
 }
 
 std::vector<PreviewCase> AllCases() {

@@ -28,15 +28,16 @@
 namespace bf::test {
 namespace {
 
-TEST(SettingFormat, LatencyHasOneDecimalAndSensitivityItsShortestForm) {
+TEST(SettingFormat, LatencyInSignedMillisecondsAndSensitivityWithTwoDecimals) {
     struct Case {
         float value;
         const char* latency;
         const char* sensitivity;
     };
     for (const Case& c :
-         {Case{0, "0.0", "0"}, Case{0.26f, "0.3", "0.26"}, Case{2, "2.0", "2"}, Case{1.6f, "1.6", "1.6"},
-          Case{1.234f, "1.2", "1.23"}, Case{-0.14f, "-0.1", "-0.14"}}) {
+         {Case{0, "0 ms", "0.00"}, Case{0.26f, "+260 ms", "0.26"}, Case{2, "+2000 ms", "2.00"},
+          Case{1.6f, "+1600 ms", "1.60"}, Case{0.035f, "+35 ms", "0.04"}, Case{-0.14f, "-140 ms", "-0.14"},
+          Case{-0.001f, "-1 ms", "0.00"}}) {
         EXPECT_EQ(Setting::FormatLatency(c.value), c.latency) << c.value;
         EXPECT_EQ(Sensitive::FormatValue(c.value), c.sensitivity) << c.value;
     }
@@ -74,18 +75,23 @@ class SettingTest : public MenusFixture {
 TEST_F(SettingTest, AFreshProfileShowsItsDefaultsAndEveryChangeIsStoredAtOnce) {
     EXPECT_TRUE(setting->m_sound->IsOn());
     EXPECT_FLOAT_EQ(setting->m_vibrationSlider->Value(), 10);
-    EXPECT_EQ(setting->m_valueLatencyText->GetText(), "0.0");
-    EXPECT_EQ(sensitive->m_sliderValueTMP->GetText(), "1.6");
+    EXPECT_EQ(setting->m_valueLatencyText->GetText(), "0 ms");
+    EXPECT_EQ(sensitive->m_sliderValueTMP->GetText(), "1.60");
     EXPECT_FALSE(setting->IsShown());
 
     setting->Show();
     Step(Frames(0.3f));
     ASSERT_TRUE(setting->IsShown());
     EXPECT_TRUE(setting->m_latencyObj->ActiveSelf());  // no match running
+    EXPECT_FALSE(setting->m_latencyNote->ActiveSelf());
 
-    setting->m_latencySlider->SetValue(0.26f);
-    EXPECT_FLOAT_EQ(Profile::Latency(), 0.26f);
-    EXPECT_EQ(setting->m_valueLatencyText->GetText(), "0.3");
+    // The slider moves the latency in 5 ms steps, stored in seconds.
+    setting->m_latencySlider->SetValue(0.2633f);
+    EXPECT_FLOAT_EQ(Profile::Latency(), 0.265f);
+    EXPECT_EQ(setting->m_valueLatencyText->GetText(), "+265 ms");
+    setting->m_latencySlider->SetValue(-0.0412f);
+    EXPECT_FLOAT_EQ(Profile::Latency(), -0.04f);
+    EXPECT_EQ(setting->m_valueLatencyText->GetText(), "-40 ms");
     setting->m_vibrationSlider->SetValue(0);
     EXPECT_FLOAT_EQ(Profile::Vibration(), 0);
 
@@ -122,7 +128,7 @@ TEST_F(SettingTest, TheDragTestMovesTheTargetByTheFactorAtOnceAndStopsAtTheEdge)
 
     sensitive->m_slider->SetValue(1.0f);
     EXPECT_FLOAT_EQ(Profile::Sensitive(), 1.0f);
-    EXPECT_EQ(sensitive->m_sliderValueTMP->GetText(), "1");
+    EXPECT_EQ(sensitive->m_sliderValueTMP->GetText(), "1.00");
     ScriptedInput::MoveTo({start.x + 90, start.y});
     Step(2);
     EXPECT_NEAR(target.AnchoredPosition().x - afterFirst, 40, 0.5f);

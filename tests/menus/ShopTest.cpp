@@ -172,6 +172,7 @@ TEST_F(ShopTest, TheLastLockedGunIsWonForExactlyThePriceAndSavedBeforeTheReveal)
     ASSERT_NE(reveal, nullptr);
     // One candidate: no wheel, the winner at once, its sound a second later.
     EXPECT_TRUE(reveal->IsResultShown());
+    EXPECT_EQ(reveal->m_title->GetText(), "YOU WON GUN 6");
     EXPECT_EQ(reveal->WheelSteps(), 0);
     EXPECT_EQ(reveal->Shown().name, shop->gunShopData.items[5].iconBorder.name);
     EXPECT_NE(LastSound(), "WheelWin");
@@ -200,11 +201,40 @@ TEST_F(ShopTest, ShortOfCoinsTheOfferOpensAndNothingIsTakenOrUnlocked) {
 
 TEST_F(ShopTest, WithNothingLockedTheRandomButtonsHideAndAnUnlockDoesNothing) {
     UnlockAllGunsBut(-1);
+    Profile::SetTotalPoint(price);
     Open(true);
     EXPECT_FALSE(shop->m_btnRandom->ActiveSelf());
     EXPECT_FALSE(shop->m_btnViewAds->ActiveSelf());
     shop->UnlockItem();
     EXPECT_EQ(shop->CurrentReveal(), nullptr);
+    // Checked before paying: nothing to win costs nothing.
+    shop->RandomUnlock();
+    EXPECT_EQ(Profile::TotalPoint(), price);
+    EXPECT_EQ(shop->CurrentReveal(), nullptr);
+}
+
+// Two presses 80 ms apart: the button takes one until the reveal of its result has closed.
+TEST_F(ShopTest, ADoubleTapOnRandomBuysOnce) {
+    Profile::SetTotalPoint(2 * price);
+    Open(true);
+    const std::size_t locked = shop->gunShopData.GetNotUnlockItems().size();
+    Press(shop->m_btnRandom);
+    Step(Frames(0.08f));
+    Press(shop->m_btnRandom);
+    shop->RandomUnlock();
+    EXPECT_EQ(Profile::TotalPoint(), price);
+    EXPECT_EQ(shop->gunShopData.GetNotUnlockItems().size(), locked - 1);
+
+    // Once the result was shown and closed, the next press buys again.
+    ItemRandom* reveal = shop->CurrentReveal();
+    ASSERT_NE(reveal, nullptr);
+    Step(Frames(4.0f));
+    Press(reveal->m_btnOk);
+    Step(Frames(0.5f));
+    ASSERT_EQ(shop->CurrentReveal(), nullptr);
+    Press(shop->m_btnRandom);
+    EXPECT_EQ(Profile::TotalPoint(), 0);
+    EXPECT_EQ(shop->gunShopData.GetNotUnlockItems().size(), locked - 2);
 }
 
 // The reveal on its own, with two pictures: it turns every 0.2 s until the 3 s mark, then stops on the
@@ -217,6 +247,7 @@ TEST_F(ItemRandomTest, TwoCandidatesAlternateUntilTheWinnerAtThreeSeconds) {
     int closed = 0;
     reveal.onClosed = [&closed] { ++closed; };
     const Sprite a = shop->tileShopData.items[1].icon, b = shop->tileShopData.items[2].icon;
+    reveal.m_resultName = "TILE 3";
     reveal.Show();
     reveal.Random({a, b}, b);
     EXPECT_FALSE(reveal.m_btnOk->ActiveSelf());
@@ -229,8 +260,13 @@ TEST_F(ItemRandomTest, TwoCandidatesAlternateUntilTheWinnerAtThreeSeconds) {
     ASSERT_GE(seen.size(), 14u);
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i % 2 == 0 ? a.name : b.name) << i;
     EXPECT_TRUE(reveal.IsTurning());
+    // Nothing claims a win, and nothing bursts, while the wheel still turns.
+    EXPECT_EQ(reveal.m_title->GetText(), "");
+    EXPECT_EQ(reveal.m_iconRandom->GetTransform().ChildCount(), 0);
     Step(Frames(0.2f));
     EXPECT_FALSE(reveal.IsTurning());
+    EXPECT_EQ(reveal.m_title->GetText(), "YOU WON TILE 3");
+    EXPECT_GT(reveal.m_iconRandom->GetTransform().ChildCount(), 0);
     EXPECT_EQ(reveal.WheelSteps(), 15);
     EXPECT_EQ(reveal.Shown().name, b.name);
     EXPECT_EQ(LastSound(), "WheelWin");

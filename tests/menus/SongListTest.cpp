@@ -3,17 +3,22 @@
 #include <fstream>
 #include <iterator>
 
+#include "catalogue/IconCache.h"
 #include "foundation/Storage.h"
 #include "menus/ItemData.h"
 #include "menus/ModeUI.h"
 #include "menus/RowUISong.h"
 #include "menus/SelectMode.h"
 #include "menus/SongScrollView.h"
+#include "platform/render/Bitmap.h"
+#include "platform/render/PngWriter.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "screens/ObjectRotation.h"
 #include "tests/match/GameFixture.h"
+#include "tests/support/TestHttpServer.h"
 
 namespace bf::test {
 namespace {
@@ -224,6 +229,61 @@ TEST_F(SongListTest, TheFreeBadgeMarksFreeSongsInTheFirstFourRowsOnly) {
         const Color tint = row.m_btnPlay->GetComponent<Image>()->GetColor();
         EXPECT_EQ(tint == row.m_freeColor, c.tinted) << "row " << c.row;
     }
+}
+
+// Icons come and go with the rows on screen: wherever the list is, the rows shown get their own icons, no row
+// ever shows another song's, and what is held stays within its budget.
+TEST_F(SongListTest, RowsShowTheirOwnIconsWhereverTheListIsAndTheHeldOnesStayWithinBudget) {
+    IconCache::Reset();
+    TestHttpServer server;
+    std::string icon;
+    {
+        const std::string path = ::testing::TempDir() + "bf-row-icon.png";
+        ASSERT_TRUE(PngWriter::Save(Bitmap(256, 256, {1, 2, 3, 255}), path));
+        std::ifstream in(path, std::ios::binary);
+        icon.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    constexpr int kSongs = 120;
+    for (int i = 0; i < kSongs; ++i) {
+        const std::string key = "s" + std::to_string(i);
+        server.Route("/" + key + ".png", TestHttpServer::Ok(icon));
+        // No audio address: the preview fails at once and asks nothing of the network.
+        Song song{"Song " + key, key, "A"};
+        song.icon = server.Url("/" + key + ".png");
+        catalogue.songs.push_back(song);
+    }
+    Start();
+    const auto placeholder = Row(0).m_icon->GetSprite().texture;
+    const auto shownRight = [&] {
+        bool all = true;
+        const auto [first, end] = View().List().ShownItems();
+        for (int i = first; i < end; ++i) {
+            const RowUISong* row = View().RowFor(i);
+            if (!row) continue;
+            const auto& shown = row->m_icon->GetSprite().texture;
+            const auto& own = View().Item(i)->Song.Icon().texture;
+            EXPECT_TRUE(shown == placeholder || shown == own) << "row of item " << i << " shows another icon";
+            all = all && own && shown == own;
+        }
+        EXPECT_LE(IconCache::HeldBytes(), IconCache::kHeldBytes);
+        return all;
+    };
+    const auto settle = [&] {
+        return TestHttpServer::PollUntil([&] {
+            Step();
+            return shownRight();
+        });
+    };
+    ASSERT_TRUE(settle()) << "the first rows";
+    for (const int target : {kSongs - 1, kSongs / 2, 0}) {
+        View().JumpTo(target, Alignment::Middle);
+        ASSERT_TRUE(settle()) << "around item " << target;
+    }
+    int holding = 0;
+    for (const Song& song : catalogue.songs) holding += song.Icon() ? 1 : 0;
+    EXPECT_LE(holding, static_cast<int>(IconCache::kHeldBytes / IconCache::kIconBytes))
+        << "those dropped let their pictures go";
+    IconCache::Reset();
 }
 
 }  // namespace

@@ -60,7 +60,10 @@ void AddGroove(CorpusSong& s, Noise& noise, int index) {
     s.programs[kBassChannel] = Program(Family::Bass, noise);
     s.programs[kLeadChannel] = Program(s.lead, noise);
     s.programs[kCompChannel] = Program(comp, noise);
-    s.programs[kPadChannel] = Program(Family::SynthPad, noise);
+    // The background pad is left out of the reference, so it must be one whose notes swell in slowly (warm,
+    // choir, halo, sweep), not one that strikes like a bell.
+    constexpr std::array<int, 4> kSlowPads = {89, 91, 94, 95};
+    s.programs[kPadChannel] = kSlowPads[static_cast<std::size_t>(Between(noise, 0, 3))];
     const int root = 40 + Between(noise, 0, 7);
     const std::array<int, 4> progression = {0, 8, 3, 10};  // i, VI, III, VII
     const std::array<const char*, 4> kicks = {"x.......x.......", "x.....x...x.....", "x...x...x...x...",
@@ -331,7 +334,21 @@ std::vector<std::uint8_t> WriteMidi(const CorpusSong& song) {
                           {static_cast<std::uint8_t>(0xc0 | ch),
                            static_cast<std::uint8_t>(song.programs[static_cast<std::size_t>(ch)])}});
     }
-    for (const MidiNote& n : song.notes) {
+    // A note-off ends whichever note of that key sounds, so a legato note runs only up to the next start of
+    // its own key; otherwise its late release would silence the repeat.
+    std::vector<MidiNote> notes = song.notes;
+    std::stable_sort(notes.begin(), notes.end(), [](const MidiNote& a, const MidiNote& b) {
+        return a.channel != b.channel ? a.channel < b.channel
+               : a.key != b.key       ? a.key < b.key
+                                      : a.beat < b.beat;
+    });
+    for (std::size_t i = 0; i + 1 < notes.size(); ++i) {
+        const MidiNote& next = notes[i + 1];
+        MidiNote& n = notes[i];
+        if (next.channel == n.channel && next.key == n.key && n.beat + n.length > next.beat)
+            n.length = std::max(1.0 / kTicks, next.beat - n.beat);
+    }
+    for (const MidiNote& n : notes) {
         const auto ch = static_cast<std::uint8_t>(n.channel);
         const auto key = static_cast<std::uint8_t>(std::clamp(n.key, 0, 127));
         const auto velocity = static_cast<std::uint8_t>(std::clamp(n.velocity, 1, 127));

@@ -6,11 +6,18 @@
 #include "tests/support/RawHttpClient.h"
 #include "tests/support/TestHttpServer.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +32,55 @@ void WriteFile(const fs::path& path, const std::string& content) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
 }
+
+// A TCP connection to the server from a loopback address of our choosing: the whole of 127/8 reaches the
+// server, so each address is a client of its own.
+class Client {
+  public:
+    Client(const std::string& from, int port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        m_ok = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+               ::connect(m_fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+    }
+    ~Client() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    bool Ok() const { return m_ok; }
+    bool Send(const std::string& text) { return ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) > 0; }
+    // What arrives until the server closes the connection or `seconds` pass; `closed` tells which.
+    std::string Read(double seconds, bool* closed = nullptr) {
+        std::string out;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        if (closed) *closed = false;
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd fd{m_fd, POLLIN, 0};
+            if (::poll(&fd, 1, 20) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                if (closed) *closed = true;
+                break;
+            }
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+
+  private:
+    int m_fd;
+    bool m_ok = false;
+};
+
+constexpr const char* kPartialHead = "GET /SongData/ListSong.json HTTP/1.1\r\nHost: 127.0.0.1\r\n";
 
 class ContentServerTest : public ::testing::Test {
   protected:
@@ -151,6 +207,64 @@ TEST_F(ContentServerTest, StartFailsCleanlyAndRestartsOnAGivenPort) {
     ASSERT_TRUE(m_server.Start(m_content.string(), port));
     EXPECT_EQ(m_server.Port(), port);
     EXPECT_EQ(Fetch("/SongData/ListSong.json").Error(), "");
+}
+
+// 300 clients hold requests they never finish, 15 from each of 20 addresses, and 40 more from the normal
+// client's own address: a normal request is still answered at once.
+TEST_F(ContentServerTest, ANormalRequestIsAnsweredWhileThreeHundredSlowClientsAreConnected) {
+    std::vector<std::unique_ptr<Client>> slow;
+    for (int i = 0; i < 340; ++i) {
+        const std::string from = i < 300 ? "127.0.0." + std::to_string(2 + i / 15) : "127.0.0.1";
+        slow.push_back(std::make_unique<Client>(from, m_server.Port()));
+        ASSERT_TRUE(slow.back()->Ok()) << i;
+        ASSERT_TRUE(slow.back()->Send(kPartialHead));
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const auto answer = RawHttpClient::Request(m_server.Port(), "GET", "/SongData/ListSong.json");
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, R"({"m_Data":[]})");
+    EXPECT_LT(took.count(), 2.0);
+    // The slow ones trickle on (a header line every so often) and the server still answers.
+    for (auto& client : slow) client->Send("X-Slow: 1\r\n");
+    EXPECT_EQ(Fetch("/SongData/ListSong.json").Error(), "");
+}
+
+TEST_F(ContentServerTest, SlowAndGreedyClientsAreCutOff) {
+    m_server.Stop();
+    ContentServer::Limits limits;
+    limits.headSeconds = 0.6;
+    limits.idleSeconds = 0.3;
+    limits.perClient = 2;
+    m_server.SetLimits(limits);
+    ASSERT_TRUE(m_server.Start(m_content.string(), 0));
+    const int port = m_server.Port();
+
+    // One address holds two connections at most: a third, whole request pushes out the oldest unfinished
+    // one and is answered.
+    Client a("127.0.0.5", port), b("127.0.0.5", port);
+    ASSERT_TRUE(a.Send(kPartialHead) && b.Send(kPartialHead));
+    b.Read(0.05);  // both accepted before the third
+    Client c("127.0.0.5", port);
+    ASSERT_TRUE(c.Send(std::string(kPartialHead) + "\r\n"));
+    bool closed = false;
+    EXPECT_NE(c.Read(1.0, &closed).find(" 200 "), std::string::npos);
+    EXPECT_NE(a.Read(0.1, &closed).find(" 408 "), std::string::npos);
+    EXPECT_TRUE(closed) << "the oldest went";
+
+    // Silent, a connection is dropped after the idle time; a head trickled faster than that, at the deadline.
+    EXPECT_NE(b.Read(1.0, &closed).find(" 408 "), std::string::npos);
+    EXPECT_TRUE(closed);
+    Client trickle("127.0.0.6", port);
+    const auto started = std::chrono::steady_clock::now();
+    std::string answer;
+    for (int i = 0; i < 20 && answer.empty(); ++i) {
+        trickle.Send("X-Slow: 1\r\n");
+        answer = trickle.Read(0.15, &closed);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    EXPECT_NE(answer.find(" 408 "), std::string::npos) << answer;
+    EXPECT_LT(took.count(), 1.5);
 }
 
 }  // namespace

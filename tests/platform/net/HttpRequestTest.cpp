@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -237,6 +241,44 @@ TEST_F(HttpRequestTest, SizeCapRefusesLargerBodiesWithOrWithoutLength) {
             EXPECT_TRUE(request.Bytes().empty());
         }
     }
+}
+
+// A body into a file: there whole after a success, and after any failure not there at all (an earlier file
+// at the path goes too, as the transfer had begun replacing it).
+TEST_F(HttpRequestTest, ABodyIntoAFileIsThereOnlyAfterASuccess) {
+    const std::string path = ::testing::TempDir() + "bf-body-" + std::to_string(::getpid());
+    constexpr std::size_t cap = 1000;
+    struct Case {
+        const char* what;
+        Reply reply;
+        bool kept;
+    };
+    Reply chunkedOver = TestHttpServer::Ok(std::string(cap * 50, 'c'));
+    chunkedOver.chunked = true;
+    const Case cases[] = {
+        {"a success", TestHttpServer::Ok(std::string(cap, 'b')), true},
+        {"an error status", TestHttpServer::Status(404, "missing"), false},
+        {"over the cap by its length", TestHttpServer::Ok(std::string(cap + 1, 'b')), false},
+        {"over the cap while arriving", chunkedOver, false},
+        {"cut off", TestHttpServer::CutOff(std::string(cap, 'b'), 10), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path) << "earlier";
+        server.Route("/body", c.reply);
+        HttpRequest request = HttpRequest::GetToFile(server.Url("/body"), path, 5, cap);
+        ASSERT_TRUE(WaitDone(request));
+        EXPECT_TRUE(request.Bytes().empty());
+        EXPECT_EQ(request.Error().empty(), c.kept) << request.Error();
+        EXPECT_EQ(std::filesystem::exists(path), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(std::filesystem::file_size(path), cap);
+        }
+    }
+    std::filesystem::remove(path);
+    HttpRequest nowhere = HttpRequest::GetToFile(server.Url("/body"), "/nonexistent-folder/x", 5, cap);
+    ASSERT_TRUE(WaitDone(nowhere));
+    EXPECT_NE(nowhere.Error().find("Cannot write"), std::string::npos) << nowhere.Error();
 }
 
 TEST_F(HttpRequestTest, PostSendsBodyAndContentType) {

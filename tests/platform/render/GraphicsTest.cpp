@@ -3,11 +3,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/GraphicsBackend.h"
+#include "platform/render/PngWriter.h"
 #include "platform/render/Texture.h"
 
 namespace bf {
@@ -303,6 +307,168 @@ TEST(GraphicsPrescale, ASpriteWhoseSizeAnimatesIsStretchedNotCopiedEveryFrame) {
     EXPECT_EQ(frame(170), first + 1);
     EXPECT_EQ(frame(170), first + 1);
     EXPECT_EQ(graphics->ReadPixels().At(100, 100), (Rgba8{0, 200, 0, 255}));
+}
+
+// Tinted and additive 1:1 copies (of textures, of stretched copies, of texts) are blended by the backend's
+// own loops on an off-screen target: over a noisy picture, with every alpha, partly off the screen and
+// inside a clip, they must give exactly SDL's pixels.
+TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
+    const auto noise = [](int w, int h, unsigned seed, bool opaque) {
+        Bitmap b(w, h);
+        for (auto& byte : b.Data()) {
+            seed = seed * 1103515245u + 12345u;
+            byte = static_cast<std::uint8_t>(seed >> 16);
+        }
+        for (std::size_t i = 3; i < b.Data().size(); i += 4) {
+            if (opaque) b.Data()[i] = 255;
+            if (i % 20 == 3) b.Data()[i] = 255;  // and some of each extreme among the rest
+            if (i % 20 == 7) b.Data()[i] = 0;
+        }
+        return Sprite::FromTexture(Texture::FromBitmap(std::move(b)));
+    };
+    const Sprite ground = noise(64, 48, 7, true), sprite = noise(30, 20, 99, false);
+    struct Case {
+        Rect dest;
+        SpriteDraw how;
+        bool clip;
+    };
+    const Case cases[] = {
+        {{5, 6, 30, 20}, {.tint = Color(1, 1, 1, 1), .additive = true}, false},
+        {{5, 6, 30, 20}, {.tint = Color(0.3f, 0.8f, 1, 0.6f), .additive = true}, false},
+        {{5.7f, 6.2f, 30, 20}, {.tint = Color(0.5f, 0.25f, 0.9f, 0.7f)}, false},
+        {{5, 6, 30, 20}, {.tint = Color(1, 1, 1, 0.4f)}, false},
+        {{-11, 38, 30, 20}, {.tint = Color(0.2f, 1, 0.6f, 0.9f), .additive = true}, false},  // off two edges
+        {{50, -9, 30, 20}, {.tint = Color(1, 0.5f, 0.5f, 0.5f)}, false},
+        {{10, 10, 30, 20}, {.tint = Color(0.9f, 0.9f, 0.2f, 0.8f), .additive = true}, true},
+        {{10, 10, 30, 20}, {.tint = Color(0.6f, 0.9f, 0.2f, 0.3f)}, true},
+        // Stretched past the copy threshold: from the second frame on, the backend's copy at that size.
+        {{-20, -30, 150, 120}, {.tint = Color(0.7f, 0.4f, 1, 0.8f), .additive = true}, false},
+        {{-20, -30, 150, 120}, {.tint = Color(0.7f, 1, 0.4f, 0.5f)}, false},
+    };
+    for (const Case& c : cases) {
+        Bitmap pictures[2];
+        for (int own = 0; own < 2; ++own) {
+            auto g = Graphics::CreateOffscreen(64, 48);
+            ASSERT_NE(g, nullptr);
+            GraphicsBackend::SetOwnBlits(*g, own == 1);
+            for (int frame = 0; frame < 2; ++frame) {
+                g->BeginFrame(Color::Black());
+                g->DrawSprite(ground, {0, 0, 64, 48});
+                if (c.clip) g->PushClip({14, 12, 17, 9});
+                g->DrawSprite(sprite, c.dest, c.how);
+                g->DrawSprite(sprite, c.dest, c.how);  // twice: over its own first copy too
+                g->DrawText("Ag", {2, 2, 60, 40}, {.size = 30, .color = c.how.tint});
+                if (c.clip) g->PopClip();
+                if (frame == 0) g->EndFrame();
+            }
+            pictures[own] = g->ReadPixels();
+        }
+        EXPECT_TRUE(pictures[0].Data() == pictures[1].Data())
+            << "at " << c.dest.x << "," << c.dest.y << (c.how.additive ? " additive" : " blended")
+            << (c.clip ? " clipped" : "");
+    }
+}
+
+// A PNG of the given size: written by the game's own writer, so a real file of each kind.
+std::vector<std::uint8_t> PngOf(int width, int height, Rgba8 colour) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bf_budget_" + std::to_string(::getpid()) + ".png"))
+            .string();
+    EXPECT_TRUE(PngWriter::Save(Bitmap(width, height, colour), path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+TEST(TextureLoading, AnImageIsDecodedWithinItsPixelBudgetScaledDownOrRefused) {
+    // Only the header of an 8192 x 8192 PNG (a real one is some 260 KB and decodes to 256 MiB): refused
+    // before any decoding, which would otherwise fail on the missing data instead.
+    std::vector<std::uint8_t> header{
+        0x89, 'P',  'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,  // signature
+        0,    0,    0,   13,  'I',  'H',  'D',  'R',  0, 0, 0x20, 0, 0,
+        0,    0x20, 0,   8,   6,    0,    0,    0,    0, 0, 0,    0,  // depth, colour, methods, CRC
+        0,    0,    0,   0,   'I',  'E',  'N',  'D',  0, 0, 0,    0};
+    for (const std::size_t budget : {Texture::kMaxPixels, std::size_t{1} << 20}) {
+        std::string error;
+        EXPECT_EQ(Texture::FromImageWithin(header, budget, 256, &error), nullptr);
+        EXPECT_NE(error.find("8192x8192 is over the budget"), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_EQ(Texture::FromImage(header, &error), nullptr) << "every image has the general budget";
+
+    struct Case {
+        int width, height;
+        int wantWidth, wantHeight;  // 0: refused
+    };
+    const Case cases[] = {
+        {64, 64, 64, 64},       // small enough as it is
+        {1024, 512, 256, 128},  // whole steps down, aspect kept
+        {300, 40, 256, 34},     // less than a whole step
+        {1, 1000, 1, 256},      // a side never goes below one pixel
+        {2048, 2048, 0, 0},     // over the budget of a million pixels
+    };
+    const Rgba8 colour{200, 40, 90, 255};
+    for (const Case& c : cases) {
+        const auto texture = Texture::FromImageWithin(PngOf(c.width, c.height, colour), 1 << 20, 256, &error);
+        if (c.wantWidth == 0) {
+            EXPECT_EQ(texture, nullptr) << c.width << "x" << c.height;
+            continue;
+        }
+        ASSERT_NE(texture, nullptr) << c.width << "x" << c.height << ": " << error;
+        EXPECT_EQ(texture->Width(), c.wantWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(texture->Height(), c.wantHeight) << c.width << "x" << c.height;
+        const auto& px = texture->Pixels().Data();
+        EXPECT_EQ((Rgba8{px[0], px[1], px[2], px[3]}), colour) << "a flat picture stays flat";
+    }
+}
+
+// A software frame that draws what the last one drew is left on the target, and one that differs in a few
+// places is redrawn only there: every frame must still be exactly what drawing it whole gives. Moving 1:1,
+// stretched, rotated and clipped sprites, a text and a line, with still frames between.
+TEST(GraphicsReuse, FramesDrawnOnlyWhereTheyChangedAreThoseDrawnWhole) {
+    Bitmap noise(64, 48);
+    unsigned seed = 5;
+    for (auto& byte : noise.Data()) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(seed >> 16);
+    }
+    const Sprite ground = Sprite::FromTexture(Texture::FromBitmap(std::move(noise)));
+    const Sprite dot = SolidSprite(6, 6, {250, 120, 30, 160});
+    auto texture = Texture::FromBitmap(Bitmap(8, 8, {40, 200, 255, 255}));
+    const Sprite changing = Sprite::FromTexture(texture);
+    const auto draw = [&](Graphics& g, int f) {
+        g.BeginFrame(Color(0.1f, 0.1f, 0.2f));
+        g.DrawSprite(ground, {0, 0, 64, 48}, {.tint = Color(1, 1, 1, 0.5f)});
+        // Still, under the moving dot: a stretched and a turned copy.
+        g.DrawSprite(ground, {0.3f, 25.6f, 31, 15}, {.tint = Color(1, 1, 1, 0.7f)});
+        g.DrawSprite(ground, {4, 27, 12, 12}, {.tint = Color(1, 1, 1, 0.8f), .rotation = 20});
+        g.DrawSprite(dot, {static_cast<float>(3 + f / 2), 30, 6, 6}, {.additive = true});
+        g.DrawSprite(dot, {20, 5 + static_cast<float>(f / 3) * 0.5f, 17, 11});  // stretched
+        g.DrawSprite(dot, {40, 20, 8, 8}, {.rotation = f < 6 ? 0.0f : 30.0f});
+        g.DrawSprite(changing, {50, 36, 8, 8});
+        g.PushClip({30, 28, 14, 10});
+        g.DrawSprite(dot, {static_cast<float>(26 + f / 2 * 2), 30, 6, 6});
+        g.PopClip();
+        g.DrawText(f < 8 ? "12" : "13", {0, 0, 30, 16}, {.size = 12});
+        g.DrawLine({0, 47}, {static_cast<float>(f < 4 ? 20 : 25), 40}, Color(1, 1, 0));
+    };
+    auto reused = Graphics::CreateOffscreen(64, 48);
+    auto whole = Graphics::CreateOffscreen(64, 48);
+    ASSERT_NE(reused, nullptr);
+    ASSERT_NE(whole, nullptr);
+    GraphicsBackend::SetReuseFrames(*whole, false);
+    for (int f = 0; f < 14; ++f) {
+        if (f == 10) texture->Update(Bitmap(8, 8, {255, 0, 90, 255}));  // same texture, new pixels
+        for (Graphics* g : {reused.get(), whole.get()}) {
+            draw(*g, f);
+            g->EndFrame();
+        }
+        EXPECT_TRUE(reused->ReadPixels().Data() == whole->ReadPixels().Data()) << "frame " << f;
+    }
+    EXPECT_GT(reused->Stats().framesUnchanged, 0u);
+    EXPECT_GT(reused->Stats().framesPartlyDrawn, 0u);
+    EXPECT_EQ(whole->Stats().framesUnchanged + whole->Stats().framesPartlyDrawn, 0u);
 }
 
 TEST(TextureLoading, RefusesWhatIsNotASaneImage) {

@@ -1,14 +1,19 @@
 #include "platform/services/RhythmAnalyzer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSongs.h"
 #include "platform/audio/Mp3Decoder.h"
 #include "platform/audio/Synth.h"
 #include "tools/test-audio/OnsetScore.h"
@@ -124,6 +129,53 @@ TEST(RhythmAnalyzer, WeakOnsetsCountOnlyOnTheGroovesOwnGrid) {
     EXPECT_NEAR(a.beatOffset, 0.25, 0.01);
 }
 
+// A slow piece: a bowed-sounding line (detuned voices beating against each other, notes swelling in over a
+// quarter second, each held into the next) over a held chord and a little hiss. Its notes come every one to
+// two and a half seconds; everything between them is the flux of sustained sound, not onsets.
+TEST(RhythmAnalyzer, ASoftPieceGivesItsFewNotesNotItsSwells) {
+    PcmData pcm = PcmData::Silence(24.0);
+    const Synth::Envelope held{0.8, 0.0, 1.0, 0.5};
+    for (const double hz : {130.81, 196.0, 311.13})
+        for (const double detune : {0.997, 1.0, 1.004})
+            Synth::AddTone(pcm, 0.0, 24.0, hz * detune, 0.03f, Synth::Wave::Triangle, held);
+    Synth::AddNoise(pcm, 0.0, 24.0, 0.004f, held, 99u);
+    const double gaps[] = {1.7, 2.3, 1.1, 2.5, 1.4, 1.9, 1.0, 2.2, 1.6, 2.4, 1.3};
+    const double notes[] = {523.25, 587.33, 622.25, 698.46, 783.99, 698.46,
+                            622.25, 587.33, 523.25, 466.16, 523.25};
+    std::vector<double> starts = {0.0};  // the chord's own start
+    double t = 0.8;
+    for (std::size_t i = 0; i < std::size(gaps); ++i) {
+        const Synth::Envelope swell{0.25, 0.0, 1.0, 0.15};
+        for (const double detune : {0.996, 1.0, 1.005})
+            Synth::AddTone(pcm, t, gaps[i] + 0.1, notes[i] * detune, 0.07f, Synth::Wave::Triangle, swell);
+        starts.push_back(t);
+        t += gaps[i];
+    }
+    const RhythmAnalysis a = RhythmAnalyzer::Analyze(*AudioClip::FromPcm("soft", pcm));
+    std::vector<double> found;
+    for (const Onset& o : a.onsets) found.push_back(o.timestamp);
+    const onset_score::Score score = onset_score::Match(starts, found, 0.1);
+    std::string list;
+    for (double f : found) list += " " + std::to_string(f);
+    EXPECT_GE(score.Precision(), 0.9) << found.size() << " onsets for " << starts.size() << " notes:" << list;
+    EXPECT_GE(score.Recall(), 0.7);
+    EXPECT_EQ(a.tempo, 0.0);  // irregular notes follow no beat
+}
+
+// A click track at 120 BPM that moves to 132 halfway has no one tempo to snap to; either half alone has.
+TEST(RhythmAnalyzer, TempoIsReportedOnlyWhenTheWholeSongKeepsIt) {
+    const auto track = [](double secondBpm) {
+        PcmData pcm = PcmData::Silence(24.0);
+        double t = 0.25;
+        for (; t < 12.0; t += 0.5) Synth::AddClick(pcm, t, 0.7f);
+        for (; t < 23.8; t += 60.0 / secondBpm) Synth::AddClick(pcm, t, 0.7f);
+        return RhythmAnalyzer::Analyze(*AudioClip::FromPcm("clicks", pcm));
+    };
+    EXPECT_NEAR(track(120.0).tempo, 120.0, 0.5);
+    EXPECT_EQ(track(132.0).tempo, 0.0);
+    EXPECT_EQ(track(132.0).beatOffset, 0.0);
+}
+
 // The worker may finish between two frames; the one poll then raises both events, in order, and the first
 // still sees only what was known at initialisation.
 TEST(RhythmAnalyzer, AnalysisFinishedBeforeThePollStillShowsTheInitialStateFirst) {
@@ -164,12 +216,66 @@ TEST(RhythmAnalyzer, ClipShorterThanTheInitialLengthIsInitialisedWhenDone) {
     EXPECT_EQ(analyzer.Onsets().size(), 4u);
 }
 
+// The file is decoded as the analysis reads it: a stream that turns out bad fails the whole analysis with
+// the reason, instead of giving the onsets of the part before the damage as if it were the song.
 TEST(RhythmAnalyzer, UnreadableFileFailsWithTheDecodersReason) {
-    const RhythmFileAnalysis r =
-        RhythmAnalyzer::AnalyzeFile(std::string(BF_TEST_BINARY_DIR) + "/test-audio/garbage.mp3");
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"garbage.mp3", "not an MP3"},
+        {"damaged.mp3", "damaged"},  // cut off and followed by junk
+        {"missing.mp3", "not found"},
+    };
+    for (const auto& c : cases) {
+        const RhythmFileAnalysis r =
+            RhythmAnalyzer::AnalyzeFile(std::string(BF_TEST_BINARY_DIR) + "/test-audio/" + c.file);
+        EXPECT_FALSE(r.Ok()) << c.file;
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        EXPECT_TRUE(r.analysis.onsets.empty()) << c.file;
+    }
+    // Cut cleanly after half its frames: every frame decodes, but the tag promised twice as many.
+    std::ifstream in(std::string(BF_TEST_BINARY_DIR) + "/test-audio/clicks-48k.mp3", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::size_t frames = 0, half = 0;
+    for (std::size_t at = 0, n; (n = bench::FrameBytes(bytes.data() + at, bytes.size() - at)) > 0; at += n)
+        ++frames;
+    for (std::size_t at = 0, i = 0; i < frames / 2; ++i)
+        half = at += bench::FrameBytes(bytes.data() + at, bytes.size() - at);
+    const std::string cut =
+        (std::filesystem::temp_directory_path() / ("bf-cut-" + std::to_string(::getpid()) + ".mp3")).string();
+    std::ofstream(cut, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(half));
+    const RhythmFileAnalysis r = RhythmAnalyzer::AnalyzeFile(cut);
+    std::filesystem::remove(cut);
     EXPECT_FALSE(r.Ok());
-    EXPECT_NE(r.error.find("not an MP3"), std::string::npos) << r.error;
-    EXPECT_TRUE(r.analysis.onsets.empty());
+    EXPECT_NE(r.error.find("truncated"), std::string::npos) << r.error;
+}
+
+// Without an Info tag the length comes from the frame headers; the clicks are found either way.
+TEST(RhythmAnalyzer, AFileWithoutItsInfoTagIsAnalysedWhole) {
+    const std::string tagged = std::string(BF_TEST_BINARY_DIR) + "/test-audio/clicks-48k.mp3";
+    std::ifstream in(tagged, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    const std::size_t first = bench::FrameBytes(bytes.data(), bytes.size());
+    ASSERT_GT(first, 0u);
+    const std::string untagged =
+        (std::filesystem::temp_directory_path() / ("bf-untagged-" + std::to_string(::getpid()) + ".mp3"))
+            .string();
+    std::ofstream(untagged, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data() + first),
+               static_cast<std::streamsize>(bytes.size() - first));
+    for (const std::string& path : {tagged, untagged}) {
+        const RhythmFileAnalysis r = RhythmAnalyzer::AnalyzeFile(path);
+        ASSERT_TRUE(r.Ok()) << r.error;
+        EXPECT_NEAR(r.analysis.seconds, 3.0, 0.06) << path;
+        std::vector<double> times;
+        for (const Onset& o : r.analysis.onsets) times.push_back(o.timestamp);
+        EXPECT_EQ(onset_score::Match({1.0, 1.5, 2.0}, times, 0.03).matched, 3u) << path;
+    }
+    std::filesystem::remove(untagged);
 }
 
 TEST(RhythmAnalyzer, NullClipCompletesEmpty) {

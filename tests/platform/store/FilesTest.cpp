@@ -52,16 +52,20 @@ TEST(Files, FailedWriteKeepsTheOldFileOrNothingAndCleansUp) {
 TEST(Files, StaleTemporariesOfOurOwnNamingAreSweptAndNothingElse) {
     test::TempDataDir dir;
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    const char* names[] = {".write-a1B2c3", ".write-fresh1", ".write-long1234", "song.mp3", ".write-"};
-    for (const char* name : names) Files::WriteBytes(dir / name, "x");
-    for (const char* name : {".write-a1B2c3", ".write-long1234", "song.mp3", ".write-"})
-        std::filesystem::last_write_time(dir / name, old);
+    const char* swept[] = {".write-a1B2c3", ".download-4242-7.mp3"};
+    const char* kept[] = {".write-long1234",   "song.mp3",          ".write-",
+                          ".download-.mp3",    ".download-1-x.mp3", ".download-12-3.json",
+                          "a.download-1-2.mp3"};
+    for (const char* name : swept) Files::WriteBytes(dir / name, "x");
+    for (const char* name : kept) Files::WriteBytes(dir / name, "x");
+    Files::WriteBytes(dir / ".write-fresh1", "x");
+    for (const char* name : swept) std::filesystem::last_write_time(dir / name, old);
+    for (const char* name : kept) std::filesystem::last_write_time(dir / name, old);
 
-    EXPECT_EQ(Files::SweepTemporaries(dir.Path(), 60), 1);
-    EXPECT_FALSE(Files::Exists(dir / ".write-a1B2c3"));
+    EXPECT_EQ(Files::SweepTemporaries(dir.Path(), 60), 2);
+    for (const char* name : swept) EXPECT_FALSE(Files::Exists(dir / name)) << name;
     EXPECT_TRUE(Files::Exists(dir / ".write-fresh1")) << "may be another process's write in flight";
-    for (const char* name : {".write-long1234", "song.mp3", ".write-"})
-        EXPECT_TRUE(Files::Exists(dir / name));
+    for (const char* name : kept) EXPECT_TRUE(Files::Exists(dir / name)) << name;
     EXPECT_EQ(Files::SweepTemporaries(dir / "missing"), 0);
 }
 

@@ -348,5 +348,51 @@ TEST(Prefs, EveryWriteThatReturnedSurvivesAKilledProcess) {
     EXPECT_EQ(Prefs::GetFloat("last"), 0.25f);
 }
 
+// A batch reaches the disk whole: a process killed while writing it, before its commit or inside it, leaves
+// none of it; one that closes it leaves all of it. Inside, reads see the new values at once.
+TEST(Prefs, ABatchIsStoredWholeOrNotAtAll) {
+    test::TempDataDir dir;
+    Prefs::SetInt("coins", 500);
+    Prefs::Close();
+    for (Prefs::WritePoint point : {Prefs::WritePoint::AtSet, Prefs::WritePoint::AtStatement}) {
+        SCOPED_TRACE(point == Prefs::WritePoint::AtSet ? "killed at the second write"
+                                                       : "killed in the commit");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            Prefs::SetWriteHook([point](std::string_view key, Prefs::WritePoint at) {
+                if (key == "item" && at == point) raise(SIGKILL);
+            });
+            {
+                Prefs::Batch outer;
+                Prefs::SetInt("coins", 250);
+                {
+                    Prefs::Batch inner;  // closing a nested batch stores nothing yet
+                }
+                Prefs::SetInt("item", 1);
+            }
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        Prefs::Close();
+        EXPECT_EQ(Prefs::GetInt("coins"), 500);
+        EXPECT_FALSE(Prefs::HasKey("item"));
+        Prefs::Close();
+    }
+
+    {
+        Prefs::Batch batch;
+        Prefs::SetInt("coins", 250);
+        EXPECT_EQ(Prefs::GetInt("coins"), 250);
+        EXPECT_EQ(Prefs::PendingWrites(), 0u) << "held back until the batch closes";
+        Prefs::SetInt("item", 1);
+    }
+    EXPECT_EQ(Prefs::PendingWrites(), 0u);
+    Prefs::Close();
+    EXPECT_EQ(Prefs::GetInt("coins"), 250);
+    EXPECT_EQ(Prefs::GetInt("item"), 1);
+}
+
 }  // namespace
 }  // namespace bf
