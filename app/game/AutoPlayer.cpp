@@ -145,10 +145,12 @@ void AutoPlayer::WatchMatch(Game& game) {
     // A pass lasts its song and the reward column after it; the margin covers a revive and the rewards.
     const ClipPtr& clip = game.Source() ? game.Source()->m_audioSource.Clip() : ClipPtr{};
     const double song = clip ? clip->Length() : 0.0;
-    BotSteps::On(BotSteps::kAutoplay,
-                 "play " + game.m_currentSong.key + " in " + std::string(ModeName(game.mode)) + " (pass " +
-                     std::to_string(game.Stats().endlessPasses + 1) + ")",
-                 song + 90);
+    // Named every frame: built in storage kept from frame to frame, so a steady frame does not allocate.
+    std::string& name = m_stepName;
+    name.clear();
+    name.append("play ").append(game.m_currentSong.key).append(" in ").append(ModeName(game.mode));
+    name.append(" (pass ").append(std::to_string(game.Stats().endlessPasses + 1)).append(")");
+    BotSteps::On(BotSteps::kAutoplay, name, song + 90);
 }
 
 bool AutoPlayer::HandleRatingPrompt() {

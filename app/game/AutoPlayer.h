@@ -74,6 +74,7 @@ class AutoPlayer : public Component {
     bool m_acceptedRevive = false;
     int m_lastPasses = -1;
     bool m_piloting = false;  // the pilot has begun its current visit of the menu
+    std::string m_stepName;   // WatchMatch's step, rebuilt in place
 };
 
 }  // namespace bf
