@@ -119,6 +119,10 @@ void GunMainGame::OnStart() {
 // ---- every frame
 
 void GunMainGame::OnUpdate() {
+    if (!m_coachingLine.empty()) {
+        m_coachingLeft -= Time::DeltaTime();
+        if (m_coachingLeft <= 0) HideCoaching();
+    }
     if (m_isRemind) {
         if (m_time > 0) {
             m_time -= Time::DeltaTime();
@@ -157,6 +161,7 @@ void GunMainGame::Show() {
 }
 
 void GunMainGame::Hide() {
+    HideCoaching();
     m_promptUnderPause = false;
     EnableTouchToStart(false, true);
     SetShown(m_content, false);
@@ -180,11 +185,25 @@ void GunMainGame::SetTimeLine(float songTime) {
 // ---- match controls
 
 void GunMainGame::ResetAll() {
+    HideCoaching();
     ResetSlider();
     ResetStar();
     m_isTouchToStart = false;
     HandleButton(false);
     SetUpEndlessModeUI(false);
+}
+
+void GunMainGame::ShowCoaching(const std::string& line, float seconds) {
+    m_coachingLine = line;
+    m_coachingLeft = seconds;
+    if (m_coachingText) m_coachingText->SetText(line);
+    if (m_coaching) m_coaching->SetActive(true);
+}
+
+void GunMainGame::HideCoaching() {
+    m_coachingLine.clear();
+    m_coachingLeft = 0;
+    if (m_coaching) m_coaching->SetActive(false);
 }
 
 void GunMainGame::ResetHealth(int health, int healthBG) {

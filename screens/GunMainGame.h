@@ -84,6 +84,8 @@ class GunMainGame : public UIBase, public MatchHud {
     Image* m_gunBorder = nullptr;
     GameObject* m_gunLine = nullptr;
     RectTransform* m_handIcon = nullptr;
+    GameObject* m_coaching = nullptr;  // optional: the band that holds the coaching line
+    Text* m_coachingText = nullptr;    // optional
 
     // ---- run-time state
     float m_timeAmt = 0.7f;  // seconds without a finger on the screen before the reminder
@@ -126,6 +128,7 @@ class GunMainGame : public UIBase, public MatchHud {
     void DisableLogo() override;
     void EnableGameOverSound() override;
     void SetUpButtonTutorial(bool isEnable) override;
+    void ShowCoaching(const std::string& line, float seconds) override;
     void EnableTouchToStart(bool isOn, bool isWithGunIcon);
     void SetSprite(const ShopGunItem* gun);
     // Every frame of a match: the background lines move down and wrap to the top.
@@ -158,6 +161,8 @@ class GunMainGame : public UIBase, public MatchHud {
     const std::string& LastScoreText() const;
     int MissTexts() const;
     float TimeLine() const { return m_timeLineValue; }
+    // The coaching line on screen, or "" when none is.
+    const std::string& CoachingLine() const { return m_coachingLine; }
 
   protected:
     void DeclareWiring(Wiring& wiring) const override;
@@ -170,7 +175,11 @@ class GunMainGame : public UIBase, public MatchHud {
     void Punch(Text* counter);
     void Unfreeze(bool resumeMusic);
 
+    void HideCoaching();
+
     float m_timeLineValue = 0;
+    std::string m_coachingLine;
+    float m_coachingLeft = 0;
     float m_minX = 0, m_maxY = 0;
     float m_speedUpWidth = 0, m_speedUpHeight = 0;
     float m_defaultY = 0;
