@@ -25,6 +25,7 @@
 #include "match/MatchReport.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Event.h"
+#include "platform/core/Interruption.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 
@@ -114,6 +115,7 @@ class Game : public Singleton<Game> {
         int maxCombo = 0;
         int coins = 0;               // reward points caught
         int endlessPasses = 0;       // times the song started over
+        int interruptions = 0;       // times the match stopped because the player's attention went away
         std::vector<MatchHit> hits;  // every catch, a held beat's at the start of its hold
     };
     Outcome GetOutcome() const { return m_outcome; }
@@ -198,6 +200,15 @@ class Game : public Singleton<Game> {
     void OnAdsGameOverFail();
     void OnTouchToRevive();
     void OnShowAdsForMoreMoney();
+
+    // ---- interruptions (Game.cpp)
+    // How far back the song starts again after an interruption.
+    static constexpr double kResumeRewind = 2.0;
+    // The match in play stops at once behind the pause panel.
+    void OnInterrupted(Interruption::Cause cause);
+    // The player resumes an interrupted match: the song goes back kResumeRewind seconds (still paused, the
+    // countdown runs first). Beats already judged stay judged; the others fall again from where they were.
+    void OnResumeAfterInterruption();
 
     // ---- feedback (Game.Feedback.cpp)
     void EnableEffectSpecial(Vec2 position, float time);
@@ -289,6 +300,7 @@ class Game : public Singleton<Game> {
     int m_combo = 0;
     Outcome m_outcome = Outcome::None;
     MatchStats m_stats;
+    double m_resumeFrom = -1;       // where an interrupted song starts again; negative when none is pending
     int m_passSerial = 0;           // advanced by every reset: endless restarts check it
     bool m_tutorialAgain = false;   // a tutorial run asked for after the tutorial was done
     bool m_tutorialFailed = false;  // hearts ran out in this tutorial run

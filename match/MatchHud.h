@@ -21,6 +21,8 @@ class MatchHud {
     static inline Event<> onTutorial;
     // The player left the pre-match screen before the first press: no match was played.
     static inline Event<> onBackBeforeStart;
+    // The countdown after an interruption is over: the match plays again.
+    static inline Event<> onResumed;
 
     virtual void Show() = 0;
     virtual void Hide() = 0;
@@ -50,6 +52,9 @@ class MatchHud {
     virtual void SetUpButtonTutorial(bool isEnable) = 0;
     // A short line that explains what the player sees, gone after `seconds` (or the next line).
     virtual void ShowCoaching(const std::string& line, float seconds) = 0;
+    // Freezes a match in play behind the pause panel, to be resumed through a countdown; false when nothing
+    // was in play (or it was paused already).
+    virtual bool PauseForInterruption() = 0;
 
   protected:
     ~MatchHud() = default;
