@@ -44,7 +44,7 @@ class GameEndToEnd : public test::ProgramFixture {
         const std::string command =
             std::string(BF_TEST_BINARY_DIR) + "/app/beatfall --headless --seed 3 --data-dir " +
             (dir / "data").string() + " --test-audio " + audio + " --test-chart " +
-            (dir / "chart.json").string() + " --frames 20000 --size 270x480 " + arguments + " 2>" + errors;
+            (dir / "chart.json").string() + " --frames 200000 --size 270x480 " + arguments + " 2>" + errors;
         return test::RunProgram(command);
     }
 
