@@ -64,6 +64,12 @@ GOALS = [
      "over_33ms", "<=", 0, "frames over 33 ms"),
     ("catalogue of 40,000 songs loaded while frames run", "bench_catalogue", r"BM_CatalogueLoad/40000/",
      "over_33ms", "<=", 0, "frames over 33 ms"),
+    ("song download resumed after a cut at 10 %", "bench_downloads", r"BM_ResumeAfterCut/10/", "resumed_vs_rest", "<=",
+     1.0, "x the bytes still missing (bytes on the resumed attempt / rest of the file)"),
+    ("  (same, cut at 50 %)", "bench_downloads", r"BM_ResumeAfterCut/50/", "resumed_vs_rest", "<=", 1.0,
+     "x the bytes still missing"),
+    ("  (same, cut at 90 %)", "bench_downloads", r"BM_ResumeAfterCut/90/", "resumed_vs_rest", "<=", 1.0,
+     "x the bytes still missing"),
 ]
 
 TESTS = {"<=": operator.le, ">=": operator.ge}
