@@ -92,10 +92,12 @@ std::string SongAudioUpdate::PartialName(const std::string& key, int versionSoun
     return std::string(kPartialPrefix) + key + "-" + std::to_string(versionSound) + ".mp3";
 }
 
-bool SongAudioUpdate::PlayableOffline(const Song& song, const std::string& bundledFile) {
-    if (!bundledFile.empty()) return true;
+bool SongAudioUpdate::PlayableOffline(const Song& song) {
+    if (!Song::IsValidKey(song.key)) return false;
     try {
-        return Song::IsValidKey(song.key) && Profile::GetAudioVersion(song.key) >= song.versionSound &&
+        if (!song.m_bundledFolder.empty() && Files::IsFile(song.m_bundledFolder + "/" + song.key + ".mp3"))
+            return true;
+        return Profile::GetAudioVersion(song.key) >= song.versionSound &&
                Storage::IsExistFile(song.key + ".mp3");
     } catch (const std::exception&) {
         return false;

@@ -43,7 +43,7 @@ class SongAudioUpdate {
     // kPartialPrefix + key + "-" + version + ".mp3": where the download of that version collects.
     static std::string PartialName(const std::string& key, int versionSound);
     // Playable without the network: cached at the catalogue's version, or installed with the game.
-    static bool PlayableOffline(const Song& song, const std::string& bundledFile);
+    static bool PlayableOffline(const Song& song);
 
     // `bundledFile` is the copy installed with the game ("" for none); `timeoutSeconds` bounds a download.
     SongAudioUpdate(const Song& song, std::string bundledFile, double timeoutSeconds);
