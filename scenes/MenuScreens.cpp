@@ -149,8 +149,8 @@ Template MenuScreens::SongRow() {
 
                 // Beside the stars: the song plays without the network (cached at its version, or built in).
                 RectTransform& offline = Pinned("Offline", texts, {0, 0.5f}, {270, -58}, {150, 36});
-                Panel(offline, kGreen.WithAlpha(0.85f)).SetRaycastTarget(false);
-                FitLabel(Fill("Label", offline), "OFFLINE", 24, true, kNight);
+                Panel(offline, kGreen).SetRaycastTarget(false);
+                FitLabel(Fill("Label", offline), "OFFLINE", 24, true, kGreen);
                 offline.GetGameObject().SetActive(false);
                 row.m_offlineMark = &offline.GetGameObject();
 
