@@ -3,6 +3,8 @@
 // menu.
 #include "match/Game.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "catalogue/NimbusAnalytic.h"
@@ -68,6 +70,9 @@ void Game::SubscribeMatchEvents() {
     s.push_back(MatchHud::onEnd.Subscribe([this] { OnEnd(); }));
     s.push_back(MatchHud::onTutorial.Subscribe([this] { OnTouchTutorial(); }));
     s.push_back(MatchHud::onBackBeforeStart.Subscribe([this] { OnLeaveBeforeStart(); }));
+    s.push_back(MatchHud::onTouchFromPause.Subscribe([this] { OnResumeAfterInterruption(); }));
+    s.push_back(MatchHud::onResumed.Subscribe([this] { m_resumeFrom = -1; }));
+    s.push_back(Interruption::onBegin.Subscribe([this](Interruption::Cause cause) { OnInterrupted(cause); }));
     s.push_back(MatchResults::onClaimPointAndBackToMenu.Subscribe([this] { OnClaimPointAndBackToMenu(); }));
     s.push_back(MatchResults::onContinue.Subscribe([this] { OnContinue(); }));
     s.push_back(MatchResults::onShowAdsForMoreMoney.Subscribe([this] { OnShowAdsForMoreMoney(); }));
@@ -170,7 +175,9 @@ void Game::ApplyModeSettings() {
             line = r.speedMovingLineStartEndlessMode;
             break;
         case Mode::Tutorial:
-            m_healthBasedOnMode = 0, speed = r.speedNormalMode, line = r.speedMovingLineNormalMode;
+            // Hearts to learn by; running out of them fails the run without ending it (see the scoring).
+            m_healthBasedOnMode = r.healthBasedOnNormalMode, speed = r.speedNormalMode,
+            line = r.speedMovingLineNormalMode;
             break;
         default:
             return;  // a value outside the enumeration keeps the previous settings
@@ -250,6 +257,7 @@ void Game::ResetAll() {
     m_combo = 0;
     m_outcome = Outcome::None;
     m_stats = {};
+    m_resumeFrom = -1;
 }
 
 void Game::OnTouchToStart() {
@@ -269,6 +277,7 @@ void Game::Run() {
 void Game::OnUpdate() {
     if (!IsRunning()) return;
     if (m_source) m_mapLoader->Running(*m_source);
+    if (IsTutorialRun()) CoachNewBeats();
     if (m_source) m_gun->Reload(*m_source);
     m_gunMainGame->SetTimeLine(static_cast<float>(SongTime()));
     if (m_state == MatchState::Ending) m_state = MatchState::PreReward;
@@ -330,6 +339,8 @@ void Game::ShowFinishAfterReward() {
         m_gunFinish->DisableSomeButtonForTutorial();
         Profile::SetTutorial(Profile::Tutorial() + 1);
         isTestingTutorial = false;
+        m_tutorialAgain = false;
+        if (m_tutorialFailed) m_gunFinish->OfferRetry();
     } else {
         onForceShowAd.Invoke();
     }
@@ -384,6 +395,28 @@ void Game::RestartEndlessPass() {
     if (m_source) m_source->PlayOneShot(m_clip, 0, false);
 }
 
+// ---- interruptions
+
+void Game::OnInterrupted(Interruption::Cause cause) {
+    if (m_state != MatchState::Running || IsTutorialRun()) return;
+    const AudioSource* music = m_source ? &m_source->m_audioSource : nullptr;
+    const bool playing = music && music->IsPlaying();
+    const double stoppedAt = SongTime();
+    if (!m_gunMainGame->PauseForInterruption()) return;
+    ++m_stats.interruptions;
+    // Interrupted again during the countdown: the song has not moved since the last stop.
+    if (m_resumeFrom < 0 && playing) m_resumeFrom = std::max(0.0, stoppedAt - kResumeRewind);
+    Log::Info("Match paused: " + std::string(Interruption::Name(cause)));
+}
+
+void Game::OnResumeAfterInterruption() {
+    if (m_resumeFrom < 0 || !m_source) return;
+    AudioSource& music = m_source->m_audioSource;
+    // Whole frames, so the song replays on the very samples it played before.
+    music.SetTimeFrames(static_cast<std::int64_t>(std::llround(m_resumeFrom * AudioClip::kSampleRate)));
+    m_beatClockFresh = true;  // the clock goes back with the song instead of carrying on
+}
+
 // ---- leaving a match early
 
 void Game::OnEnd() {
@@ -408,7 +441,13 @@ void Game::OnReplay() {
     Tween::DelayedCall(0.5f, [this] {
         SetBeatHolderActive(false);
         m_gunFinish->Hide();
-        StartGame();
+        if (mode == Mode::Tutorial) {
+            // A retry of the tutorial: its own prompt, and it still counts as the tutorial run.
+            m_tutorialAgain = true;
+            StartTutorial();
+        } else {
+            StartGame();
+        }
     }).SetLink(*this);
 }
 
@@ -432,6 +471,7 @@ void Game::OnLeaveBeforeStart() {
 }
 
 void Game::ReturnToMenu() {
+    m_tutorialAgain = false;
     m_gunMainGame->Hide();
     m_gunFinish->Hide();
     ResetAll();

@@ -353,7 +353,7 @@ Template ShopScreens::ItemRandomTemplate() {
                 RectTransform& content = Box("Content", screen, {540, 980}, {800, 900});
                 Panel(content, kPanelDark.WithAlpha(0.96f));
                 Panel(Fill("Rim", content), kGold).SetRaycastTarget(false);
-                LabelBox("Title", content, {400, 800}, {700, 110}, "YOU WON", 84, true, kGold);
+                Text& title = LabelBox("Title", content, {400, 800}, {760, 110}, "", 76, true, kGold);
                 Picture(CenterBox("Glow", content, {0, 40}, {560, 560}), GameArt::Spark(),
                         kGold.WithAlpha(0.35f));
                 RectTransform& holder = CenterBox("IconHolder", content, {0, 40}, {10, 10});
@@ -362,6 +362,7 @@ Template ShopScreens::ItemRandomTemplate() {
                 Button& ok = MakeButton("OkButton", content, {400, 120}, {420, 150}, "OK", kGreen, 68);
                 auto& reveal = go.AddComponent<ItemRandom>();
                 reveal.m_iconRandom = &icon;
+                reveal.m_title = &title;
                 reveal.m_content = &content.GetGameObject();
                 reveal.m_canvasGroup = &group;
                 reveal.m_blurBg = &blur;
@@ -405,6 +406,8 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
         MakeButton("SensitivityButton", content, {460, 400}, {760, 140}, "SENSITIVITY", kCyan, 56);
     Button& rate = MakeButton("RateButton", content, {250, 210}, {360, 130}, "RATE US", kGold, 50);
     Button& privacy = MakeButton("PrivacyButton", content, {670, 210}, {360, 130}, "PRIVACY", kSoft, 50);
+    Button& replayTutorial =
+        MakeButton("ReplayTutorialButton", content, {460, 75}, {780, 96}, "Replay tutorial", kGreen, 44);
 
     auto& setting = screen.GetGameObject().AddComponent<Setting>();
     setting.m_content = &content.GetGameObject();
@@ -424,6 +427,7 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
     setting.m_buttonPrivacy = &privacy;
     setting.m_buttonSensitivity = &sensitivity;
     setting.m_buttonCalibrate = &calibrate;
+    setting.m_buttonReplayTutorial = &replayTutorial;
     screen.GetGameObject().SetActive(true);
     return setting;
 }

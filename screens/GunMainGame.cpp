@@ -1,6 +1,8 @@
 #include "screens/GunMainGame.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "foundation/Profile.h"
@@ -119,6 +121,21 @@ void GunMainGame::OnStart() {
 // ---- every frame
 
 void GunMainGame::OnUpdate() {
+    if (!m_coachingLine.empty()) {
+        m_coachingLeft -= Time::DeltaTime();
+        if (m_coachingLeft <= 0) HideCoaching();
+    }
+    if (m_countdown > 0) {
+        // Real time: the match stays frozen until the count is over.
+        m_countdown -= Time::UnscaledDeltaTime();
+        if (m_countdown > 0) {
+            ShowCountdown();
+        } else {
+            StopCountdown();
+            if (m_pause->IsPaused()) Unfreeze(true);
+            onResumed.Invoke();
+        }
+    }
     if (m_isRemind) {
         if (m_time > 0) {
             m_time -= Time::DeltaTime();
@@ -157,7 +174,10 @@ void GunMainGame::Show() {
 }
 
 void GunMainGame::Hide() {
+    HideCoaching();
     m_promptUnderPause = false;
+    StopCountdown();
+    m_countdownOnResume = false;
     EnableTouchToStart(false, true);
     SetShown(m_content, false);
     m_pause->Close();
@@ -180,11 +200,27 @@ void GunMainGame::SetTimeLine(float songTime) {
 // ---- match controls
 
 void GunMainGame::ResetAll() {
+    HideCoaching();
+    StopCountdown();
+    m_countdownOnResume = false;
     ResetSlider();
     ResetStar();
     m_isTouchToStart = false;
     HandleButton(false);
     SetUpEndlessModeUI(false);
+}
+
+void GunMainGame::ShowCoaching(const std::string& line, float seconds) {
+    m_coachingLine = line;
+    m_coachingLeft = seconds;
+    if (m_coachingText) m_coachingText->SetText(line);
+    if (m_coaching) m_coaching->SetActive(true);
+}
+
+void GunMainGame::HideCoaching() {
+    m_coachingLine.clear();
+    m_coachingLeft = 0;
+    if (m_coaching) m_coaching->SetActive(false);
 }
 
 void GunMainGame::ResetHealth(int health, int healthBG) {
@@ -401,7 +437,11 @@ void GunMainGame::Touch() {
             break;
         case TouchToStartType::FromPause:
             onTouchFromPause.Invoke();
-            if (m_pause->IsPaused()) Unfreeze(true);
+            if (m_countdownOnResume && m_pause->IsPaused()) {
+                StartCountdown();
+            } else if (m_pause->IsPaused()) {
+                Unfreeze(true);
+            }
             break;
         case TouchToStartType::FromRemind:
             EnableTouchToStart(false, true);
@@ -432,12 +472,19 @@ void GunMainGame::RemindTouch(bool isPointerUp) {
     if (isPointerUp) m_time = m_timeAmt;
 }
 
+bool GunMainGame::InPlay() const {
+    return m_isTouchToStart &&
+           (m_touchType == TouchToStartType::None || m_touchType == TouchToStartType::FromRemind);
+}
+
 void GunMainGame::ShowPauseMenu() {
-    // In play: the first press was made and no prompt waits to start or resume anything. Before that there
-    // is nothing to freeze, and a waiting prompt keeps its meaning.
-    const bool inPlay = m_isTouchToStart && (m_touchType == TouchToStartType::None ||
-                                             m_touchType == TouchToStartType::FromRemind);
-    m_pause->Open(inPlay);
+    // Paused again mid-countdown: the match is still frozen and resumes through a fresh count.
+    if (m_countdown > 0) {
+        StopCountdown();
+        m_countdownOnResume = true;
+    }
+    // Before the first press there is nothing to freeze, and a waiting prompt keeps its meaning.
+    m_pause->Open(InPlay());
     // The panel's words would sit over the prompt's: it comes back when the panel closes.
     m_promptUnderPause = Shown(m_contentTouchToStart);
     if (m_promptUnderPause) SetShown(m_contentTouchToStart, false);
@@ -458,6 +505,31 @@ void GunMainGame::OnEnd() {
     m_pause->Close();
     if (m_pause->IsPaused()) Unfreeze(false);
     onEnd.Invoke();
+}
+
+bool GunMainGame::PauseForInterruption() {
+    if (m_countdown <= 0 && (!InPlay() || m_pause->IsPaused())) return false;
+    ShowPauseMenu();
+    m_countdownOnResume = true;
+    return m_pause->IsPaused();
+}
+
+void GunMainGame::StartCountdown() {
+    m_countdownOnResume = false;
+    m_countdown = kResumeCountdown;
+    ShowCountdown();
+}
+
+void GunMainGame::StopCountdown() {
+    m_countdown = 0;
+    if (m_countdownText) SetShown(m_countdownText, false);
+}
+
+void GunMainGame::ShowCountdown() {
+    if (!m_countdownText) return;
+    const int digit = std::max(1, static_cast<int>(std::ceil(m_countdown)));
+    SetShown(m_countdownText, true);
+    m_countdownText->SetText(std::to_string(digit));
 }
 
 bool GunMainGame::IsPaused() const {
