@@ -181,6 +181,8 @@ void to_json(Json& json, const Song& song) {
     json["versionSong"] = song.versionSong;
     json["versionJson"] = song.versionJson;
     json["versionSound"] = song.versionSound;
+    // Only when known, so catalogues without digests read back unchanged.
+    if (!song.sha256.empty()) json["sha256"] = song.sha256;
     json["asset"] = song.asset;
     json["youtube"] = song.youtube;
     json["facebook"] = song.facebook;
@@ -203,6 +205,7 @@ void from_json(const Json& json, Song& song) {
     JsonHelper::Read(json, "versionSong", song.versionSong);
     JsonHelper::Read(json, "versionJson", song.versionJson);
     JsonHelper::Read(json, "versionSound", song.versionSound);
+    JsonHelper::Read(json, "sha256", song.sha256);
     JsonHelper::Read(json, "asset", song.asset);
     JsonHelper::Read(json, "youtube", song.youtube);
     JsonHelper::Read(json, "facebook", song.facebook);

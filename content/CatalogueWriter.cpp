@@ -93,6 +93,7 @@ Json CatalogueWriter::Document(const std::vector<SongInfo>& songs, std::string_v
         entry["versionSong"] = song.versionSong;
         entry["versionJson"] = song.versionJson;
         entry["versionSound"] = song.versionSound;
+        if (!song.sha256.empty()) entry["sha256"] = song.sha256;
         entry["asset"] = ChartUrl(base, song.key);
         entry["youtube"] = song.youtube;
         entry["facebook"] = song.facebook;
