@@ -250,9 +250,10 @@ TEST_F(GameEndToEnd, UnusableTestFilesAndBadOptionsFail) {
     EXPECT_NE(Beatfall("--skip-tutorial --test-audio " + garbage).status, 0);
     EXPECT_NE(Beatfall("--skip-tutorial --test-chart " + (dir / "empty.json").string()).status, 0);
     EXPECT_NE(Beatfall("--skip-tutorial --test-chart " + (dir / "missing.json").string()).status, 0);
-    for (const std::string bad : {"--autoplay X", "--mode Tutorial", "--ads maybe", "--matches 0",
-                                  "--shop gun-free", "--shop select-gun:x", "--shop gun-coins,",
-                                  "--interrupt-at -1", "--interrupt-at 2s", "--interrupt-at nan"})
+    for (const std::string bad :
+         {"--autoplay X", "--mode Tutorial", "--ads maybe", "--matches 0", "--shop gun-free",
+          "--shop select-gun:x", "--shop gun-coins,", "--interrupt-at -1", "--interrupt-at 2s",
+          "--interrupt-at nan", "--autoplay P --interrupt-at 2 --record r.replay"})
         EXPECT_EQ(Beatfall(bad).status, 2) << bad;
 }
 
