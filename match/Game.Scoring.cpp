@@ -131,7 +131,14 @@ void Game::OnBeatMiss(GunBeat& beat) {
     const bool last = IsLastBeat(beat);
 
     if (IsTutorialRun()) {
-        // The tutorial run costs no health and never loops.
+        // The tutorial run shows what a miss costs, but never ends early and never loops: with the hearts
+        // gone it is failed and plays on to its results, which offer a retry.
+        if (m_healthInMatch > 0) {
+            m_healthInMatch -= 1;
+            m_gunMainGame->OnUpdateHealth(m_healthInMatch);
+            m_gunMainGame->ChangeColorBGBeatMiss();
+            if (m_healthInMatch == 0) m_tutorialFailed = true;
+        }
         beat.OnRemoveNormalMissedBeat();
         if (last) {
             m_gunMainGame->SetSpeedMovingLine(4);

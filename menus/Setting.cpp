@@ -79,6 +79,7 @@ void Setting::OnStart() {
     bind(m_buttonPrivacy, &Setting::PrivacyPolicy);
     bind(m_buttonSensitivity, &Setting::ShowSensitivity);
     if (m_buttonCalibrate) bind(m_buttonCalibrate, &Setting::ShowCalibration);
+    if (m_buttonReplayTutorial) bind(m_buttonReplayTutorial, &Setting::ReplayTutorial);
     m_subscriptions.push_back(m_sound->onValueChanged.Subscribe([this](bool) { OnSoundChanged(); }));
 }
 
@@ -117,6 +118,13 @@ void Setting::OnEndDragValueVibration() {
     if (Game* game = Game::GetInstance()) game->VibrateNormal();
 }
 
+void Setting::ReplayTutorial() {
+    const Game* game = Game::GetInstance();
+    if (game && game->IsInGame()) return;
+    Hide();
+    onReplayTutorial.Invoke();
+}
+
 void Setting::ShowSensitivity() {
     if (UI* ui = UI::GetInstance(); ui && ui->sensitive) ui->sensitive->Show();
 }
@@ -144,6 +152,7 @@ void Setting::Show() {
     m_latencyObj->SetActive(!(game && game->IsInGame()));
     // In its place during a match: where the latency can be changed, instead of an empty gap.
     if (m_latencyNote) m_latencyNote->SetActive(!m_latencyObj->ActiveSelf());
+    if (m_buttonReplayTutorial) m_buttonReplayTutorial->GetGameObject().SetActive(m_latencyObj->ActiveSelf());
     m_sequence.Kill();
     m_sequence = screenpop::Open(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, 0.9f);
 }

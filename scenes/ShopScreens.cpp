@@ -406,6 +406,8 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
         MakeButton("SensitivityButton", content, {460, 400}, {760, 140}, "SENSITIVITY", kCyan, 56);
     Button& rate = MakeButton("RateButton", content, {250, 210}, {360, 130}, "RATE US", kGold, 50);
     Button& privacy = MakeButton("PrivacyButton", content, {670, 210}, {360, 130}, "PRIVACY", kSoft, 50);
+    Button& replayTutorial =
+        MakeButton("ReplayTutorialButton", content, {460, 75}, {780, 96}, "Replay tutorial", kGreen, 44);
 
     auto& setting = screen.GetGameObject().AddComponent<Setting>();
     setting.m_content = &content.GetGameObject();
@@ -425,6 +427,7 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
     setting.m_buttonPrivacy = &privacy;
     setting.m_buttonSensitivity = &sensitivity;
     setting.m_buttonCalibrate = &calibrate;
+    setting.m_buttonReplayTutorial = &replayTutorial;
     screen.GetGameObject().SetActive(true);
     return setting;
 }

@@ -203,6 +203,7 @@ void GunFinish::SetDefaultData() {
     ShowButton(m_buttonGetNowLarge, false);
     ShowToggle(true);
     ShowButton(m_buttonReplay, true);
+    SetReplayLabel("REPLAY");
     SetLabel(m_songNameText, "");
     SetLabel(m_songAuthorText, "");
 
@@ -238,15 +239,16 @@ void GunFinish::ShowDetails() {
     if (!game) return;
     const Game::MatchStats& stats = game->Stats();
     if (m_modeText) {
-        const char* result = game->GetOutcome() == Game::Outcome::Finished ? "CLEARED"
-                             : game->GetOutcome() == Game::Outcome::Lost   ? "FAILED"
-                                                                           : "ENDED";
+        const bool cleared = game->GetOutcome() == Game::Outcome::Finished && !game->TutorialFailed();
+        const char* result = cleared                                     ? "CLEARED"
+                             : game->GetOutcome() == Game::Outcome::Lost ? "FAILED"
+                             : game->TutorialFailed()                    ? "FAILED"
+                                                                         : "ENDED";
         std::string mode = ModeName(game->mode);
         std::ranges::transform(mode, mode.begin(),
                                [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         SetLabel(m_modeText, mode + "  \u00b7  " + result);
-        m_modeText->SetColor(game->GetOutcome() == Game::Outcome::Finished ? Color::Hex(0x5dffb0)
-                                                                           : Color::Hex(0xff4f7a));
+        m_modeText->SetColor(cleared ? Color::Hex(0x5dffb0) : Color::Hex(0xff4f7a));
     }
     if (m_countsText)
         SetLabel(m_countsText, "Perfect " + std::to_string(stats.perfect) + "     Great " +
@@ -343,6 +345,16 @@ void GunFinish::Ending() {
 void GunFinish::DisableSomeButtonForTutorial() {
     ShowToggle(false);
     ShowButton(m_buttonReplay, false);
+}
+
+void GunFinish::OfferRetry() {
+    ShowButton(m_buttonReplay, true);
+    SetReplayLabel("RETRY");
+}
+
+void GunFinish::SetReplayLabel(const char* label) {
+    if (Text* text = m_buttonReplay->GetGameObject().GetComponentInChildren<Text>(true))
+        SetLabel(text, label);
 }
 
 void GunFinish::OnAdsGameOverFail() {

@@ -121,6 +121,10 @@ void GunMainGame::OnStart() {
 // ---- every frame
 
 void GunMainGame::OnUpdate() {
+    if (!m_coachingLine.empty()) {
+        m_coachingLeft -= Time::DeltaTime();
+        if (m_coachingLeft <= 0) HideCoaching();
+    }
     if (m_countdown > 0) {
         // Real time: the match stays frozen until the count is over.
         m_countdown -= Time::UnscaledDeltaTime();
@@ -170,6 +174,7 @@ void GunMainGame::Show() {
 }
 
 void GunMainGame::Hide() {
+    HideCoaching();
     m_promptUnderPause = false;
     StopCountdown();
     m_countdownOnResume = false;
@@ -195,6 +200,7 @@ void GunMainGame::SetTimeLine(float songTime) {
 // ---- match controls
 
 void GunMainGame::ResetAll() {
+    HideCoaching();
     StopCountdown();
     m_countdownOnResume = false;
     ResetSlider();
@@ -202,6 +208,19 @@ void GunMainGame::ResetAll() {
     m_isTouchToStart = false;
     HandleButton(false);
     SetUpEndlessModeUI(false);
+}
+
+void GunMainGame::ShowCoaching(const std::string& line, float seconds) {
+    m_coachingLine = line;
+    m_coachingLeft = seconds;
+    if (m_coachingText) m_coachingText->SetText(line);
+    if (m_coaching) m_coaching->SetActive(true);
+}
+
+void GunMainGame::HideCoaching() {
+    m_coachingLine.clear();
+    m_coachingLeft = 0;
+    if (m_coaching) m_coaching->SetActive(false);
 }
 
 void GunMainGame::ResetHealth(int health, int healthBG) {

@@ -86,7 +86,9 @@ class GunMainGame : public UIBase, public MatchHud {
     Image* m_gunBorder = nullptr;
     GameObject* m_gunLine = nullptr;
     RectTransform* m_handIcon = nullptr;
-    Text* m_countdownText = nullptr;  // optional: the digits of the resume countdown
+    GameObject* m_coaching = nullptr;  // optional: the band that holds the coaching line
+    Text* m_coachingText = nullptr;    // optional
+    Text* m_countdownText = nullptr;   // optional: the digits of the resume countdown
 
     // ---- run-time state
     float m_timeAmt = 0.7f;  // seconds without a finger on the screen before the reminder
@@ -129,6 +131,7 @@ class GunMainGame : public UIBase, public MatchHud {
     void DisableLogo() override;
     void EnableGameOverSound() override;
     void SetUpButtonTutorial(bool isEnable) override;
+    void ShowCoaching(const std::string& line, float seconds) override;
     bool PauseForInterruption() override;
     void EnableTouchToStart(bool isOn, bool isWithGunIcon);
     void SetSprite(const ShopGunItem* gun);
@@ -163,6 +166,8 @@ class GunMainGame : public UIBase, public MatchHud {
     const std::string& LastScoreText() const;
     int MissTexts() const;
     float TimeLine() const { return m_timeLineValue; }
+    // The coaching line on screen, or "" when none is.
+    const std::string& CoachingLine() const { return m_coachingLine; }
 
   protected:
     void DeclareWiring(Wiring& wiring) const override;
@@ -180,7 +185,11 @@ class GunMainGame : public UIBase, public MatchHud {
     void StopCountdown();
     void ShowCountdown();
 
+    void HideCoaching();
+
     float m_timeLineValue = 0;
+    std::string m_coachingLine;
+    float m_coachingLeft = 0;
     float m_minX = 0, m_maxY = 0;
     float m_speedUpWidth = 0, m_speedUpHeight = 0;
     float m_defaultY = 0;
