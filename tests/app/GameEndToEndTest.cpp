@@ -156,6 +156,38 @@ TEST_F(GameEndToEnd, AFreshInstallationPlaysTheTutorialFirst) {
     EXPECT_EQ(Pref("Tutorial"), 1);
 }
 
+// The fall from the top of the view is longer on a taller screen; notes too early for a whole fall still play
+// there, so every screen gets the same beats and a perfect bot the same points.
+TEST_F(GameEndToEnd, EveryScreenSizePlaysTheSameBeats) {
+    WriteChart("early.json", {0.2, 0.45, 0.7, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5});
+    for (const char* size : {"540x960", "720x1280", "1080x2340"}) {
+        SCOPED_TRACE(size);
+        fs::remove_all(dir / "data");
+        const Outcome run = Beatfall("--autoplay P --skip-tutorial --test-chart " +
+                                     (dir / "early.json").string() + " --size " + size);
+        ASSERT_EQ(run.status, 0);
+        ASSERT_EQ(run.lines.size(), 2u);
+        const json& match = run.lines[0];
+        EXPECT_EQ(match["result"], "finished");
+        EXPECT_EQ(match["beats"], 9);
+        EXPECT_EQ(match["perfect"], 9);
+        EXPECT_EQ(match["points"], 45);  // 1 + 2 + ... + 9
+        EXPECT_EQ(match["stars"], 3);
+    }
+}
+
+// A note the song never reaches would keep the match from ending: such a chart is refused up front.
+TEST_F(GameEndToEnd, AChartWithNotesPastItsAudioIsRefused) {
+    WriteChart("past.json", {1.25, 1.5, 9.5});
+    const Outcome run = Beatfall("--autoplay P --skip-tutorial --test-chart " + (dir / "past.json").string(),
+                                 (dir / "log").string());
+    std::ifstream in(dir / "log");
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(log.find("a note at 9.500 s lies past the end of the 3.000 s audio"), std::string::npos) << log;
+    for (const json& line : run.lines) EXPECT_NE(line["event"], "match");
+}
+
 // A frame limit reached before the asked work is done fails the run with a line saying what was left.
 TEST_F(GameEndToEnd, AFrameLimitBeforeTheWorkIsDoneFailsSayingWhatWasLeft) {
     const struct {
@@ -166,6 +198,8 @@ TEST_F(GameEndToEnd, AFrameLimitBeforeTheWorkIsDoneFailsSayingWhatWasLeft) {
         {"--autoplay P --skip-tutorial --frames 30", 1, "work left: 1 of 1 matches not played"},
         {"--skip-tutorial --shop gun-coins,select-gun:0 --frames 30", 1,
          "shop steps gun-coins,select-gun:0 not done"},
+        // A bot that never misses never ends an endless match: the limit stops it, which is no success.
+        {"--autoplay P --mode Endless --skip-tutorial", 1, "1 of 1 matches not played (at: autoplay: "},
         {"--autoplay P --skip-tutorial", 0, nullptr},
     };
     for (const auto& c : cases) {
