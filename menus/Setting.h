@@ -42,6 +42,11 @@ class Setting : public UIBase {
     Button* m_buttonPrivacy = nullptr;
     Button* m_buttonSensitivity = nullptr;
     Button* m_buttonCalibrate = nullptr;  // optional: in the latency row, opens the timing screen
+    // Optional comfort and assist switches, each stored as soon as it changes.
+    Toggle* m_reducedFlashing = nullptr;
+    Toggle* m_reducedShake = nullptr;
+    Toggle* m_pauseOnLift = nullptr;
+    Toggle* m_widePerfect = nullptr;
 
     // Invoked once the screen has finished hiding; the screen that opened it sets it.
     std::function<void()> onClosed;

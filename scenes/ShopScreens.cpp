@@ -377,10 +377,23 @@ Template ShopScreens::ItemRandomTemplate() {
 
 Setting& ShopScreens::BuildSetting(RectTransform& root) {
     auto [screen, group, blur] = PopUpScreen("Setting", root);
-    RectTransform& content = ScreenPanel(screen, {920, 1300}, kSoft);
-    LabelBox("Title", content, {460, 1200}, {700, 110}, "SETTINGS", 88, true, Color::White());
+    // Taller than the other pop-ups: the comfort and assist switches sit above the sound row.
+    RectTransform& content = ScreenPanel(screen, {920, 1760}, kSoft);
+    LabelBox("Title", content, {460, 1660}, {700, 110}, "SETTINGS", 88, true, Color::White());
     Button& close =
-        MakeButton("CloseButton", content, {840, 1210}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
+        MakeButton("CloseButton", content, {840, 1670}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
+    Toggle* switches[4] = {};
+    const char* switchLabels[4] = {"Reduced flashing", "Reduced shake", "Pause on finger lift",
+                                   "Wider Perfect (assist)"};
+    const char* switchNames[4] = {"ReducedFlashing", "ReducedShake", "PauseOnLift", "WidePerfect"};
+    const char* labelNames[4] = {"ReducedFlashingLabel", "ReducedShakeLabel", "PauseOnLiftLabel",
+                                 "WidePerfectLabel"};
+    for (int i = 0; i < 4; ++i) {
+        const float y = 1510.0f - 115.0f * static_cast<float>(i);
+        LabelBox(labelNames[i], content, {320, y}, {560, 90}, switchLabels[i], 46, true, Color::White(),
+                 TextAlign::Left);
+        switches[i] = &MakeSwitch(switchNames[i], content, {720, y});
+    }
 
     LabelBox("SoundLabel", content, {250, 1030}, {400, 90}, "Sound", 54, true, Color::White(),
              TextAlign::Left);
@@ -424,6 +437,10 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
     setting.m_buttonPrivacy = &privacy;
     setting.m_buttonSensitivity = &sensitivity;
     setting.m_buttonCalibrate = &calibrate;
+    setting.m_reducedFlashing = switches[0];
+    setting.m_reducedShake = switches[1];
+    setting.m_pauseOnLift = switches[2];
+    setting.m_widePerfect = switches[3];
     screen.GetGameObject().SetActive(true);
     return setting;
 }

@@ -46,6 +46,7 @@ std::string MatchReporter::MatchLine(const Game& game) {
     line["maxCombo"] = game.Stats().maxCombo;
     line["coins"] = game.Stats().coins;
     line["endlessPasses"] = game.Stats().endlessPasses;
+    if (game.IsAssisted()) line["assisted"] = true;
     line["gun"] = Profile::GetCurrentGunSelected();
     line["tile"] = Profile::GetCurrentTileSelected();
     line["accuracy"] = MatchReport::Accuracy(game.Stats().perfect, game.Stats().great, game.Stats().miss);
