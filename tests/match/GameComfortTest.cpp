@@ -8,7 +8,10 @@
 
 #include "match/GunBG.h"
 #include "match/GunMovement.h"
+#include "match/DragMovement.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "screens/ScrollingLines.h"
 #include "tests/match/GameFixture.h"
 
@@ -59,6 +62,31 @@ TEST_F(GameComfortTest, ReducedShakeAndFlashingKeepTheScreenStill) {
             EXPECT_GT(gunMoved, 0);
             EXPECT_GT(missTint, 0.9f);
         }
+        TearDown();
+        SetUp();
+    }
+}
+
+// The assist pauses a running match when the finger leaves the screen; off, a lift only brings the
+// reminder later. The press that starts the match is no lift into a pause.
+TEST_F(GameComfortTest, PauseOnFingerLiftOpensThePausePanelOnlyWhenOn) {
+    for (const bool assist : {false, true}) {
+        SCOPED_TRACE(assist ? "assist on" : "assist off");
+        Start();
+        Profile::SetPauseOnLift(assist);
+        Load(Mode::Normal, EvenChart(8));
+        PressPrompt();
+        Step(5);
+        ASSERT_TRUE(game->IsInGame());
+        EXPECT_FALSE(hud->IsPaused());
+        const Vec2 area = hud->dragMovement->GetGameObject().GetComponent<RectTransform>()->ScreenCenter();
+        ScriptedInput::Press(area);
+        Step(3);
+        ScriptedInput::MoveTo({area.x + 40, area.y});
+        Step(3);
+        ScriptedInput::Release();
+        Step(3);
+        EXPECT_EQ(hud->IsPaused(), assist);
         TearDown();
         SetUp();
     }
