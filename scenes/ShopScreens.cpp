@@ -138,8 +138,8 @@ Toggle& MakeTab(const char* name, RectTransform& parent, Vec2 center, const char
 }
 
 // The screen's panel grows from and shrinks into its centre.
-RectTransform& ScreenPanel(RectTransform& screen, Vec2 size, Color color) {
-    RectTransform& content = Box("Content", screen, {540, 980}, size);
+RectTransform& ScreenPanel(RectTransform& screen, Vec2 size, Color color, Vec2 center = {540, 980}) {
+    RectTransform& content = Box("Content", screen, center, size);
     Panel(content, kPanelDark.WithAlpha(0.96f));
     Panel(Fill("Rim", content), color).SetRaycastTarget(false);
     return content;
@@ -378,10 +378,11 @@ Template ShopScreens::ItemRandomTemplate() {
 Setting& ShopScreens::BuildSetting(RectTransform& root) {
     auto [screen, group, blur] = PopUpScreen("Setting", root);
     // Taller than the other pop-ups: the comfort and assist switches sit above the sound row.
-    RectTransform& content = ScreenPanel(screen, {920, 1760}, kSoft);
-    LabelBox("Title", content, {460, 1660}, {700, 110}, "SETTINGS", 88, true, Color::White());
+    // Raised a little so its foot stays clear of the advertisement banner.
+    RectTransform& content = ScreenPanel(screen, {920, 1700}, kSoft, {540, 1015});
+    LabelBox("Title", content, {460, 1600}, {700, 110}, "SETTINGS", 88, true, Color::White());
     Button& close =
-        MakeButton("CloseButton", content, {840, 1670}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
+        MakeButton("CloseButton", content, {840, 1610}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
     Toggle* switches[4] = {};
     const char* switchLabels[4] = {"Reduced flashing", "Reduced shake", "Pause on finger lift",
                                    "Wider Perfect (assist)"};
@@ -389,8 +390,8 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
     const char* labelNames[4] = {"ReducedFlashingLabel", "ReducedShakeLabel", "PauseOnLiftLabel",
                                  "WidePerfectLabel"};
     for (int i = 0; i < 4; ++i) {
-        const float y = 1510.0f - 115.0f * static_cast<float>(i);
-        LabelBox(labelNames[i], content, {320, y}, {560, 90}, switchLabels[i], 46, true, Color::White(),
+        const float y = 1465.0f - 105.0f * static_cast<float>(i);
+        LabelBox(labelNames[i], content, {330, y}, {560, 90}, switchLabels[i], 46, true, Color::White(),
                  TextAlign::Left);
         switches[i] = &MakeSwitch(switchNames[i], content, {720, y});
     }

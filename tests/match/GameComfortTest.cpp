@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "match/DragMovement.h"
 #include "match/GunBG.h"
 #include "match/GunMovement.h"
-#include "match/DragMovement.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
