@@ -167,8 +167,12 @@ class CatalogueReader {
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    // In blocks while reading: a growing vector would hold the songs twice each time it moves them.
-    std::deque<Song> songs;
+    // Room for as many songs as a text of `bytes` could hold at 256 bytes a song (every member written takes
+    // about 400), so the list never grows by moving: that would hold the songs twice. Only the part used is
+    // ever touched, so the rest costs address space, not memory.
+    explicit CatalogueReader(std::size_t bytes) { songs.reserve(bytes / 256 + 1); }
+
+    std::vector<Song> songs;
     std::string error;  // why the text is not a catalogue; empty when it is one
 
     bool null() { return Value(Json(nullptr)); }
@@ -290,14 +294,7 @@ std::optional<std::vector<Song>> Finish(CatalogueReader& reader) {
         Log::Info("Song list is not a catalogue: " + reader.error);
         return std::nullopt;
     }
-    std::vector<Song> songs;
-    songs.reserve(reader.songs.size());
-    // Block by block, so the songs are never all there twice.
-    while (!reader.songs.empty()) {
-        songs.push_back(std::move(reader.songs.front()));
-        reader.songs.pop_front();
-    }
-    return songs;
+    return std::move(reader.songs);
 }
 
 }  // namespace
@@ -310,7 +307,7 @@ std::optional<std::vector<Song>> ListSong::Read(std::string_view text) {
     } else if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }
-    CatalogueReader reader;
+    CatalogueReader reader(text.size());
     try {
         Json::sax_parse(text.begin(), text.end(), &reader);
     } catch (const std::exception& e) {
@@ -336,7 +333,9 @@ std::optional<std::vector<Song>> ListSong::ReadFile(const std::string& path) {
     }
     in.clear();
     in.seekg(0);
-    CatalogueReader reader;
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path, ec);
+    CatalogueReader reader(ec ? 0 : static_cast<std::size_t>(bytes));
     try {
         Json::sax_parse(in, &reader);
     } catch (const std::exception& e) {

@@ -3,6 +3,8 @@
 // menu.
 #include "match/Game.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "catalogue/NimbusAnalytic.h"
@@ -68,6 +70,9 @@ void Game::SubscribeMatchEvents() {
     s.push_back(MatchHud::onEnd.Subscribe([this] { OnEnd(); }));
     s.push_back(MatchHud::onTutorial.Subscribe([this] { OnTouchTutorial(); }));
     s.push_back(MatchHud::onBackBeforeStart.Subscribe([this] { OnLeaveBeforeStart(); }));
+    s.push_back(MatchHud::onTouchFromPause.Subscribe([this] { OnResumeAfterInterruption(); }));
+    s.push_back(MatchHud::onResumed.Subscribe([this] { m_resumeFrom = -1; }));
+    s.push_back(Interruption::onBegin.Subscribe([this](Interruption::Cause cause) { OnInterrupted(cause); }));
     s.push_back(MatchResults::onClaimPointAndBackToMenu.Subscribe([this] { OnClaimPointAndBackToMenu(); }));
     s.push_back(MatchResults::onContinue.Subscribe([this] { OnContinue(); }));
     s.push_back(MatchResults::onShowAdsForMoreMoney.Subscribe([this] { OnShowAdsForMoreMoney(); }));
@@ -251,6 +256,7 @@ void Game::ResetAll() {
     m_outcome = Outcome::None;
     m_stats = {};
     m_stats.assisted = Profile::WidePerfect();
+    m_resumeFrom = -1;
 }
 
 void Game::OnTouchToStart() {
@@ -383,6 +389,28 @@ void Game::RestartEndlessPass() {
     Run();
     ++m_stats.endlessPasses;
     if (m_source) m_source->PlayOneShot(m_clip, 0, false);
+}
+
+// ---- interruptions
+
+void Game::OnInterrupted(Interruption::Cause cause) {
+    if (m_state != MatchState::Running || IsTutorialRun()) return;
+    const AudioSource* music = m_source ? &m_source->m_audioSource : nullptr;
+    const bool playing = music && music->IsPlaying();
+    const double stoppedAt = SongTime();
+    if (!m_gunMainGame->PauseForInterruption()) return;
+    ++m_stats.interruptions;
+    // Interrupted again during the countdown: the song has not moved since the last stop.
+    if (m_resumeFrom < 0 && playing) m_resumeFrom = std::max(0.0, stoppedAt - kResumeRewind);
+    Log::Info("Match paused: " + std::string(Interruption::Name(cause)));
+}
+
+void Game::OnResumeAfterInterruption() {
+    if (m_resumeFrom < 0 || !m_source) return;
+    AudioSource& music = m_source->m_audioSource;
+    // Whole frames, so the song replays on the very samples it played before.
+    music.SetTimeFrames(static_cast<std::int64_t>(std::llround(m_resumeFrom * AudioClip::kSampleRate)));
+    m_beatClockFresh = true;  // the clock goes back with the song instead of carrying on
 }
 
 // ---- leaving a match early

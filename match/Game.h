@@ -25,6 +25,7 @@
 #include "match/MatchReport.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Event.h"
+#include "platform/core/Interruption.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 
@@ -117,6 +118,7 @@ class Game : public Singleton<Game> {
         int coins = 0;               // reward points caught
         int endlessPasses = 0;       // times the song started over
         bool assisted = false;       // the wider Perfect was on at the start or at some hit
+        int interruptions = 0;       // times the match stopped because the player's attention went away
         std::vector<MatchHit> hits;  // every catch, a held beat's at the start of its hold
     };
     Outcome GetOutcome() const { return m_outcome; }
@@ -204,6 +206,15 @@ class Game : public Singleton<Game> {
     void OnTouchToRevive();
     void OnShowAdsForMoreMoney();
 
+    // ---- interruptions (Game.cpp)
+    // How far back the song starts again after an interruption.
+    static constexpr double kResumeRewind = 2.0;
+    // The match in play stops at once behind the pause panel.
+    void OnInterrupted(Interruption::Cause cause);
+    // The player resumes an interrupted match: the song goes back kResumeRewind seconds (still paused, the
+    // countdown runs first). Beats already judged stay judged; the others fall again from where they were.
+    void OnResumeAfterInterruption();
+
     // ---- feedback (Game.Feedback.cpp)
     void EnableEffectSpecial(Vec2 position, float time);
     void EnableEffectBeatCollision(Vec2 position);
@@ -286,7 +297,8 @@ class Game : public Singleton<Game> {
     int m_combo = 0;
     Outcome m_outcome = Outcome::None;
     MatchStats m_stats;
-    int m_passSerial = 0;  // advanced by every reset: endless restarts check it
+    double m_resumeFrom = -1;  // where an interrupted song starts again; negative when none is pending
+    int m_passSerial = 0;      // advanced by every reset: endless restarts check it
     double m_beatClock = 0;
     std::int64_t m_beatClockFrame = -1;
     bool m_beatClockFresh = true;  // a new map: the next reading is taken as it is, even if earlier

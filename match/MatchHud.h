@@ -19,6 +19,8 @@ class MatchHud {
     static inline Event<> onTutorial;
     // The player left the pre-match screen before the first press: no match was played.
     static inline Event<> onBackBeforeStart;
+    // The countdown after an interruption is over: the match plays again.
+    static inline Event<> onResumed;
 
     virtual void Show() = 0;
     virtual void Hide() = 0;
@@ -46,6 +48,9 @@ class MatchHud {
     virtual void DisableLogo() = 0;
     virtual void EnableGameOverSound() = 0;
     virtual void SetUpButtonTutorial(bool isEnable) = 0;
+    // Freezes a match in play behind the pause panel, to be resumed through a countdown; false when nothing
+    // was in play (or it was paused already).
+    virtual bool PauseForInterruption() = 0;
 
   protected:
     ~MatchHud() = default;

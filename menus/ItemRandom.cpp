@@ -1,5 +1,7 @@
 #include "menus/ItemRandom.h"
 
+#include "platform/ui/Text.h"
+
 #include "foundation/ScreenPop.h"
 #include "foundation/SoundFx.h"
 #include "platform/core/GameObject.h"
@@ -88,6 +90,8 @@ void ItemRandom::Random(std::vector<Sprite> listRamdom, Sprite resultRandom) {
     m_wheel = 0;
     m_resultShown = false;
     m_effectSpawned = false;
+    // Nothing is won until the wheel stops: the title waits for it.
+    if (m_title) m_title->SetText("");
     if (m_listRamdom.size() != 1) {
         m_turning = true;
         m_nextStep = 0;
@@ -104,10 +108,11 @@ void ItemRandom::Random(std::vector<Sprite> listRamdom, Sprite resultRandom) {
 void ItemRandom::OnUpdate() {
     if (!m_turning) return;
     m_elapsed += Time::UnscaledDeltaTime();
-    if (!m_effectSpawned && m_elapsed >= kEffectAt) SpawnEffect();
     if (m_elapsed >= kResultAt) {
         m_turning = false;
         ShowResult();
+        // The burst celebrates the item that settled, not the wheel still turning.
+        if (!m_effectSpawned) SpawnEffect();
         Play(m_resultRandomsfx);
         return;
     }
@@ -125,6 +130,7 @@ void ItemRandom::OnUpdate() {
 void ItemRandom::ShowResult() {
     ShowPicture(m_resultRandom);
     m_resultShown = true;
+    if (m_title) m_title->SetText(m_resultName.empty() ? "YOU WON" : "YOU WON " + m_resultName);
     Transform& t = m_iconRandom->GetTransform();
     ScaleTo(t, kPopFrom, kPopSeconds).From();
     m_btnOk->SetActive(true);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "foundation/UIBase.h"
@@ -20,11 +21,11 @@ class Button;
 class CanvasGroup;
 class GameObject;
 class Image;
+class Text;
 
 class ItemRandom : public UIBase {
   public:
     static constexpr float kStepSeconds = 0.2f;
-    static constexpr float kEffectAt = 2;
     static constexpr float kResultAt = 3;
     static constexpr float kEffectSeconds = 3;
     static constexpr float kSingleSoundDelay = 1;
@@ -40,6 +41,9 @@ class ItemRandom : public UIBase {
     ClipPtr m_drawsfx;
     ClipPtr m_resultRandomsfx;
     Template m_unlockfxPrefab;  // optional
+    Text* m_title = nullptr;    // optional: names the win once the wheel has settled
+    // What was won, as the title names it ("GUN 3"); set before Random.
+    std::string m_resultName;
 
     // Invoked once the reveal has finished hiding.
     std::function<void()> onClosed;

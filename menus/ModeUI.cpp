@@ -1,5 +1,7 @@
 #include "menus/ModeUI.h"
 
+#include "platform/ui/RectTransform.h"
+
 #include <algorithm>
 #include <string>
 
@@ -35,6 +37,10 @@ void ModeUI::OnCreate() {
     m_buttons.push_back(m_viewAds->onClick.Subscribe([this] { OnViewAdsClicked(); }));
     m_buttons.push_back(m_unlockBuyCoin->onClick.Subscribe([this] { OnBuyCoinClicked(); }));
     m_canvasGroup->SetAlpha(0);
+    if (auto* ads = m_viewAds->GetGameObject().GetComponent<RectTransform>())
+        m_adsBesidePrice = ads->AnchoredPosition();
+    if (auto* play = m_btnPlay->GetGameObject().GetComponent<RectTransform>())
+        m_actionAt = play->AnchoredPosition();
 }
 
 void ModeUI::UpdateUI(const Song& song, Mode mode) {
@@ -82,6 +88,9 @@ void ModeUI::ShowHideActionButton(bool isViewAds, int price, bool unlocked) {
     SetShown(m_btnPlay, price < 1 && !isViewAds);
     SetShown(m_viewAds, isViewAds);
     SetShown(m_unlockBuyCoin, price != 0);
+    // A video alone takes the action button's place at the card's edge; beside a price it stands left of it.
+    if (auto* ads = m_viewAds->GetGameObject().GetComponent<RectTransform>())
+        ads->SetAnchoredPosition(price != 0 ? m_adsBesidePrice : m_actionAt);
 }
 
 void ModeUI::Show() {

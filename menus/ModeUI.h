@@ -8,6 +8,7 @@
 #include "foundation/Mode.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Math.h"
 #include "platform/tween/Sequence.h"
 
 namespace bf {
@@ -52,6 +53,7 @@ class ModeUI : public Component {
     void OnCreate() override;
 
   private:
+    Vec2 m_adsBesidePrice, m_actionAt;  // where the video button stands with and without a price
     std::vector<Subscription> m_buttons;
     Sequence m_sequence;
 };

@@ -143,8 +143,15 @@ void SelectMode::ViewAdsClicked(Mode mode) {
 }
 
 void SelectMode::BuyCoinClicked(Mode mode, int price, const Song&) {
-    if (Profile::TotalPoint() < price) {
-        if (UI::Active() && UI::I().iapAds) UI::I().iapAds->Show();
+    if (const int missing = price - Profile::TotalPoint(); missing > 0) {
+        IAPAds* offer = UI::Active() ? UI::I().iapAds : nullptr;
+        if (!offer) return;
+        offer->Show();
+        // Over the coins-for-a-video offer: how far the player is from the price.
+        if (offer->m_notify)
+            offer->m_notify->Show(std::to_string(missing) + (missing == 1 ? " more coin" : " more coins") +
+                                      " needed for this mode",
+                                  2);
         return;
     }
     m_isBuyClicked = true;

@@ -352,6 +352,7 @@ void Shop::UnlockItem(int price) {
         GameObject& copy = Instantiate(m_itemRandomPrefab, GetTransform().Parent());
         if (auto* reveal = copy.GetComponent<ItemRandom>()) {
             m_reveal = reveal;
+            reveal->m_resultName = (gun ? "GUN " : "TILE ") + std::to_string(index + 1);
             reveal->Show();
             reveal->Random(std::move(pictures), std::move(result));
             Ref<Shop> self(this);

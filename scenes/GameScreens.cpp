@@ -331,6 +331,9 @@ GunMainGame& GameScreens::BuildHud(RectTransform& root, DragMovement& dragArea) 
     hud.m_continueButton = &MakeButton("ContinueButton", pause, {540, 1000}, {600, 170}, "CONTINUE", kCyan);
     hud.m_endButton = &MakeButton("EndButton", pause, {540, 780}, {600, 170}, "END", kPink);
     pause.GetGameObject().SetActive(false);
+    // The 3-2-1 before an interrupted match plays again, over the frozen field.
+    hud.m_countdownText = &LabelBox("Countdown", content, {540, 1100}, {400, 300}, "3", 240, true, kCyan);
+    hud.m_countdownText->GetGameObject().SetActive(false);
 
     hud.m_gameOverClip = GameOverSound();
     hud.m_source.SetVolume(0.8f);

@@ -353,7 +353,7 @@ Template ShopScreens::ItemRandomTemplate() {
                 RectTransform& content = Box("Content", screen, {540, 980}, {800, 900});
                 Panel(content, kPanelDark.WithAlpha(0.96f));
                 Panel(Fill("Rim", content), kGold).SetRaycastTarget(false);
-                LabelBox("Title", content, {400, 800}, {700, 110}, "YOU WON", 84, true, kGold);
+                Text& title = LabelBox("Title", content, {400, 800}, {760, 110}, "", 76, true, kGold);
                 Picture(CenterBox("Glow", content, {0, 40}, {560, 560}), GameArt::Spark(),
                         kGold.WithAlpha(0.35f));
                 RectTransform& holder = CenterBox("IconHolder", content, {0, 40}, {10, 10});
@@ -362,6 +362,7 @@ Template ShopScreens::ItemRandomTemplate() {
                 Button& ok = MakeButton("OkButton", content, {400, 120}, {420, 150}, "OK", kGreen, 68);
                 auto& reveal = go.AddComponent<ItemRandom>();
                 reveal.m_iconRandom = &icon;
+                reveal.m_title = &title;
                 reveal.m_content = &content.GetGameObject();
                 reveal.m_canvasGroup = &group;
                 reveal.m_blurBg = &blur;

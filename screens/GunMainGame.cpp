@@ -1,6 +1,8 @@
 #include "screens/GunMainGame.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "foundation/Profile.h"
@@ -119,6 +121,17 @@ void GunMainGame::OnStart() {
 // ---- every frame
 
 void GunMainGame::OnUpdate() {
+    if (m_countdown > 0) {
+        // Real time: the match stays frozen until the count is over.
+        m_countdown -= Time::UnscaledDeltaTime();
+        if (m_countdown > 0) {
+            ShowCountdown();
+        } else {
+            StopCountdown();
+            if (m_pause->IsPaused()) Unfreeze(true);
+            onResumed.Invoke();
+        }
+    }
     if (m_isRemind) {
         if (m_time > 0) {
             m_time -= Time::DeltaTime();
@@ -158,6 +171,8 @@ void GunMainGame::Show() {
 
 void GunMainGame::Hide() {
     m_promptUnderPause = false;
+    StopCountdown();
+    m_countdownOnResume = false;
     EnableTouchToStart(false, true);
     SetShown(m_content, false);
     m_pause->Close();
@@ -180,6 +195,8 @@ void GunMainGame::SetTimeLine(float songTime) {
 // ---- match controls
 
 void GunMainGame::ResetAll() {
+    StopCountdown();
+    m_countdownOnResume = false;
     ResetSlider();
     ResetStar();
     m_isTouchToStart = false;
@@ -409,7 +426,11 @@ void GunMainGame::Touch() {
             break;
         case TouchToStartType::FromPause:
             onTouchFromPause.Invoke();
-            if (m_pause->IsPaused()) Unfreeze(true);
+            if (m_countdownOnResume && m_pause->IsPaused()) {
+                StartCountdown();
+            } else if (m_pause->IsPaused()) {
+                Unfreeze(true);
+            }
             break;
         case TouchToStartType::FromRemind:
             EnableTouchToStart(false, true);
@@ -450,12 +471,19 @@ void GunMainGame::PauseOnLift() {
     ShowPauseMenu();
 }
 
+bool GunMainGame::InPlay() const {
+    return m_isTouchToStart &&
+           (m_touchType == TouchToStartType::None || m_touchType == TouchToStartType::FromRemind);
+}
+
 void GunMainGame::ShowPauseMenu() {
-    // In play: the first press was made and no prompt waits to start or resume anything. Before that there
-    // is nothing to freeze, and a waiting prompt keeps its meaning.
-    const bool inPlay = m_isTouchToStart && (m_touchType == TouchToStartType::None ||
-                                             m_touchType == TouchToStartType::FromRemind);
-    m_pause->Open(inPlay);
+    // Paused again mid-countdown: the match is still frozen and resumes through a fresh count.
+    if (m_countdown > 0) {
+        StopCountdown();
+        m_countdownOnResume = true;
+    }
+    // Before the first press there is nothing to freeze, and a waiting prompt keeps its meaning.
+    m_pause->Open(InPlay());
     // The panel's words would sit over the prompt's: it comes back when the panel closes.
     m_promptUnderPause = Shown(m_contentTouchToStart);
     if (m_promptUnderPause) SetShown(m_contentTouchToStart, false);
@@ -476,6 +504,31 @@ void GunMainGame::OnEnd() {
     m_pause->Close();
     if (m_pause->IsPaused()) Unfreeze(false);
     onEnd.Invoke();
+}
+
+bool GunMainGame::PauseForInterruption() {
+    if (m_countdown <= 0 && (!InPlay() || m_pause->IsPaused())) return false;
+    ShowPauseMenu();
+    m_countdownOnResume = true;
+    return m_pause->IsPaused();
+}
+
+void GunMainGame::StartCountdown() {
+    m_countdownOnResume = false;
+    m_countdown = kResumeCountdown;
+    ShowCountdown();
+}
+
+void GunMainGame::StopCountdown() {
+    m_countdown = 0;
+    if (m_countdownText) SetShown(m_countdownText, false);
+}
+
+void GunMainGame::ShowCountdown() {
+    if (!m_countdownText) return;
+    const int digit = std::max(1, static_cast<int>(std::ceil(m_countdown)));
+    SetShown(m_countdownText, true);
+    m_countdownText->SetText(std::to_string(digit));
 }
 
 bool GunMainGame::IsPaused() const {

@@ -50,6 +50,8 @@ class GunMainGame : public UIBase, public MatchHud {
     static constexpr float kHintSweepSeconds = 1.5f;
     // How far the miss tint goes with reduced flashing on (1 is the full red).
     static constexpr float kSoftMissAlpha = 0.3f;
+    // Seconds counted down (3-2-1) before an interrupted match plays again.
+    static constexpr float kResumeCountdown = 3;
 
     // ---- scene references
     GameObject* m_content = nullptr;
@@ -86,6 +88,7 @@ class GunMainGame : public UIBase, public MatchHud {
     Image* m_gunBorder = nullptr;
     GameObject* m_gunLine = nullptr;
     RectTransform* m_handIcon = nullptr;
+    Text* m_countdownText = nullptr;  // optional: the digits of the resume countdown
 
     // ---- run-time state
     float m_timeAmt = 0.7f;  // seconds without a finger on the screen before the reminder
@@ -128,6 +131,7 @@ class GunMainGame : public UIBase, public MatchHud {
     void DisableLogo() override;
     void EnableGameOverSound() override;
     void SetUpButtonTutorial(bool isEnable) override;
+    bool PauseForInterruption() override;
     void EnableTouchToStart(bool isOn, bool isWithGunIcon);
     void SetSprite(const ShopGunItem* gun);
     // Every frame of a match: the background lines move down and wrap to the top.
@@ -157,6 +161,7 @@ class GunMainGame : public UIBase, public MatchHud {
     float SliderValue() const;
     bool IsEndlessUI() const;
     bool IsPaused() const;
+    bool IsCountingDown() const { return m_countdown > 0; }
     bool IsTouchToStart() const { return m_isTouchToStart; }
     int SpeedUpBanners() const { return m_speedUpBanners; }
     const std::string& LastScoreText() const;
@@ -173,6 +178,11 @@ class GunMainGame : public UIBase, public MatchHud {
     void HandleButton(bool isPlaying);
     void Punch(Text* counter);
     void Unfreeze(bool resumeMusic);
+    // The first press was made and no prompt waits to start or resume anything.
+    bool InPlay() const;
+    void StartCountdown();
+    void StopCountdown();
+    void ShowCountdown();
 
     float m_timeLineValue = 0;
     float m_minX = 0, m_maxY = 0;
@@ -182,7 +192,9 @@ class GunMainGame : public UIBase, public MatchHud {
     TouchToStartType m_touchType = TouchToStartType::None;
     bool m_isTouchToStart = false;
     bool m_isRemind = false;
-    bool m_promptUnderPause = false;  // the prompt was up when the pause panel opened over it
+    bool m_promptUnderPause = false;   // the prompt was up when the pause panel opened over it
+    bool m_countdownOnResume = false;  // the frozen match was interrupted: its resume counts down first
+    float m_countdown = 0;             // unscaled seconds left of the resume countdown
     float m_time = 0;
     Tween m_tweenPoint;
     Tween m_gunTween, m_handTween;

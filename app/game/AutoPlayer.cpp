@@ -18,6 +18,7 @@
 #include "menus/UI.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Interruption.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/RectTransform.h"
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
+#include "screens/MatchPause.h"
 
 namespace bf {
 
@@ -108,7 +110,9 @@ void AutoPlayer::OnUpdate() {
         playFromMenu = false;
         m_piloting = false;
     }
-    if (HandleRatingPrompt() || HandleAds() || HandleResults(*game) || HandlePrompt(*game)) return;
+    if (HandleRatingPrompt() || HandleAds() || HandleResults(*game) || HandlePause(*game) ||
+        HandlePrompt(*game))
+        return;
     if (game->IsRunning()) {
         WatchMatch(*game);
         Steer(*game);
@@ -141,10 +145,12 @@ void AutoPlayer::WatchMatch(Game& game) {
     // A pass lasts its song and the reward column after it; the margin covers a revive and the rewards.
     const ClipPtr& clip = game.Source() ? game.Source()->m_audioSource.Clip() : ClipPtr{};
     const double song = clip ? clip->Length() : 0.0;
-    BotSteps::On(BotSteps::kAutoplay,
-                 "play " + game.m_currentSong.key + " in " + std::string(ModeName(game.mode)) + " (pass " +
-                     std::to_string(game.Stats().endlessPasses + 1) + ")",
-                 song + 90);
+    // Named every frame: built in storage kept from frame to frame, so a steady frame does not allocate.
+    std::string& name = m_stepName;
+    name.clear();
+    name.append("play ").append(game.m_currentSong.key).append(" in ").append(ModeName(game.mode));
+    name.append(" (pass ").append(std::to_string(game.Stats().endlessPasses + 1)).append(")");
+    BotSteps::On(BotSteps::kAutoplay, name, song + 90);
 }
 
 bool AutoPlayer::HandleRatingPrompt() {
@@ -223,6 +229,31 @@ bool AutoPlayer::HandlePrompt(Game&) {
         return false;
     BotSteps::On(BotSteps::kAutoplay, "press the start prompt", 15);
     TapButton(hud->m_touchButton);
+    return true;
+}
+
+bool AutoPlayer::HandlePause(Game& game) {
+    GunMainGame* hud = UI::Active() ? UI::I().mainGame : nullptr;
+    if (!hud || !hud->IsPaused() || !game.IsRunning()) return false;
+    if (hud->IsCountingDown()) {
+        BotSteps::On(BotSteps::kAutoplay, "wait for the resume countdown", 15);
+        Steer(game);
+        return true;
+    }
+    if (m_fingerDown) {
+        ReleaseFinger();
+        return true;
+    }
+    if (Interruption::Away()) {
+        BotSteps::On(BotSteps::kAutoplay, "wait for the window to come back", 30);
+        return true;
+    }
+    BotSteps::On(BotSteps::kAutoplay, "resume the paused match", 15);
+    if (hud->m_pause && Shown(hud->m_pause->m_panel)) {
+        TapButton(hud->m_continueButton);
+    } else if (hud->TouchType() == TouchToStartType::FromPause && Shown(hud->m_contentTouchToStart)) {
+        TapButton(hud->m_touchButton);
+    }
     return true;
 }
 

@@ -60,6 +60,9 @@ class AutoPlayer : public Component {
     void WatchMatch(Game& game);
     bool HandleResults(Game& game);
     bool HandlePrompt(Game& game);
+    // A match frozen by an interruption: wait for the window, continue, press the prompt, and grip through
+    // the countdown.
+    bool HandlePause(Game& game);
 
     std::vector<BeatState> m_beats;
     std::vector<Subscription> m_subscriptions;
@@ -71,6 +74,7 @@ class AutoPlayer : public Component {
     bool m_acceptedRevive = false;
     int m_lastPasses = -1;
     bool m_piloting = false;  // the pilot has begun its current visit of the menu
+    std::string m_stepName;   // WatchMatch's step, rebuilt in place
 };
 
 }  // namespace bf

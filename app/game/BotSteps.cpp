@@ -36,14 +36,14 @@ std::string Seconds(double s) {
 
 }  // namespace
 
-void BotSteps::On(std::string_view bot, std::string step, double seconds) {
+void BotSteps::On(std::string_view bot, std::string_view step, double seconds) {
     auto it = Find(bot);
     if (it == Steps().end()) {
-        Steps().push_back(Step{std::string(bot), std::move(step), seconds, 0, 0});
+        Steps().push_back(Step{std::string(bot), std::string(step), seconds, 0, 0});
         return;
     }
     if (it->name != step) {
-        it->name = std::move(step);
+        it->name.assign(step);
         it->elapsed = it->wall = 0;
     }
     it->deadline = seconds;

@@ -20,7 +20,8 @@ class BotSteps {
     static constexpr std::string_view kMatches = "match director";
 
     // `bot` is on `step`. The same step again keeps its clock; another one starts a fresh clock.
-    static void On(std::string_view bot, std::string step, double seconds);
+    // The same step again costs no allocation: a bot may name its step every frame.
+    static void On(std::string_view bot, std::string_view step, double seconds);
     // `bot` waits on nothing of its own (another bot, or a screen with no deadline of its own).
     static void Off(std::string_view bot);
     // Advances every open step by one frame of `frameSeconds` that took `wallSeconds`; the first past its

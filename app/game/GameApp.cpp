@@ -21,6 +21,7 @@
 #include "app/game/Replay.h"
 #include "app/game/ReplayRecorder.h"
 #include "app/game/ShopBot.h"
+#include "app/game/SimulatedInterruptions.h"
 #include "catalogue/ListSong.h"
 #include "catalogue/RemoteData.h"
 #include "foundation/Profile.h"
@@ -278,6 +279,7 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& asked) {
     if (!options.shop.empty()) {
         shopBot = &runner.AddComponent<ShopBot>(options.shop, !options.autoplay, std::cout);
     }
+    if (!options.interruptAt.empty()) runner.AddComponent<SimulatedInterruptions>(options.interruptAt);
     MatchDirector& director = runner.AddComponent<MatchDirector>(options, bot);
     director.shopBot = shopBot;
     // Every bot step's deadline is counted here, once a frame, whichever bot set it.

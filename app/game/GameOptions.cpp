@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/services/AdsService.h"
 
@@ -95,7 +97,8 @@ bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& ou
         const bool takesValue = a == "--seed" || a == "--data-dir" || a == "--autoplay" || a == "--ads" ||
                                 a == "--mode" || a == "--matches" || a == "--test-audio" ||
                                 a == "--test-chart" || a == "--server" || a == "--remote-config" ||
-                                a == "--play" || a == "--shop" || a == "--record" || a == "--replay";
+                                a == "--play" || a == "--shop" || a == "--record" || a == "--replay" ||
+                                a == "--interrupt-at";
         if (!takesValue) return fail("Unknown option " + a);
         if (i + 1 >= args.size()) return fail(a + " needs a value");
         const std::string& v = args[++i];
@@ -143,6 +146,12 @@ bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& ou
                 out.shop.push_back(*step);
                 from = comma + 1;
             }
+        } else if (a == "--interrupt-at") {
+            char* end = nullptr;
+            const double at = std::strtod(v.c_str(), &end);
+            if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(at) || at < 0)
+                return fail("--interrupt-at expects a song time in seconds >= 0, got \"" + v + "\"");
+            out.interruptAt.push_back(at);
         } else if (a == "--record" || a == "--replay") {
             if (v.empty()) return fail(a + " needs a file");
             (a == "--record" ? out.record : out.replay) = v;

@@ -39,12 +39,13 @@ struct GameOptions {
     bool frameTimes = false;  // log the wall time of the frames from the Game scene's on
     std::string testAudio;
     std::string testChart;
-    std::string server;          // catalogue server; empty: the bundled content server
-    std::string remoteConfig;    // remote configuration endpoint; empty: the catalogue server's
-    std::string play;            // catalogue key of the song to play from the menu
-    std::vector<ShopStep> shop;  // steps the bot takes in the shop before any match
-    std::string record;          // write the first match's replay here
-    std::string replay;          // play this replay back
+    std::string server;               // catalogue server; empty: the bundled content server
+    std::string remoteConfig;         // remote configuration endpoint; empty: the catalogue server's
+    std::string play;                 // catalogue key of the song to play from the menu
+    std::vector<ShopStep> shop;       // steps the bot takes in the shop before any match
+    std::string record;               // write the first match's replay here
+    std::string replay;               // play this replay back
+    std::vector<double> interruptAt;  // song times at which a match loses the focus for a second
 
     bool IsTesting() const { return !testAudio.empty(); }
 
@@ -57,10 +58,12 @@ struct GameOptions {
         "                [--test-audio FILE --test-chart FILE] [--server URL] [--remote-config URL]\n"
         "                [--play KEY] [--shop STEPS] [--record FILE | --replay FILE] [--demo] "
         "[--frame-times]\n"
+        "                [--interrupt-at SECONDS]...\n"
         "  STEPS    comma list of gun-coins, gun-ads, tile-coins, tile-ads, select-gun:N, select-tile:N\n"
         "  PATTERN  letters P (perfect), G (great), M (miss), applied to beat i as PATTERN[i mod length]\n"
         "  MODE     ready, not-ready, fail, skip\n"
-        "  NAME     Normal, Medium, Hard, Endless\n";
+        "  NAME     Normal, Medium, Hard, Endless\n"
+        "  SECONDS  song time of a match at which the window loses the focus for one second\n";
 };
 
 }  // namespace bf

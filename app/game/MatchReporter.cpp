@@ -47,6 +47,7 @@ std::string MatchReporter::MatchLine(const Game& game) {
     line["coins"] = game.Stats().coins;
     line["endlessPasses"] = game.Stats().endlessPasses;
     if (game.IsAssisted()) line["assisted"] = true;
+    line["interruptions"] = game.Stats().interruptions;
     line["gun"] = Profile::GetCurrentGunSelected();
     line["tile"] = Profile::GetCurrentTileSelected();
     line["accuracy"] = MatchReport::Accuracy(game.Stats().perfect, game.Stats().great, game.Stats().miss);

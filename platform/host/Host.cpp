@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Interruption.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/host/DisplayProbe.h"
@@ -149,11 +150,42 @@ void Host::UpdateLayout() {
     onLayoutChanged(window, Screen::Size());
 }
 
+namespace {
+void ReportInterruption(const SDL_Event& e) {
+    using Cause = Interruption::Cause;
+    if (e.type == SDL_AUDIODEVICEADDED || e.type == SDL_AUDIODEVICEREMOVED) {
+        // Capture devices are not ours to play on.
+        if (!e.adevice.iscapture) Interruption::Begin(Cause::AudioOutput);
+        return;
+    }
+    if (e.type != SDL_WINDOWEVENT) return;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Interruption::Begin(Cause::FocusLost);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Interruption::Begin(Cause::Minimised);
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            Interruption::Begin(Cause::Hidden);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            Interruption::End();
+            break;
+        default:
+            break;
+    }
+}
+}  // namespace
+
 void Host::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT && (!allowClose || allowClose())) m_impl->quit = true;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLayout();
+        ReportInterruption(e);
         SdlInput::Handle(e);
         onNativeEvent(e);
     }

@@ -76,6 +76,7 @@ TEST_F(GameEndToEnd, APerfectRunFinishesTheSongAndPaysOut) {
                            {"maxCombo", 6},
                            {"coins", 40},
                            {"endlessPasses", 0},
+                           {"interruptions", 0},
                            {"gun", 0},
                            {"tile", 0},
                            {"accuracy", 100.0},
@@ -213,6 +214,56 @@ TEST_F(GameEndToEnd, DrawingEveryFrameChangesNoResult) {
     EXPECT_EQ(skipping.lines, drawing.lines);
 }
 
+// The bot resumes through the real countdown; the replayed seconds judge nothing twice and miss nothing.
+TEST_F(GameEndToEnd, AMatchInterruptedAndResumedScoresExactlyAsOneThatWasNot) {
+    const auto run = [&](const std::string& arguments) {
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        const Outcome outcome = Beatfall(arguments, (dir / "errors.txt").string());
+        std::ifstream in(dir / "errors.txt");
+        const std::string errors{std::istreambuf_iterator<char>(in), {}};
+        int paused = 0;
+        for (std::size_t at = errors.find("Match paused: focus lost"); at != std::string::npos;
+             at = errors.find("Match paused: focus lost", at + 1))
+            ++paused;
+        return std::pair{outcome, paused};
+    };
+    struct Case {
+        const char* extra;
+        int interruptions;
+    };
+    // Mid-map (the song goes back before the first beat, or into the map), and twice in one match.
+    const Case cases[] = {
+        {"--interrupt-at 2.0", 1}, {"--interrupt-at 2.3", 1}, {"--interrupt-at 2.4 --interrupt-at 1.6", 2}};
+    // A great hit is taken wherever the gun first reaches the beat's edge, which after the rewind may be
+    // from the other side: with greats in the pattern only the side of the hit may change.
+    for (const std::string pattern : {"P", "PGM"}) {
+        SCOPED_TRACE(pattern);
+        const std::string arguments = "--autoplay " + pattern + " --mode Normal --matches 2 --skip-tutorial ";
+        const auto [plain, none] = run(arguments);
+        ASSERT_EQ(plain.status, 0);
+        ASSERT_EQ(plain.lines.size(), 3u);
+        EXPECT_EQ(none, 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.extra);
+            const auto [interrupted, paused] = run(arguments + c.extra);
+            ASSERT_EQ(interrupted.status, 0);
+            ASSERT_EQ(interrupted.lines.size(), 3u);
+            EXPECT_EQ(paused, 2 * c.interruptions) << "every match is interrupted";
+            for (std::size_t i = 0; i < 2; ++i) {
+                json line = interrupted.lines[i], expected = plain.lines[i];
+                EXPECT_EQ(line["interruptions"], c.interruptions);
+                EXPECT_EQ(expected["interruptions"], 0);
+                line.erase("interruptions");
+                expected.erase("interruptions");
+                if (pattern != "P") line.erase("position"), expected.erase("position");
+                EXPECT_EQ(line, expected);
+            }
+            EXPECT_EQ(interrupted.lines[2], plain.lines[2]);
+        }
+    }
+}
+
 TEST_F(GameEndToEnd, UnusableTestFilesAndBadOptionsFail) {
     WriteChart("empty.json", {});
     const std::string garbage = std::string(BF_TEST_BINARY_DIR) + "/test-audio/garbage.mp3";
@@ -220,7 +271,8 @@ TEST_F(GameEndToEnd, UnusableTestFilesAndBadOptionsFail) {
     EXPECT_NE(Beatfall("--skip-tutorial --test-chart " + (dir / "empty.json").string()).status, 0);
     EXPECT_NE(Beatfall("--skip-tutorial --test-chart " + (dir / "missing.json").string()).status, 0);
     for (const std::string bad : {"--autoplay X", "--mode Tutorial", "--ads maybe", "--matches 0",
-                                  "--shop gun-free", "--shop select-gun:x", "--shop gun-coins,"})
+                                  "--shop gun-free", "--shop select-gun:x", "--shop gun-coins,",
+                                  "--interrupt-at -1", "--interrupt-at 2s", "--interrupt-at nan"})
         EXPECT_EQ(Beatfall(bad).status, 2) << bad;
 }
 

@@ -17,6 +17,9 @@ class SelectModeTest : public GameFixture {
     SelectMode& Select() const { return *UI::I().selectMode; }
     ModeUI& Card(Mode mode) const { return *Select().CardFor(mode); }
     static bool Shown(const Component* c) { return c && c->GetGameObject().ActiveInHierarchy(); }
+    static Rect ScreenRect(const Component* c) {
+        return c->GetGameObject().GetComponent<RectTransform>()->ScreenRect();
+    }
     // Opens the cards for `song`, as the song list's play button does.
     void Open(const Song& song) {
         game->m_currentSong = song;
@@ -64,6 +67,17 @@ TEST_F(SelectModeTest, EachUnlockTermShowsItsButtons) {
         EXPECT_EQ(Shown(card.m_unlockBuyCoin), c.buy);
         if (!c.unlocked) {
             EXPECT_EQ(card.m_textPrice->GetText(), c.priceText);
+        }
+        // A video alone stands where PLAY would, at the card's edge; beside a price, clear of it.
+        if (c.ads) {
+            const Rect ads = ScreenRect(card.m_viewAds);
+            const Rect action =
+                ScreenRect(c.buy ? static_cast<Component*>(card.m_unlockBuyCoin) : card.m_btnPlay);
+            if (c.buy) {
+                EXPECT_LE(ads.x + ads.w, action.x);
+            } else {
+                EXPECT_FLOAT_EQ(ads.x + ads.w / 2, action.x + action.w / 2);
+            }
         }
     }
 }
@@ -120,6 +134,7 @@ TEST_F(SelectModeTest, ShortOfCoinsTheOfferOpensAndNothingLoads) {
     EXPECT_TRUE(Select().IsShown());
     EXPECT_FALSE(Select().IsLoadPending());
     EXPECT_TRUE(UI::I().iapAds->m_canvasGroup->BlocksRaycasts());
+    EXPECT_EQ(UI::I().iapAds->m_notify->m_message->GetText(), "1 more coin needed for this mode");
     EXPECT_EQ(Profile::TotalPoint(), 99);
 }
 

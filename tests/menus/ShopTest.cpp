@@ -125,7 +125,7 @@ TEST_F(ShopTest, PressingCellsPlaysTheirSoundAndOnlyUnlockedOnesMoveTheSelection
 
 TEST_F(ShopTest, UnderTheUnlockAllSwitchLockedCellsOfBothKindsLookSoundAndSelectAsUnlocked) {
     Game& game = engine->ActiveScene().CreateObject("Game").AddComponent<Game>();
-    game.SetEnabled(false);  // only its switch is read here
+    game.SetEnabled(false);   // only its switch is read here
     game.isunlockAll = true;  // set after the grids were drawn: each press below redraws its grid
     Open(true);
     Press(&GunCell(3).GetGameObject());
@@ -161,6 +161,7 @@ TEST_F(ShopTest, TheLastLockedGunIsWonForExactlyThePriceAndSavedBeforeTheReveal)
     ASSERT_NE(reveal, nullptr);
     // One candidate: no wheel, the winner at once, its sound a second later.
     EXPECT_TRUE(reveal->IsResultShown());
+    EXPECT_EQ(reveal->m_title->GetText(), "YOU WON GUN 6");
     EXPECT_EQ(reveal->WheelSteps(), 0);
     EXPECT_EQ(reveal->Shown().name, shop->gunShopData.items[5].iconBorder.name);
     EXPECT_NE(LastSound(), "WheelWin");
@@ -235,6 +236,7 @@ TEST_F(ItemRandomTest, TwoCandidatesAlternateUntilTheWinnerAtThreeSeconds) {
     int closed = 0;
     reveal.onClosed = [&closed] { ++closed; };
     const Sprite a = shop->tileShopData.items[1].icon, b = shop->tileShopData.items[2].icon;
+    reveal.m_resultName = "TILE 3";
     reveal.Show();
     reveal.Random({a, b}, b);
     EXPECT_FALSE(reveal.m_btnOk->ActiveSelf());
@@ -247,8 +249,13 @@ TEST_F(ItemRandomTest, TwoCandidatesAlternateUntilTheWinnerAtThreeSeconds) {
     ASSERT_GE(seen.size(), 14u);
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i % 2 == 0 ? a.name : b.name) << i;
     EXPECT_TRUE(reveal.IsTurning());
+    // Nothing claims a win, and nothing bursts, while the wheel still turns.
+    EXPECT_EQ(reveal.m_title->GetText(), "");
+    EXPECT_EQ(reveal.m_iconRandom->GetTransform().ChildCount(), 0);
     Step(Frames(0.2f));
     EXPECT_FALSE(reveal.IsTurning());
+    EXPECT_EQ(reveal.m_title->GetText(), "YOU WON TILE 3");
+    EXPECT_GT(reveal.m_iconRandom->GetTransform().ChildCount(), 0);
     EXPECT_EQ(reveal.WheelSteps(), 15);
     EXPECT_EQ(reveal.Shown().name, b.name);
     EXPECT_EQ(LastSound(), "WheelWin");

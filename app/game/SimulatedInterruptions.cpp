@@ -1,0 +1,34 @@
+#include "app/game/SimulatedInterruptions.h"
+
+#include <algorithm>
+
+#include "foundation/SoundMusic.h"
+#include "match/Game.h"
+#include "platform/core/Interruption.h"
+
+namespace bf {
+
+SimulatedInterruptions::SimulatedInterruptions(std::vector<double> songTimes)
+    : m_times(std::move(songTimes)) {
+    std::sort(m_times.begin(), m_times.end());
+}
+
+void SimulatedInterruptions::OnStart() {
+    m_matchStarting = Game::onMatchStarting.Subscribe([this](Game&) { m_next = 0; });
+}
+
+void SimulatedInterruptions::OnUpdate() {
+    if (m_awayFrames > 0) {
+        if (--m_awayFrames == 0) Interruption::End();
+        return;
+    }
+    const Game* game = Game::GetInstance();
+    if (m_next >= m_times.size() || !game || game->State() != Game::MatchState::Running) return;
+    const SoundMusic* music = game->Source();
+    if (!music || !music->m_audioSource.IsPlaying() || music->m_audioSource.Time() < m_times[m_next]) return;
+    ++m_next;
+    m_awayFrames = kAwayFrames;
+    Interruption::Begin(Interruption::Cause::FocusLost);
+}
+
+}  // namespace bf
