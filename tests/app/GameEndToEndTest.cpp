@@ -91,6 +91,26 @@ TEST_F(GameEndToEnd, APerfectRunFinishesTheSongAndPaysOut) {
     EXPECT_EQ(Pref("CompletedMode_clicks_Normal"), 1);
 }
 
+// Hits 0.42 off centre are Great without the assist and Perfect with it; the result shows and pays, but
+// stores neither stars nor completion.
+TEST_F(GameEndToEnd, TheWiderPerfectAssistIsMarkedAndNeverKeptAsBest) {
+    Files::SetDataDir((dir / "data").string());
+    Prefs::SetInt("WidePerfectSetting", 1);
+    Prefs::Close();
+    const Outcome run = Beatfall("--autoplay G --mode Normal --skip-tutorial");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 2u);
+    const json& match = run.lines[0];
+    EXPECT_EQ(match["perfect"], 6);
+    EXPECT_EQ(match["great"], 0);
+    EXPECT_EQ(match["stars"], 3);
+    EXPECT_EQ(match["result"], "finished");
+    EXPECT_EQ(match.value("assisted", false), true);
+    EXPECT_EQ(Pref("Normal_clicks"), -1);
+    EXPECT_EQ(Pref("CompletedMode_clicks_Normal"), -1);
+    EXPECT_GT(Pref("gunKeyPoint"), 0) << "an assisted match still pays out";
+}
+
 TEST_F(GameEndToEnd, GreatsAndMissesScoreWhatTheRulesGive) {
     const Outcome run = Beatfall("--autoplay PGM --mode Medium --skip-tutorial");
     ASSERT_EQ(run.status, 0);
