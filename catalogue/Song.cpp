@@ -181,8 +181,6 @@ void to_json(Json& json, const Song& song) {
     json["versionSong"] = song.versionSong;
     json["versionJson"] = song.versionJson;
     json["versionSound"] = song.versionSound;
-    // Only when known, so catalogues without digests read back unchanged.
-    if (!song.sha256.empty()) json["sha256"] = song.sha256;
     json["asset"] = song.asset;
     json["youtube"] = song.youtube;
     json["facebook"] = song.facebook;
@@ -195,6 +193,8 @@ void to_json(Json& json, const Song& song) {
     json["mediumMode"] = song.mediumMode;
     json["hardMode"] = song.hardMode;
     json["endlessMode"] = song.endlessMode;
+    // Only when known, so catalogues without digests read back unchanged.
+    if (!song.sha256.empty()) json["sha256"] = song.sha256;
 }
 
 void from_json(const Json& json, Song& song) {

@@ -93,7 +93,6 @@ Json CatalogueWriter::Document(const std::vector<SongInfo>& songs, std::string_v
         entry["versionSong"] = song.versionSong;
         entry["versionJson"] = song.versionJson;
         entry["versionSound"] = song.versionSound;
-        if (!song.sha256.empty()) entry["sha256"] = song.sha256;
         entry["asset"] = ChartUrl(base, song.key);
         entry["youtube"] = song.youtube;
         entry["facebook"] = song.facebook;
@@ -105,6 +104,8 @@ Json CatalogueWriter::Document(const std::vector<SongInfo>& songs, std::string_v
         entry["mediumMode"] = ModeJson(song.medium);
         entry["hardMode"] = ModeJson(song.hard);
         entry["endlessMode"] = ModeJson(song.endless);
+        // Last, after the members every reader knows.
+        if (!song.sha256.empty()) entry["sha256"] = song.sha256;
         data.push_back(std::move(entry));
     }
     Json document = Json::object();
