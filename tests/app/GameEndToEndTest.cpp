@@ -183,9 +183,12 @@ TEST_F(GameEndToEnd, EveryScreenSizePlaysTheSameBeats) {
     for (const char* size : {"540x960", "720x1280", "1080x2340"}) {
         SCOPED_TRACE(size);
         fs::remove_all(dir / "data");
-        const Outcome run = Beatfall("--autoplay P --skip-tutorial --test-chart " +
-                                     (dir / "early.json").string() + " --size " + size);
-        ASSERT_EQ(run.status, 0);
+        const Outcome run = Beatfall(
+            "--autoplay P --skip-tutorial --test-chart " + (dir / "early.json").string() + " --size " + size,
+            (dir / "log").string());
+        std::ifstream in(dir / "log");
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_EQ(run.status, 0) << log;
         ASSERT_EQ(run.lines.size(), 2u);
         const json& match = run.lines[0];
         EXPECT_EQ(match["result"], "finished");
