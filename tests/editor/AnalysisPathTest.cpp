@@ -1,6 +1,7 @@
 // "Open audio + generate" and the batch form make the same chart from the same song, whatever its rate.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "chart/NoteJson.h"
 #include "editor/AnalyzerOnsets.h"
 #include "platform/services/RhythmAnalyzer.h"
+#include "tests/app/ProgramRun.h"
 
 namespace bf::test {
 namespace {
@@ -95,14 +97,11 @@ TEST_F(AnalysisPathTest, DensityChartsPlayToTheEndInTheGame) {
         const std::string game = std::string(BF_TEST_BINARY_DIR) +
                                  "/app/beatfall --headless --seed 3 --data-dir " + (dir / "data").string() +
                                  " --skip-tutorial --autoplay P --test-audio " + Song("rhythm-160") +
-                                 " --test-chart " + chart + " --frames 40000 --size 270x480";
-        FILE* out = ::popen((game + " 2>/dev/null").c_str(), "r");
-        ASSERT_NE(out, nullptr);
-        std::string text;
-        char buffer[4096];
-        while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-        EXPECT_EQ(WEXITSTATUS(::pclose(out)), 0);
-        EXPECT_NE(text.find("\"result\":\"finished\""), std::string::npos) << text;
+                                 " --test-chart " + chart + " --frames 200000 --size 270x480";
+        const test::ProgramRun run = test::RunProgram(game + " 2>/dev/null");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(std::ranges::any_of(
+            run.lines, [](const auto& line) { return line.value("result", "") == "finished"; }));
     }
 }
 

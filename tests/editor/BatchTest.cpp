@@ -1,9 +1,11 @@
 // The batch form: a chart the game plays to the end, onset lines, and bad input that leaves nothing behind.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "chart/Note.h"
 #include "chart/NoteJson.h"
 #include "platform/store/Files.h"
+#include "tests/app/ProgramRun.h"
 
 namespace bf::test {
 namespace {
@@ -66,13 +69,10 @@ TEST_F(BatchTest, TheGeneratedChartPlaysToTheEndInTheGame) {
                              "/app/beatfall --headless --seed 3 --data-dir " + (dir / "data").string() +
                              " --skip-tutorial --autoplay P --test-audio " + Audio("clicks.mp3") +
                              " --test-chart " + chart + " --frames 200000 --size 270x480";
-    FILE* out = ::popen((game + " 2>/dev/null").c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::string text;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-    EXPECT_EQ(WEXITSTATUS(::pclose(out)), 0);
-    EXPECT_NE(text.find("\"result\":\"finished\""), std::string::npos) << text;
+    const test::ProgramRun run = test::RunProgram(game + " 2>/dev/null");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(std::ranges::any_of(run.lines,
+                                    [](const auto& line) { return line.value("result", "") == "finished"; }));
 }
 
 TEST_F(BatchTest, BadInputFailsWithoutLeavingAnOutput) {
