@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchProcess.h"
 #include "bench/BenchSongs.h"
 
 namespace {
@@ -42,11 +43,7 @@ std::string ChartOfMinutes(int minutes) {
     return path;
 }
 
-struct Run {
-    int status = -1;
-    long peakKb = 0;
-    std::string output;
-};
+using Run = bench::ProcessRun;
 
 // Runs the game with `args`, its output in a file, and reads the child's peak resident set.
 Run RunGame(const std::vector<std::string>& args) {
@@ -56,25 +53,7 @@ Run RunGame(const std::vector<std::string>& args) {
     const std::string log = (dir / "out.txt").string();
     std::vector<std::string> all = {kGame, "--data-dir", (dir / "data").string()};
     all.insert(all.end(), args.begin(), args.end());
-    Run run;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::freopen(log.c_str(), "w", stdout);
-        ::dup2(::fileno(stdout), 2);
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(kGame.c_str(), argv.data());
-        std::_Exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.peakKb = usage.ru_maxrss;
-    }
-    std::ifstream in(log);
-    run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const Run run = bench::RunProcess(std::move(all), log);
     fs::remove_all(dir);
     return run;
 }

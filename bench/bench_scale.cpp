@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchProcess.h"
 #include "catalogue/ListSong.h"
 #include "platform/core/Log.h"
 #include "platform/net/ContentServer.h"
@@ -78,10 +79,7 @@ std::string ServedFolder(int count) {
     return root.string();
 }
 
-struct Run {
-    int status = -1;
-    long peakKb = 0;
-    std::string output;
+struct Run : bench::ProcessRun {
     std::uintmax_t iconBytes = 0;
     int iconFiles = 0;
 };
@@ -95,24 +93,7 @@ Run RunGame(const std::string& server, int frames) {
         kGame,  "--headless",      "--data-dir", (dir / "data").string(), "--server",
         server, "--skip-tutorial", "--frames",   std::to_string(frames),  "--frame-times"};
     Run run;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::freopen(log.c_str(), "w", stdout);
-        ::dup2(::fileno(stdout), 2);
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(kGame.c_str(), argv.data());
-        std::_Exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.peakKb = usage.ru_maxrss;
-    }
-    std::ifstream in(log);
-    run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    static_cast<bench::ProcessRun&>(run) = bench::RunProcess(std::move(all), log);
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(dir / "data", ec)) {
         const std::string name = entry.path().filename().string();
