@@ -137,7 +137,8 @@ TEST(CatalogueTest, BuildWroteTheCatalogueAndEveryFileItNames) {
     std::stringstream text;
     text << in.rdbuf();
     ExpectCatalogue(text.str(), "", Infos().size());
-    for (const auto& song : nlohmann::json::parse(text.str())["m_Data"]) {
+    const nlohmann::json document = nlohmann::json::parse(text.str());
+    for (const auto& song : document["m_Data"]) {
         const std::string key = song["key"].get<std::string>();
         ASSERT_TRUE(song.contains("sha256")) << key;
         EXPECT_EQ(song["sha256"].get<std::string>(),
