@@ -372,6 +372,7 @@ Loading& BuildLoading(RectTransform& root) {
     loading.m_canvasGroup = &group;
     loading.m_progress = &barImage;
     loading.m_textPercent = &percentText;
+    loading.m_bar = &track.GetGameObject();
     loading.m_notify = &notify;
     loading.m_canvasGroupNotify = &notifyGroup;
     loading.m_textNotify = &notifyText;
