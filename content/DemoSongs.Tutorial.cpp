@@ -1,5 +1,5 @@
 // "First Steps": the tutorial song. Slow (80 BPM), bright and plain, so the only thing to learn is the drag:
-// one beat every two counts, then one every count, then back to two.
+// one beat every two counts, then one every count, then back to two, with one held beat.
 #include "content/DemoSongs.h"
 #include "content/Composer.h"
 
@@ -74,12 +74,13 @@ DemoSong DemoSongs::Tutorial() {
             c.Bass(bass, at, chord, "r---------------");
         }
     }
-    // Half notes, then quarters, then half notes again: every beat on a melody note the player can hear.
+    // Half notes, then quarters, then half notes again: every beat on a melody note the player can hear. One
+    // long note near the end teaches the held beat.
     double beat = Composer::BarBeat(1);
     beat = c.Line(bell, beat, "e5:2! g5:2! | a5:2! e5:2! | f5:2! a5:2! | g5:2! d5:2! |");
     beat = c.Line(bell, beat, "e5:1! g5:1! c6:1! g5:1! | a5:1! g5:1! e5:1! c5:1! |");
     beat = c.Line(bell, beat, "f5:1! a5:1! c6:1! a5:1! | g5:1! f5:1! e5:1! d5:1! |");
-    c.Line(bell, beat, "e5:2! g5:2! | a5:2! e5:2! | c5:4! |");
+    c.Line(bell, beat, "e5:2! g5:2! | a5:2~ e5:2! | c5:4! |");
     return song;
 }
 

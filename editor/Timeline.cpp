@@ -14,6 +14,7 @@
 #include "editor/NoteUI.h"
 #include "editor/WorldInput.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Interruption.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -57,6 +58,10 @@ void Timeline::OnCreate() {
             m_browser->onFileSelected.Subscribe([this](const std::string& p) { FileSelected(p); }));
     m_subscriptions.push_back(m_mobileImporter.onLoaded.Subscribe(
         [this](const AudioImporter::Result& r) { OnImportAudioCompleted(r); }));
+    // Playback nobody hears any more (another window in front, the output gone) stops where it stands.
+    m_subscriptions.push_back(Interruption::onBegin.Subscribe([this](Interruption::Cause) {
+        if (m_audio.IsPlaying()) Stop();
+    }));
     m_pathSaveText = m_pathSave;
 }
 

@@ -53,7 +53,10 @@ void Game::OnBeatEnter(GunBeat& beat) {
     if (!held) RecordHit(beat);
     if (!held) VibrateNormal();
     const float d = Distance(Flat(beat.GetTransform().Position()), Flat(GunPosition()));
-    if (d < kPerfectDistance) {
+    // Read at each hit: the settings can be opened during a match.
+    const bool assist = Profile::WidePerfect();
+    if (assist) m_stats.assisted = true;
+    if (d < (assist ? kAssistPerfectDistance : kPerfectDistance)) {
         m_combo += 1;
         ++m_stats.perfect;
         m_stats.maxCombo = std::max(m_stats.maxCombo, m_combo);
@@ -131,7 +134,14 @@ void Game::OnBeatMiss(GunBeat& beat) {
     const bool last = IsLastBeat(beat);
 
     if (IsTutorialRun()) {
-        // The tutorial run costs no health and never loops.
+        // The tutorial run shows what a miss costs, but never ends early and never loops: with the hearts
+        // gone it is failed and plays on to its results, which offer a retry.
+        if (m_healthInMatch > 0) {
+            m_healthInMatch -= 1;
+            m_gunMainGame->OnUpdateHealth(m_healthInMatch);
+            m_gunMainGame->ChangeColorBGBeatMiss();
+            if (m_healthInMatch == 0) m_tutorialFailed = true;
+        }
         beat.OnRemoveNormalMissedBeat();
         if (last) {
             m_gunMainGame->SetSpeedMovingLine(4);
@@ -170,7 +180,8 @@ void Game::LoseMatch(GunBeat& beat) {
     m_currentTime = static_cast<float>(SongTime());
     OnStop();
     OnCaculatePointAndStart();
-    if (BehavesEndless()) Profile::SetBestEndlessScore(m_currentSong.key, mode, m_pointInMatch);
+    if (BehavesEndless() && !IsAssisted())
+        Profile::SetBestEndlessScore(m_currentSong.key, mode, m_pointInMatch);
     m_outcome = Outcome::Lost;
     Tween::DelayedCall(1.5f, [this] {
         m_gunMainGame->Hide();

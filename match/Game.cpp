@@ -175,7 +175,9 @@ void Game::ApplyModeSettings() {
             line = r.speedMovingLineStartEndlessMode;
             break;
         case Mode::Tutorial:
-            m_healthBasedOnMode = 0, speed = r.speedNormalMode, line = r.speedMovingLineNormalMode;
+            // Hearts to learn by; running out of them fails the run without ending it (see the scoring).
+            m_healthBasedOnMode = r.healthBasedOnNormalMode, speed = r.speedNormalMode,
+            line = r.speedMovingLineNormalMode;
             break;
         default:
             return;  // a value outside the enumeration keeps the previous settings
@@ -255,6 +257,7 @@ void Game::ResetAll() {
     m_combo = 0;
     m_outcome = Outcome::None;
     m_stats = {};
+    m_stats.assisted = Profile::WidePerfect();
     m_resumeFrom = -1;
 }
 
@@ -275,6 +278,7 @@ void Game::Run() {
 void Game::OnUpdate() {
     if (!IsRunning()) return;
     if (m_source) m_mapLoader->Running(*m_source);
+    if (IsTutorialRun()) CoachNewBeats();
     if (m_source) m_gun->Reload(*m_source);
     m_gunMainGame->SetTimeLine(static_cast<float>(SongTime()));
     if (m_state == MatchState::Ending) m_state = MatchState::PreReward;
@@ -336,6 +340,8 @@ void Game::ShowFinishAfterReward() {
         m_gunFinish->DisableSomeButtonForTutorial();
         Profile::SetTutorial(Profile::Tutorial() + 1);
         isTestingTutorial = false;
+        m_tutorialAgain = false;
+        if (m_tutorialFailed) m_gunFinish->OfferRetry();
     } else {
         onForceShowAd.Invoke();
     }
@@ -436,7 +442,13 @@ void Game::OnReplay() {
     Tween::DelayedCall(0.5f, [this] {
         SetBeatHolderActive(false);
         m_gunFinish->Hide();
-        StartGame();
+        if (mode == Mode::Tutorial) {
+            // A retry of the tutorial: its own prompt, and it still counts as the tutorial run.
+            m_tutorialAgain = true;
+            StartTutorial();
+        } else {
+            StartGame();
+        }
     }).SetLink(*this);
 }
 
@@ -460,6 +472,7 @@ void Game::OnLeaveBeforeStart() {
 }
 
 void Game::ReturnToMenu() {
+    m_tutorialAgain = false;
     m_gunMainGame->Hide();
     m_gunFinish->Hide();
     ResetAll();

@@ -51,6 +51,8 @@ class Game : public Singleton<Game> {
 
     // ---- scoring constants
     static constexpr float kPerfectDistance = 0.35f;
+    // With the wider-Perfect assist on.
+    static constexpr float kAssistPerfectDistance = 0.5f;
     static constexpr int kGreatPointsNormal = 1;
     static constexpr int kGreatPointsHeld = 3;
 
@@ -115,11 +117,14 @@ class Game : public Singleton<Game> {
         int maxCombo = 0;
         int coins = 0;               // reward points caught
         int endlessPasses = 0;       // times the song started over
+        bool assisted = false;       // the wider Perfect was on at the start or at some hit
         int interruptions = 0;       // times the match stopped because the player's attention went away
         std::vector<MatchHit> hits;  // every catch, a held beat's at the start of its hold
     };
     Outcome GetOutcome() const { return m_outcome; }
     const MatchStats& Stats() const { return m_stats; }
+    // An assisted match shows its result but never stores stars, completion or a best score.
+    bool IsAssisted() const { return m_stats.assisted; }
     // Raised when the player leaves the results of a match (to the menu or to a replay), before the reset.
     static inline Event<Game&> onMatchLeft;
     // Raised as a match is set up, before its map is built from the loaded notes.
@@ -226,8 +231,16 @@ class Game : public Singleton<Game> {
     Routine CheckTutorial();
     void StartTutorial();
     void OnTouchTutorial();
-    // Profile.Tutorial is 0, or the developer switch is on.
+    // Profile.Tutorial is 0, the developer switch is on, or the player asked for the tutorial again (from
+    // the settings or the retry on its results).
     bool IsTutorialRun() const;
+    // The built-in song set up again as the tutorial run, whatever the counter says. False (and nothing
+    // changes) during a match or without the tutorial's song and chart.
+    bool ReplayTutorial();
+    // The tutorial run's hearts ran out: it still plays to the end, but its results offer a retry.
+    bool TutorialFailed() const { return m_tutorialFailed; }
+    // Seconds a coaching line stays up in the tutorial run.
+    static constexpr float kCoachingSeconds = 3.5f;
 
   protected:
     void DeclareWiring(Wiring& wiring) const override;
@@ -292,8 +305,13 @@ class Game : public Singleton<Game> {
     int m_combo = 0;
     Outcome m_outcome = Outcome::None;
     MatchStats m_stats;
-    double m_resumeFrom = -1;  // where an interrupted song starts again; negative when none is pending
-    int m_passSerial = 0;      // advanced by every reset: endless restarts check it
+    double m_resumeFrom = -1;       // where an interrupted song starts again; negative when none is pending
+    int m_passSerial = 0;           // advanced by every reset: endless restarts check it
+    bool m_tutorialAgain = false;   // a tutorial run asked for after the tutorial was done
+    bool m_tutorialFailed = false;  // hearts ran out in this tutorial run
+    unsigned m_coached = 0;         // the beat kinds already explained in this tutorial run
+    int m_coachedUpTo = 0;          // beats of the map looked at for coaching so far
+    void CoachNewBeats();
     double m_beatClock = 0;
     std::int64_t m_beatClockFrame = -1;
     bool m_beatClockFresh = true;  // a new map: the next reading is taken as it is, even if earlier

@@ -137,8 +137,11 @@ void GunMapLoader::InitListBeatTime() {
         BeatTime beatTime;
         beatTime.beat = note;
         beatTime.timeInit = note.timestamp - m_time;
-        // Notes that would have to spawn before the song starts are left out of the match.
-        if (beatTime.timeInit > 0) m_beatsTime.push_back(beatTime);
+        // A note due before its beat could fall the whole way is kept, not dropped: the fall distance grows
+        // with the screen's height, and a tall phone must not lose beats a short one plays. Its spawn time
+        // is then at or before the song's start; InitBeat places it as far down as the song time says, so
+        // it still reaches the gun at its hit time.
+        m_beatsTime.push_back(beatTime);
     }
     m_lastIndex = static_cast<int>(m_beatsTime.size()) - 1;
 }

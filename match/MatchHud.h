@@ -2,6 +2,8 @@
 // panel that come back to the match. The HUD screen implements it; the match never knows the screen itself.
 #pragma once
 
+#include <string>
+
 #include "match/TouchToStartType.h"
 #include "platform/core/Event.h"
 
@@ -48,6 +50,8 @@ class MatchHud {
     virtual void DisableLogo() = 0;
     virtual void EnableGameOverSound() = 0;
     virtual void SetUpButtonTutorial(bool isEnable) = 0;
+    // A short line that explains what the player sees, gone after `seconds` (or the next line).
+    virtual void ShowCoaching(const std::string& line, float seconds) = 0;
     // Freezes a match in play behind the pause panel, to be resumed through a countdown; false when nothing
     // was in play (or it was paused already).
     virtual bool PauseForInterruption() = 0;

@@ -21,6 +21,8 @@ class MatchResults {
     virtual void NoThanksButton() = 0;
     virtual void Ending() = 0;
     virtual void DisableSomeButtonForTutorial() = 0;
+    // A failed tutorial run: its results offer to play it again.
+    virtual void OfferRetry() = 0;
     virtual void OnAdsGameOverFail() = 0;
     virtual void SetIsRunTimer(bool value) = 0;
 

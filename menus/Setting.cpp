@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
@@ -54,6 +55,12 @@ void Setting::OnCreate() {
     m_canvasGroup->SetAlpha(0);
     m_blurBg->GetGameObject().SetActive(false);
     m_sound->SetIsOnWithoutNotify(Profile::IsSound());
+    const std::pair<Toggle*, bool> switches[] = {{m_reducedFlashing, Profile::ReducedFlashing()},
+                                                 {m_reducedShake, Profile::ReducedShake()},
+                                                 {m_pauseOnLift, Profile::PauseOnLift()},
+                                                 {m_widePerfect, Profile::WidePerfect()}};
+    for (auto [toggle, on] : switches)
+        if (toggle) toggle->SetIsOnWithoutNotify(on);
     m_vibrationSlider->SetMinValue(0);
     m_vibrationSlider->SetMaxValue(100);
     m_vibrationSlider->SetWholeNumbers(true);
@@ -79,7 +86,19 @@ void Setting::OnStart() {
     bind(m_buttonPrivacy, &Setting::PrivacyPolicy);
     bind(m_buttonSensitivity, &Setting::ShowSensitivity);
     if (m_buttonCalibrate) bind(m_buttonCalibrate, &Setting::ShowCalibration);
+    if (m_buttonReplayTutorial) bind(m_buttonReplayTutorial, &Setting::ReplayTutorial);
     m_subscriptions.push_back(m_sound->onValueChanged.Subscribe([this](bool) { OnSoundChanged(); }));
+    const auto bindSwitch = [this](Toggle* toggle, void (*store)(bool), const char* name) {
+        if (!toggle) return;
+        m_subscriptions.push_back(toggle->onValueChanged.Subscribe([store, name](bool on) {
+            store(on);
+            Log::Info(std::string(name) + ":" + (on ? "True" : "False"));
+        }));
+    };
+    bindSwitch(m_reducedFlashing, &Profile::SetReducedFlashing, "ReducedFlashing");
+    bindSwitch(m_reducedShake, &Profile::SetReducedShake, "ReducedShake");
+    bindSwitch(m_pauseOnLift, &Profile::SetPauseOnLift, "PauseOnLift");
+    bindSwitch(m_widePerfect, &Profile::SetWidePerfect, "WidePerfect");
 }
 
 // ---- controls
@@ -117,6 +136,13 @@ void Setting::OnEndDragValueVibration() {
     if (Game* game = Game::GetInstance()) game->VibrateNormal();
 }
 
+void Setting::ReplayTutorial() {
+    const Game* game = Game::GetInstance();
+    if (game && game->IsInGame()) return;
+    Hide();
+    onReplayTutorial.Invoke();
+}
+
 void Setting::ShowSensitivity() {
     if (UI* ui = UI::GetInstance(); ui && ui->sensitive) ui->sensitive->Show();
 }
@@ -144,6 +170,7 @@ void Setting::Show() {
     m_latencyObj->SetActive(!(game && game->IsInGame()));
     // In its place during a match: where the latency can be changed, instead of an empty gap.
     if (m_latencyNote) m_latencyNote->SetActive(!m_latencyObj->ActiveSelf());
+    if (m_buttonReplayTutorial) m_buttonReplayTutorial->GetGameObject().SetActive(m_latencyObj->ActiveSelf());
     m_sequence.Kill();
     m_sequence = screenpop::Open(*this, m_content->GetTransform(), *m_canvasGroup, m_blurBg, 0.9f);
 }

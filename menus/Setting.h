@@ -41,7 +41,16 @@ class Setting : public UIBase {
     Button* m_buttonRate = nullptr;
     Button* m_buttonPrivacy = nullptr;
     Button* m_buttonSensitivity = nullptr;
-    Button* m_buttonCalibrate = nullptr;  // optional: in the latency row, opens the timing screen
+    Button* m_buttonCalibrate = nullptr;       // optional: in the latency row, opens the timing screen
+    Button* m_buttonReplayTutorial = nullptr;  // optional: offered only outside a match
+
+    // The player asks to play the tutorial again; the scene hands it to the match controller.
+    static inline Event<> onReplayTutorial;
+    // Optional comfort and assist switches, each stored as soon as it changes.
+    Toggle* m_reducedFlashing = nullptr;
+    Toggle* m_reducedShake = nullptr;
+    Toggle* m_pauseOnLift = nullptr;
+    Toggle* m_widePerfect = nullptr;
 
     // Invoked once the screen has finished hiding; the screen that opened it sets it.
     std::function<void()> onClosed;
@@ -57,6 +66,7 @@ class Setting : public UIBase {
     void OnEndDragValueVibration();
     void ShowSensitivity();
     void ShowCalibration();
+    void ReplayTutorial();
     // The latency row shows the stored value again (after a calibration or an output change).
     void RefreshLatency();
     void RateUs();

@@ -538,6 +538,7 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
             from.OnSettingClosed();
         };
     }));
+    links.Add(Setting::onReplayTutorial.Subscribe([&game] { game.ReplayTutorial(); }));
     // Frame rate, orientation and single touch are fixed by the host; the rewarded service only needs its id.
     ads.Initialize(kAdsGameId);
     gameObject.SetActive(true);

@@ -282,6 +282,15 @@ GunMainGame& GameScreens::BuildHud(RectTransform& root, DragMovement& dragArea) 
     logo.GetGameObject().SetActive(false);
     hud.m_logo = &logo;
 
+    // Coaching in the tutorial run: under the match points, above where the hit texts pop up, on a dark
+    // band so it reads over the falling beats.
+    RectTransform& coaching = Box("Coaching", content, {540, 1440}, {1040, 104});
+    Panel(coaching, Color::Hex(0x03040c, 0.72f)).SetRaycastTarget(false);
+    hud.m_coachingText =
+        &LabelBox("Line", coaching, {520, 52}, {1000, 96}, "", 46, true, Color::Hex(0xfff3a0));
+    coaching.GetGameObject().SetActive(false);
+    hud.m_coaching = &coaching.GetGameObject();
+
     hud.m_timeline = &LabelBox("Timeline", content, {160, 40}, {300, 50}, "0", 32, false, kSoft);
 
     // The prompt: the hint sweeps along the gun line (two fifths up) where the gun appears on the first

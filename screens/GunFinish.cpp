@@ -203,6 +203,7 @@ void GunFinish::SetDefaultData() {
     ShowButton(m_buttonGetNowLarge, false);
     ShowToggle(true);
     ShowButton(m_buttonReplay, true);
+    SetReplayLabel("REPLAY");
     SetLabel(m_songNameText, "");
     SetLabel(m_songAuthorText, "");
 
@@ -219,8 +220,9 @@ void GunFinish::SetData(int point, int star, const Song& songInfo) {
         const Mode mode = game ? game->mode : Mode::Normal;
         const bool endless = mode == Mode::Endless || (game && game->isTestEndlessMode);
         const bool tutorial = mode == Mode::Tutorial || (game && game->IsTutorialRun());
-        m_isNewBest = !tutorial && (endless ? point > Profile::GetBestEndlessScore(songInfo.key, mode)
-                                            : star > Profile::GetStarMode(songInfo.key, mode));
+        m_isNewBest = !tutorial && !(game && game->IsAssisted()) &&
+                      (endless ? point > Profile::GetBestEndlessScore(songInfo.key, mode)
+                               : star > Profile::GetStarMode(songInfo.key, mode));
     }
     m_song = songInfo;
     SetLabel(m_songNameText, m_song.name);
@@ -229,6 +231,7 @@ void GunFinish::SetData(int point, int star, const Song& songInfo) {
     SetStar(star);
     m_toggleFavorite->SetIsOnWithoutNotify(Profile::GetFavorite(m_song.key));
     const Mode mode = Game::GetInstance() ? Game::GetInstance()->mode : Mode::Normal;
+    if (Game::GetInstance() && Game::GetInstance()->IsAssisted()) return;
     Profile::SetStarMode(m_song.key, mode, star);
     Profile::SetCompletedMode(m_song.key, mode);
 }
@@ -238,15 +241,16 @@ void GunFinish::ShowDetails() {
     if (!game) return;
     const Game::MatchStats& stats = game->Stats();
     if (m_modeText) {
-        const char* result = game->GetOutcome() == Game::Outcome::Finished ? "CLEARED"
-                             : game->GetOutcome() == Game::Outcome::Lost   ? "FAILED"
-                                                                           : "ENDED";
+        const bool cleared = game->GetOutcome() == Game::Outcome::Finished && !game->TutorialFailed();
+        const char* result = cleared                                     ? "CLEARED"
+                             : game->GetOutcome() == Game::Outcome::Lost ? "FAILED"
+                             : game->TutorialFailed()                    ? "FAILED"
+                                                                         : "ENDED";
         std::string mode = ModeName(game->mode);
         std::ranges::transform(mode, mode.begin(),
                                [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        SetLabel(m_modeText, mode + "  \u00b7  " + result);
-        m_modeText->SetColor(game->GetOutcome() == Game::Outcome::Finished ? Color::Hex(0x5dffb0)
-                                                                           : Color::Hex(0xff4f7a));
+        SetLabel(m_modeText, mode + "  \u00b7  " + result + (game->IsAssisted() ? "  \u00b7  ASSISTED" : ""));
+        m_modeText->SetColor(cleared ? Color::Hex(0x5dffb0) : Color::Hex(0xff4f7a));
     }
     if (m_countsText)
         SetLabel(m_countsText, "Perfect " + std::to_string(stats.perfect) + "     Great " +
@@ -343,6 +347,16 @@ void GunFinish::Ending() {
 void GunFinish::DisableSomeButtonForTutorial() {
     ShowToggle(false);
     ShowButton(m_buttonReplay, false);
+}
+
+void GunFinish::OfferRetry() {
+    ShowButton(m_buttonReplay, true);
+    SetReplayLabel("RETRY");
+}
+
+void GunFinish::SetReplayLabel(const char* label) {
+    if (Text* text = m_buttonReplay->GetGameObject().GetComponentInChildren<Text>(true))
+        SetLabel(text, label);
 }
 
 void GunFinish::OnAdsGameOverFail() {

@@ -116,6 +116,7 @@ class GunFinish : public UIBase, public MatchResults {
     void NoThanksButton() override;
     void Ending() override;
     void DisableSomeButtonForTutorial() override;
+    void OfferRetry() override;
     void OnAdsGameOverFail() override;
 
     // ---- buttons and advertisement outcomes
@@ -163,6 +164,7 @@ class GunFinish : public UIBase, public MatchResults {
 
   private:
     void SetDefaultData();
+    void SetReplayLabel(const char* label);
     void UpdateCountdown();
     void ShowButton(Button* button, bool shown);
     void ShowToggle(bool shown);

@@ -121,6 +121,10 @@ void GunMainGame::OnStart() {
 // ---- every frame
 
 void GunMainGame::OnUpdate() {
+    if (!m_coachingLine.empty()) {
+        m_coachingLeft -= Time::DeltaTime();
+        if (m_coachingLeft <= 0) HideCoaching();
+    }
     if (m_countdown > 0) {
         // Real time: the match stays frozen until the count is over.
         m_countdown -= Time::UnscaledDeltaTime();
@@ -170,6 +174,7 @@ void GunMainGame::Show() {
 }
 
 void GunMainGame::Hide() {
+    HideCoaching();
     m_promptUnderPause = false;
     StopCountdown();
     m_countdownOnResume = false;
@@ -195,6 +200,7 @@ void GunMainGame::SetTimeLine(float songTime) {
 // ---- match controls
 
 void GunMainGame::ResetAll() {
+    HideCoaching();
     StopCountdown();
     m_countdownOnResume = false;
     ResetSlider();
@@ -202,6 +208,19 @@ void GunMainGame::ResetAll() {
     m_isTouchToStart = false;
     HandleButton(false);
     SetUpEndlessModeUI(false);
+}
+
+void GunMainGame::ShowCoaching(const std::string& line, float seconds) {
+    m_coachingLine = line;
+    m_coachingLeft = seconds;
+    if (m_coachingText) m_coachingText->SetText(line);
+    if (m_coaching) m_coaching->SetActive(true);
+}
+
+void GunMainGame::HideCoaching() {
+    m_coachingLine.clear();
+    m_coachingLeft = 0;
+    if (m_coaching) m_coaching->SetActive(false);
 }
 
 void GunMainGame::ResetHealth(int health, int healthBG) {
@@ -309,10 +328,18 @@ int GunMainGame::MissTexts() const {
 // ---- effects
 
 void GunMainGame::MovingLineShake() {
+    if (Profile::ReducedShake()) return;
     m_lines->Shake();
 }
 
 void GunMainGame::ChangeColorBGBeatMiss() {
+    if (Profile::ReducedFlashing()) {
+        // A slow, faint tint instead of a full red blink.
+        Sequence::Create()
+            .Append(FadeTo(*m_bgBeatMiss, kSoftMissAlpha, 0.3f))
+            .Append(FadeTo(*m_bgBeatMiss, 0, 0.4f));
+        return;
+    }
     Sequence::Create().Append(FadeTo(*m_bgBeatMiss, 1, 0.15f)).Append(FadeTo(*m_bgBeatMiss, 0, 0.1f));
 }
 
@@ -451,6 +478,16 @@ void GunMainGame::BackBeforeStart() {
 void GunMainGame::RemindTouch(bool isPointerUp) {
     m_isRemind = isPointerUp;
     if (isPointerUp) m_time = m_timeAmt;
+    if (isPointerUp && Profile::PauseOnLift()) PauseOnLift();
+}
+
+void GunMainGame::PauseOnLift() {
+    const Game* game = Game::GetInstance();
+    // Only a running match with nothing waiting on the screen: a prompt or an open panel keeps its meaning.
+    if (!game || !game->IsInGame() || m_pause->IsPaused()) return;
+    if (!m_isTouchToStart || m_touchType != TouchToStartType::None) return;
+    m_isRemind = false;  // the pause panel takes the reminder's place
+    ShowPauseMenu();
 }
 
 bool GunMainGame::InPlay() const {

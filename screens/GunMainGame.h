@@ -48,6 +48,8 @@ class GunMainGame : public UIBase, public MatchHud {
     // ---- tuning
     static constexpr float kHintSweepX = 400;
     static constexpr float kHintSweepSeconds = 1.5f;
+    // How far the miss tint goes with reduced flashing on (1 is the full red).
+    static constexpr float kSoftMissAlpha = 0.3f;
     // Seconds counted down (3-2-1) before an interrupted match plays again.
     static constexpr float kResumeCountdown = 3;
 
@@ -86,7 +88,9 @@ class GunMainGame : public UIBase, public MatchHud {
     Image* m_gunBorder = nullptr;
     GameObject* m_gunLine = nullptr;
     RectTransform* m_handIcon = nullptr;
-    Text* m_countdownText = nullptr;  // optional: the digits of the resume countdown
+    GameObject* m_coaching = nullptr;  // optional: the band that holds the coaching line
+    Text* m_coachingText = nullptr;    // optional
+    Text* m_countdownText = nullptr;   // optional: the digits of the resume countdown
 
     // ---- run-time state
     float m_timeAmt = 0.7f;  // seconds without a finger on the screen before the reminder
@@ -129,6 +133,7 @@ class GunMainGame : public UIBase, public MatchHud {
     void DisableLogo() override;
     void EnableGameOverSound() override;
     void SetUpButtonTutorial(bool isEnable) override;
+    void ShowCoaching(const std::string& line, float seconds) override;
     bool PauseForInterruption() override;
     void EnableTouchToStart(bool isOn, bool isWithGunIcon);
     void SetSprite(const ShopGunItem* gun);
@@ -140,6 +145,8 @@ class GunMainGame : public UIBase, public MatchHud {
     // isPointerUp: a finger left the drag area (true) or went down on it (false).
     void RemindTouch(bool isPointerUp);
     void ShowPauseMenu();
+    // With the assist on, lifting the finger mid-match opens the pause panel.
+    void PauseOnLift();
     void OnContinue();
     void OnEnd();
     void ShowGunShop();
@@ -163,6 +170,8 @@ class GunMainGame : public UIBase, public MatchHud {
     const std::string& LastScoreText() const;
     int MissTexts() const;
     float TimeLine() const { return m_timeLineValue; }
+    // The coaching line on screen, or "" when none is.
+    const std::string& CoachingLine() const { return m_coachingLine; }
 
   protected:
     void DeclareWiring(Wiring& wiring) const override;
@@ -180,7 +189,11 @@ class GunMainGame : public UIBase, public MatchHud {
     void StopCountdown();
     void ShowCountdown();
 
+    void HideCoaching();
+
     float m_timeLineValue = 0;
+    std::string m_coachingLine;
+    float m_coachingLeft = 0;
     float m_minX = 0, m_maxY = 0;
     float m_speedUpWidth = 0, m_speedUpHeight = 0;
     float m_defaultY = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/game/AutoPlayer.h"
@@ -100,6 +101,16 @@ bool MatchDirector::MenuIsIdle() const {
 }
 
 void MatchDirector::StartTestMatch() {
+    // The last beat ends the match, so a note the song never reaches would leave it running for good.
+    const double length = m_clip ? m_clip->Length() : 0;
+    const auto late = std::find_if(m_notes.begin(), m_notes.end(),
+                                   [&](const Note& note) { return note.timestamp > length; });
+    if (m_clip && m_clip->Frames() > 0 && late != m_notes.end()) {
+        char text[160];
+        std::snprintf(text, sizeof text, "a note at %.3f s lies past the end of the %.3f s audio",
+                      static_cast<double>(late->timestamp), length);
+        return Fail("The test chart does not fit its audio (" + std::string(text) + "); no match was played");
+    }
     Game& game = Game::I();
     game.isTesting = true;
     game.clipTesting = m_clip;

@@ -83,6 +83,25 @@ void AudioSystem::Init(AudioBackend backend) {
     s_state = std::move(state);
 }
 
+void AudioSystem::OutputRemoved(std::uint32_t deviceId) {
+    if (!s_state || s_state->backend != AudioBackend::Sdl) return;
+    const auto* sdl = static_cast<const SdlAudioDevice*>(s_state->device.get());
+    if (sdl->Id() != deviceId) return;
+    s_state->device.reset();  // no callback of the dead device runs past this point
+    std::string error;
+    if (auto device = SdlAudioDevice::Open(*s_state->mixer, error)) {
+        s_state->device = std::move(device);
+        Log::Info("Audio output lost; playing on " + s_state->device->Name());
+        return;
+    }
+    Log::Error("Audio output lost and none other available (" + error + "), using the null device");
+    auto device = std::make_unique<NullAudioDevice>(*s_state->mixer);
+    s_state->null = device.get();
+    s_state->device = std::move(device);
+    s_state->mixer->SetWaitForStreams(true);
+    s_state->backend = AudioBackend::Null;
+}
+
 void AudioSystem::Shutdown() {
     if (!s_state) return;
     for (AudioSource* owner : s_state->owners) {

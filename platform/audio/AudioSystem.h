@@ -30,6 +30,11 @@ class AudioSystem {
     // The name of the output being played to; "" when no audio runs.
     static std::string OutputName();
 
+    // SDL reported output device `deviceId` gone. When it is the one being played to, the mixer carries on
+    // (every voice where it was) on the output that is now the default, or on the null device when there
+    // is none, with a log line either way.
+    static void OutputRemoved(std::uint32_t deviceId);
+
     static constexpr double kMaxFrameSeconds = 10.0;
 
     // Once per frame with the real (unscaled) frame time (at most kMaxFrameSeconds count).

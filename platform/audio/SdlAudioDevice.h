@@ -25,6 +25,8 @@ class SdlAudioDevice final : public AudioDevice {
     void Lock() override;
     void Unlock() override;
     std::string Name() const override;
+    // SDL's id of the open device, as its removal event names it.
+    std::uint32_t Id() const { return m_device; }
 
   private:
     SdlAudioDevice(Mixer& mixer) : m_mixer(mixer) {}

@@ -155,7 +155,9 @@ void ReportInterruption(const SDL_Event& e) {
     using Cause = Interruption::Cause;
     if (e.type == SDL_AUDIODEVICEADDED || e.type == SDL_AUDIODEVICEREMOVED) {
         // Capture devices are not ours to play on.
-        if (!e.adevice.iscapture) Interruption::Begin(Cause::AudioOutput);
+        if (e.adevice.iscapture) return;
+        Interruption::Begin(Cause::AudioOutput);
+        if (e.type == SDL_AUDIODEVICEREMOVED) AudioSystem::OutputRemoved(e.adevice.which);
         return;
     }
     if (e.type != SDL_WINDOWEVENT) return;

@@ -62,7 +62,7 @@ TEST(ChartTest, CatalogueChartsHoldPairAndPause) {
 TEST(ChartTest, TutorialChartIsSparseAndRegular) {
     const std::vector<Note> notes = ChartBuilder::Build(DemoSongs::Tutorial().score);
     const ChartStats stats = ChartBuilder::Stats(notes);
-    EXPECT_EQ(stats.holds, 0);
+    EXPECT_EQ(stats.holds, 1) << "one held beat, for the tutorial to explain";
     EXPECT_EQ(stats.closePairs, 0);
     EXPECT_LE(stats.notesPerSecond, 1.4);
     // Only two spacings: a count, or two counts.

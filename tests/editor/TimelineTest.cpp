@@ -11,6 +11,7 @@
 #include "chart/NoteJson.h"
 #include "editor/LengthResize.h"
 #include "platform/audio/AudioImporter.h"
+#include "platform/core/Interruption.h"
 
 namespace bf::test {
 namespace {
@@ -202,6 +203,22 @@ TEST_F(TimelineTest, SpaceTogglesAndResumesWhereTheCameraStands) {
     Step();
     EXPECT_TRUE(timeline->Audio().IsPlaying());
     EXPECT_NEAR(timeline->Audio().Time(), stoppedAt, 0.02);
+}
+
+TEST_F(TimelineTest, LosingTheWindowStopsPlaybackWhereItStands) {
+    Imported(10);
+    timeline->Play();
+    Step(30);
+    Interruption::Begin(Interruption::Cause::FocusLost);
+    Step(2);
+    EXPECT_FALSE(timeline->Audio().IsPlaying());
+    const float stoppedAt = timeline->SliderValue();
+    Step(30);
+    EXPECT_EQ(timeline->SliderValue(), stoppedAt);
+    Interruption::End();
+    timeline->Play();
+    Step();
+    EXPECT_NEAR(timeline->Audio().Time(), stoppedAt, 0.02) << "play goes on from there";
 }
 
 TEST_F(TimelineTest, DraggingScrubsBackwardsAndStopsPlaybackButNotWhileAMarkerIsPressed) {

@@ -64,22 +64,17 @@ TEST_F(GameFlowTest, ALoadWithoutNotesOrClipStartsNothing) {
     }
 }
 
-// At a slow speed every note of a short chart would have to fall before the song starts, so the map has
-// no beats; the match still ends, in every mode, rather than waiting for a last beat.
-TEST_F(GameFlowTest, AMapLeftWithoutBeatsStillEndsTheMatch) {
-    for (const Mode mode : {Mode::Normal, Mode::Endless}) {
-        SCOPED_TRACE(ModeName(mode));
-        Start();
-        RemoteConfig::I().remoteData.speedNormalMode = 0.5f;
-        RemoteConfig::I().remoteData.speedEndlessMode = 0.5f;
-        Load(mode, EvenChart(3, 1.0f));
-        ASSERT_TRUE(map->ListBeatTime().empty());
-        PressPrompt();
-        ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return game->IsDone(); }));
-        EXPECT_EQ(game->GetOutcome(), Game::Outcome::Finished);
-        TearDown();
-        SetUp();
-    }
+// At a slow speed every note of a short chart is due before a whole fall from the top: the notes still make
+// the map, start part-way down, and a perfect player takes each one and finishes the song.
+TEST_F(GameFlowTest, NotesTooEarlyForAWholeFallStillPlay) {
+    Start();
+    RemoteConfig::I().remoteData.speedNormalMode = 0.5f;
+    Load(Mode::Normal, EvenChart(3, 1.0f));
+    ASSERT_EQ(map->ListBeatTime().size(), 3u);
+    PressPrompt();
+    ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return game->IsDone(); }));
+    EXPECT_EQ(game->GetOutcome(), Game::Outcome::Finished);
+    EXPECT_EQ(game->Stats().perfect, 3);
 }
 
 TEST_F(GameFlowTest, ARowsPlayButtonAndAModeCardPlayThatSongInThatMode) {

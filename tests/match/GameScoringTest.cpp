@@ -139,10 +139,33 @@ TEST_F(GameScoringTest, HardModeIsLostAtTheFirstMissAndOffersTheRevive) {
     EXPECT_FALSE(hud->Content()->ActiveInHierarchy());
 }
 
+TEST_F(GameScoringTest, AReviveRestoresTheModesWholeHealth) {
+    Start();
+    Load(Mode::Normal, EvenChart(6));
+    PressPrompt();
+    ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return ResultsShown(); }));
+    EXPECT_EQ(game->Stats().miss, 3) << "three hearts in the normal mode";
+    Tap(Finish().m_buttonContinue);
+    ASSERT_TRUE(StepUntil([this] { return !ResultsShown(); }, 400));
+    EXPECT_EQ(game->HealthInMatch(), 3);
+    EXPECT_EQ(hud->Health(), 3);
+}
+
+TEST_F(GameScoringTest, AModeThatStartsWithoutHealthIsNeverLostByMisses) {
+    Start();
+    RemoteConfig::I().remoteData.healthBasedOnNormalMode = 0;
+    Load(Mode::Normal, EvenChart(3));
+    PressPrompt();
+    ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return game->IsDone(); }));
+    EXPECT_EQ(game->Stats().miss, 3);
+    EXPECT_EQ(game->GetOutcome(), Game::Outcome::Finished);
+}
+
 TEST_F(GameScoringTest, AfterAReviveMissesCostNothingForThreeSeconds) {
     Start();
-    // The first beat loses the match; the next two fall inside the immortal time, the last ones after it.
-    Load(Mode::Hard, Chart({2.0f, 2.5f, 3.0f, 7.0f, 8.0f}));
+    // The first beat loses the match; the next two fall inside the immortal time (the second more than a
+    // second after the revive), the last ones after it.
+    Load(Mode::Hard, Chart({2.0f, 2.5f, 4.2f, 7.0f, 8.0f}));
     PressPrompt();
     ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return ResultsShown(); }));
     const float stoppedAt = game->CurrentTime();

@@ -1,4 +1,4 @@
-// The beat map builder: lanes from the view, the spawn-time cut-off and the latency shift, lane choice, star
+// The beat map builder: lanes from the view, early notes and the latency shift, lane choice, star
 // and colour points, gun sounds, the reward lay-out, the tile fallback, and spawning on the song clock.
 #include <gtest/gtest.h>
 
@@ -63,17 +63,28 @@ TEST_F(GunMapLoaderTest, LanesFollowTheViewWidth) {
     }
 }
 
-TEST_F(GunMapLoaderTest, NotesThatWouldSpawnBeforeTheSongStartsAreLeftOut) {
+TEST_F(GunMapLoaderTest, NotesDueBeforeAFullFallAreKeptAndStartOnTheirWay) {
     BuildMap({});
     const float travel = loader->m_time;
     EXPECT_NEAR(travel, (kHalfHeight - kGunLineY) / 6, 1e-5);
 
-    BuildMap(NotesAt({0.5f, travel, travel + 0.05f, 3.0f}));
+    const std::vector<float> hits = {0.1f, 0.5f, travel, travel + 0.05f, 3.0f};
+    BuildMap(NotesAt(hits));
     const auto& beats = loader->ListBeatTime();
-    ASSERT_EQ(beats.size(), 2u);  // a note exactly at the travel time falls out too
-    EXPECT_NEAR(beats[0].timeInit, 0.05f, 1e-5);
-    EXPECT_NEAR(beats[1].timeInit, 3.0f - travel, 1e-5);
-    EXPECT_EQ(loader->m_lastIndex, 1);
+    ASSERT_EQ(beats.size(), hits.size()) << "no note may drop out for want of fall distance";
+    for (std::size_t i = 0; i < hits.size(); ++i) EXPECT_NEAR(beats[i].timeInit, hits[i] - travel, 1e-5);
+    EXPECT_EQ(loader->m_lastIndex, 4);
+
+    // The early ones spawn on the first frames, already as close to the gun as their hit time is away.
+    StartSong();
+    for (int frame = 0; frame < 3; ++frame) {
+        const double seen = SongTime();
+        Step();
+        const GunBeat* beat = BeatWithIndex(frame);
+        ASSERT_NE(beat, nullptr) << frame;
+        const double toGo = hits[static_cast<std::size_t>(frame)] - seen;
+        EXPECT_NEAR(beat->GetTransform().Position().y, kGunLineY + loader->speed * toGo, 1e-3) << frame;
+    }
 }
 
 TEST_F(GunMapLoaderTest, LatencyShiftsHitTimesOnceAndRebuildsGiveTheSameTimes) {
@@ -172,11 +183,11 @@ TEST_F(GunMapLoaderTest, StarAndColourPointsFromTheBeatCount) {
     const std::vector<Case> cases = {
         {9, {2, 5, 6}, {1, 2, 3, 4, 5}},
         {30, {9, 19, 27}, {4, 8, 12, 16, 20}},
-        {0, {-1, -1, -3}, {0, 0, 0, 0, 0}},  // every note before the travel time
+        {2, {-1, -1, -1}, {0, 0, 0, 0, 0}},  // notes before the travel time count as well
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.beats);
-        BuildMap(c.beats > 0 ? Spaced(c.beats) : NotesAt({0.2f, 0.5f}));
+        BuildMap(c.beats > 2 ? Spaced(c.beats) : NotesAt({0.2f, 0.5f}));
         EXPECT_EQ(static_cast<int>(loader->ListBeatTime().size()), c.beats);
         EXPECT_EQ(loader->ListSongStarPoint(), c.stars);
         EXPECT_EQ(loader->ListTimeChangeBgColor(), c.colours);

@@ -51,6 +51,7 @@ TEST_F(SelectModeTest, EachUnlockTermShowsItsButtons) {
         {false, 0, false, true, false, false, "0"},    // free
         {true, 0, false, false, true, false, "0"},     // a video each time
         {false, 50, false, false, false, true, "50"},  // coins
+        {false, 1, false, false, false, true, "1"},    // the smallest price is still a price
         {true, 50, false, false, true, true, "50"},    // either
         {true, 50, true, true, false, false, "50"},    // bought before
         {false, -20, false, true, false, false, "0"},  // a negative price is no payment to the player

@@ -145,6 +145,17 @@ TEST_F(ShopTest, UnderTheUnlockAllSwitchLockedCellsOfBothKindsLookSoundAndSelect
     EXPECT_FALSE(TileCell(2).m_uiEffect->Enabled());
 }
 
+TEST_F(ShopTest, ARandomTileIsPaidForAndSavedBeforeTheReveal) {
+    for (int i = 1; i < static_cast<int>(shop->tileShopData.items.size()); ++i)
+        if (i != 4) Profile::SetTileUnlocked(i, true);
+    Profile::SetTotalPoint(price);
+    Open(false);
+    Press(shop->m_btnRandom);
+    EXPECT_EQ(Profile::TotalPoint(), 0);
+    EXPECT_TRUE(Profile::GetTileUnlocked(4));
+    EXPECT_EQ(Profile::GetCurrentTileSelected(), 4);
+}
+
 TEST_F(ShopTest, TheLastLockedGunIsWonForExactlyThePriceAndSavedBeforeTheReveal) {
     UnlockAllGunsBut(5);
     Profile::SetTotalPoint(price);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -85,6 +86,41 @@ TEST(SdlAudioBackend, DeviceThreadDrivesAMonotonicSongClockThatPauseHolds) {
             AudioSystem::Update(0.005);
             EXPECT_DOUBLE_EQ(source.Time(), held);
         }
+    }
+    AudioSystem::Shutdown();
+}
+
+TEST(SdlAudioBackend, ARemovedOutputIsReplacedAndTheVoicesPlayOn) {
+    DriverOverride driver("dummy");
+    AudioSystem::Init(AudioBackend::Sdl);
+    ASSERT_EQ(AudioSystem::Backend(), AudioBackend::Sdl);
+    {
+        AudioSource source(test::ConstantClip(30 * test::kRate, 1000));
+        source.Play();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto playTo = [&](double seconds) {
+            while (source.Time() < seconds && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                AudioSystem::Update(0.005);
+            }
+        };
+        playTo(0.1);
+        const std::int64_t before = AudioSystem::FramesRendered();
+        std::vector<std::string> lines;
+        auto previous = Log::SetObserver([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+        AudioSystem::OutputRemoved(0xffffu);  // another device: nothing changes
+        EXPECT_TRUE(lines.empty());
+        // SDL numbers the devices it opens from 2; the one open is the only one.
+        AudioSystem::OutputRemoved(2);
+        Log::SetObserver(previous);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("Audio output lost; playing on"), std::string::npos) << lines[0];
+        EXPECT_EQ(AudioSystem::Backend(), AudioBackend::Sdl);
+        const double at = source.Time();
+        playTo(at + 0.1);
+        EXPECT_GE(source.Time(), at + 0.1) << "the new output pulls the mixer on";
+        EXPECT_TRUE(source.IsPlaying());
+        EXPECT_GT(AudioSystem::FramesRendered(), before);
     }
     AudioSystem::Shutdown();
 }
