@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
@@ -20,6 +21,7 @@ void Loading::Show(std::function<void()> onCompleted) {
     m_hideCall.Kill();
     m_fillTween.Kill();
     UpdatePercent(0);
+    SetProgressShown(true);
     Ref<Loading> self(*this);
     auto done = [self, onCompleted = std::move(onCompleted)] {
         if (self && onCompleted) onCompleted();
@@ -59,10 +61,16 @@ void Loading::ForceHide() {
 
 void Loading::FadeOut() {
     if (!m_canvasGroup) return;
+    SetProgressShown(false);
     m_canvasGroup->SetBlocksRaycasts(false);
     m_canvasGroup->SetInteractable(false);
     Tweens::Kill(m_canvasGroup);
     FadeTo(*m_canvasGroup, 0, 0.5f);
+}
+
+void Loading::SetProgressShown(bool shown) {
+    if (m_textPercent) m_textPercent->GetGameObject().SetActive(shown);
+    if (m_bar) m_bar->SetActive(shown);
 }
 
 void Loading::HideAfterDownloadFinished(float delay) {

@@ -16,6 +16,7 @@
 namespace bf {
 
 class CanvasGroup;
+class GameObject;
 class Image;
 class RectTransform;
 class Text;
@@ -28,6 +29,7 @@ class Loading : public Singleton<Loading> {
     CanvasGroup* m_canvasGroup = nullptr;
     Image* m_progress = nullptr;  // filled horizontally; the fill is the progress
     Text* m_textPercent = nullptr;
+    GameObject* m_bar = nullptr;  // the progress bar with its track
     RectTransform* m_notify = nullptr;
     CanvasGroup* m_canvasGroupNotify = nullptr;
     Text* m_textNotify = nullptr;
@@ -37,7 +39,9 @@ class Loading : public Singleton<Loading> {
     void Show(std::function<void()> onCompleted = {});
     // Fill (kept within 0..1) and "Loading ... N %", N the fill in percent truncated toward zero.
     void UpdatePercent(float percent);
-    // After `delay` s of real time: stop blocking touches and fade out over 0.5 s.
+    // After `delay` s of real time: stop blocking touches, drop the bar and its percentage at once (the
+    // prompt under the overlay shows through the fade, and "100 %" must not sit over it) and fade out over
+    // 0.5 s.
     void Hide(float delay);
     void ForceHide();
     // Runs the bar up to full over 0.5 s when it is not full yet, and Hide(delay) in any case.
@@ -51,6 +55,7 @@ class Loading : public Singleton<Loading> {
   private:
     void OnSingletonDestroy() override;
     void FadeOut();
+    void SetProgressShown(bool shown);
 
     float m_fill = 0;
     Tween m_hideCall;

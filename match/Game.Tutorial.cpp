@@ -46,6 +46,11 @@ Routine Game::CheckTutorial() {
         mode = Mode::Tutorial;
         m_currentSong = m_tutorial->Song();
         StartTutorial();
+    } else if (Profile::Tutorial() == 0) {
+        // The scene held the menu back for the tutorial; without its song the player gets the menu.
+        Log::Error("The tutorial's song or chart is missing; showing the song list");
+        m_bg->SetBgMenu();
+        onBackToMenu.Invoke(*this);
     }
 }
 

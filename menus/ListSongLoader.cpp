@@ -87,12 +87,12 @@ void ListSongLoader::OnStart() {
     m_subscriptions.push_back(m_allSongsToggle->onValueChanged.Subscribe(
         tab(m_allSongsToggle, m_favoriteToggle, &ListSongLoader::OnAllSongSelected)));
     GenerateCells();
-    Show();
+    if (showOnStart) Show();
     int remembered = Profile::CurrentIndexSong();
     if (!ItemAt(remembered)) remembered = 0;
     SelectCell(remembered);
     if (scrollView->DataCount() > 0) scrollView->JumpTo(remembered, Alignment::Middle);
-    OnPlayMusicClicked(remembered);
+    if (showOnStart) OnPlayMusicClicked(remembered);
     if (listSongData)
         listSongData->StartDownLoadIcon(*this, [this](const Sprite& icon) { OnLoadIconOK(icon); });
     if (Game* game = Game::GetInstance(); game && game->songLoader) {

@@ -42,6 +42,9 @@ class ListSongLoader : public UIBase {
     Toggle* m_favoriteToggle = nullptr;  // -> OnFavoriteSelected
     // The catalogue; it outlives the scene. Set before the screen starts.
     const ListSong* listSongData = nullptr;
+    // False when something else takes the screen at once (the tutorial on a fresh profile): the list then
+    // starts hidden and silent instead of popping open and fading out over it.
+    bool showOnStart = true;
 
     AudioImporter m_audioImporter;
     AudioImporter m_mobileImporter;  // the one asked to import

@@ -372,6 +372,7 @@ Loading& BuildLoading(RectTransform& root) {
     loading.m_canvasGroup = &group;
     loading.m_progress = &barImage;
     loading.m_textPercent = &percentText;
+    loading.m_bar = &track.GetGameObject();
     loading.m_notify = &notify;
     loading.m_canvasGroupNotify = &notifyGroup;
     loading.m_textNotify = &notifyText;
@@ -543,11 +544,19 @@ void GameScene::Build(Scene& scene, const ListSong* catalogue) {
     gameObject.SetActive(true);
     BuildBackNavigator(canvas.GetGameObject(), hud, results, rateUs);
 
-    // The menu shows until a match or the tutorial run takes over; the hand gun waits for the first press.
+    // The menu shows until a match takes over; the hand gun waits for the first press. A fresh profile goes
+    // straight to the tutorial, so its menu is not shown only to fade out over the tutorial's first frames.
     handGun.GetGameObject().SetActive(false);
-    songList.Show();
-    menuHud.Show();
-    bg.SetBgMenu();
+    if (Profile::Tutorial() == 0) {
+        songList.showOnStart = false;
+        songList.m_content->GetGameObject().SetActive(false);
+        hud.Hide();  // until the tutorial sets it up, at the end of the next frame
+        bg.SetBgInGame();
+    } else {
+        songList.Show();
+        menuHud.Show();
+        bg.SetBgMenu();
+    }
 }
 
 void GameScene::Register(Engine& engine) {

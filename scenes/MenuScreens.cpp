@@ -270,7 +270,9 @@ SelectMode& MenuScreens::BuildSelectMode(RectTransform& root) {
                                      "SONG INFO", kSoft.WithAlpha(0.8f), 48);
     mode.m_closeButton = &PanelButton(Pinned("CloseButton", inner, {1, 1}, {-70, -70}, {100, 100}), "X",
                                       kSoft.WithAlpha(0.7f), 52);
-    mode.m_notify = &NotifyLine(Pinned("Notify", screen, {0.5f, 0}, {0, 260}, {960, 110}));
+    // The holder keeps the rise's start clear of the banner at the bottom; the line moves inside it.
+    mode.m_notify = &NotifyLine(
+        CenterBox("Line", Pinned("Notify", screen, {0.5f, 0}, {0, 260}, {960, 110}), {0, 0}, {960, 110}));
     screen.GetGameObject().AddComponent<AdsComponent>();
     mode.m_content = &content;
     mode.m_blurBg = &blur;

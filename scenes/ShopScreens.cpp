@@ -313,7 +313,9 @@ Shop& ShopScreens::BuildShop(RectTransform& root) {
     LabelBox("Label", *video.GetGameObject().GetComponent<RectTransform>(), {260, 85}, {300, 120}, "FREE", 46,
              true, Color::White());
 
-    UINotify& notify = NotifyLine(CenterBox("Notify", screen, {0, -520}, {960, 110}));
+    // The line rises inside its holder, between the grid and the buttons, not from the screen's middle.
+    UINotify& notify =
+        NotifyLine(CenterBox("Line", CenterBox("Notify", screen, {0, -450}, {960, 110}), {0, 0}, {960, 110}));
 
     screen.GetGameObject().AddComponent<AdsComponent>();
     auto& shop = screen.GetGameObject().AddComponent<Shop>();

@@ -34,6 +34,7 @@ class LoadingTest : public test::SongFixture {
         loading->m_canvasGroup = group;
         RectTransform& bar = RectTransform::Create("Bar", overlay);
         loading->m_progress = &bar.GetGameObject().AddComponent<Image>();
+        loading->m_bar = &bar.GetGameObject();
         RectTransform& percent = RectTransform::Create("Percent", overlay);
         loading->m_textPercent = &percent.GetGameObject().AddComponent<Text>();
         notify = &RectTransform::Create("Notify", overlay);
@@ -77,7 +78,16 @@ TEST_F(LoadingTest, TheEndOfADownloadRunsTheBarFullAndHidesAfterTheDelay) {
     EXPECT_EQ(loading->m_textPercent->GetText(), "Loading ... 100 %");
     EXPECT_TRUE(group->BlocksRaycasts());
     EXPECT_NEAR(FramesUntil([&] { return !group->BlocksRaycasts(); }), 30, 1) << "hidden 1 s after the call";
+    // The match's prompt shows through the fade: the full bar and its "100 %" are gone before it starts.
+    EXPECT_GT(group->Alpha(), 0.9f);
+    EXPECT_FALSE(loading->m_textPercent->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(loading->m_bar->ActiveSelf());
     EXPECT_NEAR(FramesUntil([&] { return group->Alpha() == 0; }), 30, 1) << "faded out over 0.5 s";
+
+    loading->Show();
+    EXPECT_TRUE(loading->m_textPercent->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(loading->m_bar->ActiveSelf());
+    EXPECT_EQ(loading->m_textPercent->GetText(), "Loading ... 0 %");
 }
 
 TEST_F(LoadingTest, AShowCancelsAHideStillPendingFromTheLoadBefore) {

@@ -8,6 +8,7 @@
 #include "menus/GameHud.h"
 #include "menus/Setting.h"
 #include "platform/core/Time.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "tests/match/GameFixture.h"
 
@@ -155,6 +156,24 @@ TEST_F(GameTutorialTest, TheSettingsReplayTheTutorialOnlyOutsideAMatch) {
     PlayToResults("P");
     EXPECT_EQ(Profile::Tutorial(), 2);
     EXPECT_FALSE(InterstitialShown());
+}
+
+// The menu used to be shown on the scene's first frame and fade out, shrinking, over the tutorial's start.
+TEST_F(GameTutorialTest, TheMenuNeverShowsOverTheTutorialsFirstFrames) {
+    BuildScene(/*tutorialPending=*/true);
+    game->m_tutorial->m_tutorialClip = SilentClip(8);
+    game->m_tutorial->m_tutorialTextAsset = JsonHelper::ToJson(EvenChart(4));
+    ListSongLoader& songList = *UI::I().listSongLoader;
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE(frame);
+        const bool listDrawn = songList.m_content->GetGameObject().ActiveInHierarchy() &&
+                               CanvasGroup::AlphaAt(songList.m_content->GetGameObject()) > 0;
+        EXPECT_FALSE(listDrawn);
+        EXPECT_FALSE(UI::I().gameHud->IsShown());
+        Step();
+    }
+    EXPECT_EQ(game->mode, Mode::Tutorial);
+    EXPECT_TRUE(game->IsInGame());
 }
 
 TEST_F(GameTutorialTest, ATutorialChartThatReadsEmptyLeavesTheMenusInCharge) {

@@ -165,5 +165,25 @@ TEST_F(SelectModeTest, AnAdvertisementGatedModeAsksForAVideoEveryTime) {
     AdsService::SetMode(AdsMode::Ready);
 }
 
+// A skipped video's notice rose from the screen's bottom edge, behind the advertisement banner there.
+TEST_F(SelectModeTest, ASkippedVideosNoticeStaysClearOfTheBottomBanner) {
+    Start();
+    const Song song = HardSong("gated", true, 0);
+    AdsService::SetMode(AdsMode::Skip);
+    Open(song);
+    Tap(Card(Mode::Hard).m_viewAds);
+    ASSERT_TRUE(StepUntil([] { return !AdsService::IsShowing(); }, 60 * 60));
+    UINotify& notify = *Select().m_notify;
+    ASSERT_TRUE(notify.IsShowing());
+    EXPECT_EQ(notify.m_message->GetText(), "Don't skip ads. Please try again");
+    // The tallest bottom banner is 50 dp, 150 canvas units; the line must clear it all through its rise.
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_GE(notify.m_rect->CanvasRect().y, 150.0f);
+        Step();
+    }
+    AdsService::SetMode(AdsMode::Ready);
+}
+
 }  // namespace
 }  // namespace bf::test

@@ -213,6 +213,26 @@ TEST_F(ShopTest, WithNothingLockedTheRandomButtonsHideAndAnUnlockDoesNothing) {
     EXPECT_EQ(shop->CurrentReveal(), nullptr);
 }
 
+// The notice once rose from the screen's middle, behind the grid; it belongs between the grid and the
+// buttons.
+TEST_F(ShopTest, TheNoticeRisesBetweenTheGridAndTheRandomButtons) {
+    Open(false);
+    const int cells = static_cast<int>(shop->tileShopData.items.size());
+    float gridBottom = 1e9f;
+    for (int i = 0; i < cells; ++i)
+        gridBottom = std::min(
+            gridBottom, shop->tileGridView->CellObject(i)->GetComponent<RectTransform>()->CanvasRect().y);
+    const Rect button = shop->m_btnRandom->GetComponent<RectTransform>()->CanvasRect();
+    shop->m_notify->Show("Don't skip ads. Please try again", 1);
+    for (int frame = 0; frame < Frames(0.6f); ++frame) {
+        SCOPED_TRACE(frame);
+        const Rect line = shop->m_notify->m_rect->CanvasRect();
+        EXPECT_LE(line.y + line.h, gridBottom);
+        EXPECT_GE(line.y, button.y + button.h);
+        Step();
+    }
+}
+
 // Two presses 80 ms apart: the button takes one until the reveal of its result has closed.
 TEST_F(ShopTest, ADoubleTapOnRandomBuysOnce) {
     Profile::SetTotalPoint(2 * price);
