@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <exception>
@@ -20,6 +21,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
+#include "platform/core/Sha256.h"
 #include "platform/core/Utf8.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/Url.h"
@@ -107,6 +109,14 @@ std::optional<Song> ReadSong(const Json& element, std::size_t index) {
     optional("soundCloud", song.soundCloud);
     optional("twitter", song.twitter);
     optional("icon", song.icon);
+    optional("sha256", song.sha256);
+    if (!song.sha256.empty() && !Sha256::IsHexDigest(song.sha256)) {
+        Log::Info("Song " + name + ": \"sha256\" is no SHA-256 digest; the audio is not checked");
+        song.sha256.clear();
+    }
+    std::ranges::transform(song.sha256, song.sha256.begin(), [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
     for (const auto& [member, mode] : {std::pair<std::string_view, ModeInfo*>{"normalMode", &song.normalMode},
                                        {"mediumMode", &song.mediumMode},
                                        {"hardMode", &song.hardMode},

@@ -193,6 +193,8 @@ void to_json(Json& json, const Song& song) {
     json["mediumMode"] = song.mediumMode;
     json["hardMode"] = song.hardMode;
     json["endlessMode"] = song.endlessMode;
+    // Only when known, so catalogues without digests read back unchanged.
+    if (!song.sha256.empty()) json["sha256"] = song.sha256;
 }
 
 void from_json(const Json& json, Song& song) {
@@ -203,6 +205,7 @@ void from_json(const Json& json, Song& song) {
     JsonHelper::Read(json, "versionSong", song.versionSong);
     JsonHelper::Read(json, "versionJson", song.versionJson);
     JsonHelper::Read(json, "versionSound", song.versionSound);
+    JsonHelper::Read(json, "sha256", song.sha256);
     JsonHelper::Read(json, "asset", song.asset);
     JsonHelper::Read(json, "youtube", song.youtube);
     JsonHelper::Read(json, "facebook", song.facebook);

@@ -37,6 +37,7 @@ struct Song {
     int versionSong = 0;   // carried in the file, not consulted
     int versionJson = 0;   // version of the chart at `asset`
     int versionSound = 0;  // version of the audio at `sound`
+    std::string sha256;    // lower-case hex SHA-256 of the audio at `sound`; empty: not checked
     std::string asset;     // URL of the chart
     std::string youtube;
     std::string facebook;

@@ -104,6 +104,8 @@ Json CatalogueWriter::Document(const std::vector<SongInfo>& songs, std::string_v
         entry["mediumMode"] = ModeJson(song.medium);
         entry["hardMode"] = ModeJson(song.hard);
         entry["endlessMode"] = ModeJson(song.endless);
+        // Last, after the members every reader knows.
+        if (!song.sha256.empty()) entry["sha256"] = song.sha256;
         data.push_back(std::move(entry));
     }
     Json document = Json::object();

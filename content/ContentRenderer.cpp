@@ -18,6 +18,7 @@
 #include "content/SongRenderer.h"
 #include "platform/audio/Mp3Decoder.h"
 #include "platform/core/Log.h"
+#include "platform/core/Sha256.h"
 #include "platform/render/PngWriter.h"
 
 namespace bf {
@@ -140,6 +141,11 @@ ContentRenderer::SongReport ContentRenderer::RenderSong(const DemoSong& song, co
     report.rmsDb = MasterBus::RmsDb(pcm);
     const std::vector<std::uint8_t> mp3 = EncodeMp3(pcm);
     report.mp3Bytes = mp3.size();
+    {
+        Sha256 sha;
+        sha.Update(mp3);
+        report.mp3Sha256 = sha.HexDigest();
+    }
     WriteFileAtomic(audio, mp3.data(), mp3.size());
     if (wav) {
         const std::vector<std::uint8_t> bytes = DecodedWav(mp3);
@@ -217,7 +223,11 @@ std::vector<ContentRenderer::SongReport> ContentRenderer::Render(const Options& 
     }
 
     std::vector<SongInfo> infos;
-    for (const DemoSong& song : songs) infos.push_back(song.info);
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        infos.push_back(songs[i].info);
+        // The game checks a download against it before it replaces a cached song.
+        infos.back().sha256 = reports[i].mp3Sha256;
+    }
     WriteFileAtomic(songData / "ListSong.json", CatalogueWriter::Write(infos, base));
     WriteFileAtomic(config / "remote.json", std::string("{}\n"));
     Log::Info("Wrote " + (songData / "ListSong.json").string() + " with " + std::to_string(infos.size()) +

@@ -33,6 +33,7 @@ class ContentRenderer {
         double rmsDb = 0;
         ChartStats chart;
         std::size_t mp3Bytes = 0;
+        std::string mp3Sha256;
         double renderSeconds = 0;  // wall time for this song
     };
 

@@ -22,6 +22,7 @@ struct SongInfo {
     int versionSong = 1;
     int versionJson = 1;
     int versionSound = 1;
+    std::string sha256;  // of the rendered audio, once rendered; "" writes no digest
     ModeTerms normal, medium, hard, endless;
     std::string youtube, facebook, soundCloud, twitter;
     std::string badge;  // written as "typeStatus"; readers ignore it

@@ -226,6 +226,30 @@ bool Profile::IsSound() {
 void Profile::SetIsSound(bool value) {
     SetBool("SoundSetting", value);
 }
+bool Profile::ReducedFlashing() {
+    return GetBool("ReducedFlashingSetting", false);
+}
+void Profile::SetReducedFlashing(bool value) {
+    SetBool("ReducedFlashingSetting", value);
+}
+bool Profile::ReducedShake() {
+    return GetBool("ReducedShakeSetting", false);
+}
+void Profile::SetReducedShake(bool value) {
+    SetBool("ReducedShakeSetting", value);
+}
+bool Profile::PauseOnLift() {
+    return GetBool("PauseOnLiftSetting", false);
+}
+void Profile::SetPauseOnLift(bool value) {
+    SetBool("PauseOnLiftSetting", value);
+}
+bool Profile::WidePerfect() {
+    return GetBool("WidePerfectSetting", false);
+}
+void Profile::SetWidePerfect(bool value) {
+    SetBool("WidePerfectSetting", value);
+}
 
 float Profile::SoundVolume() {
     return Checked(m_keySoundVolume, 1.0f, 0.0f, 1.0f);

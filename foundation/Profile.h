@@ -107,6 +107,17 @@ class Profile {
     static const std::string& AudioOutput();
     static bool IsSound();
     static void SetIsSound(bool value);
+    // Comfort: flashes are dimmed or left out, shakes and punches are skipped.
+    static bool ReducedFlashing();
+    static void SetReducedFlashing(bool value);
+    static bool ReducedShake();
+    static void SetReducedShake(bool value);
+    // Assists, both off by default. A match pauses when the finger leaves the screen; a wider Perfect
+    // distance marks the result as assisted, and an assisted result is never kept as a best.
+    static bool PauseOnLift();
+    static void SetPauseOnLift(bool value);
+    static bool WidePerfect();
+    static void SetWidePerfect(bool value);
     // Clamped to 0..1 when written (NaN stores 0).
     static float SoundVolume();
     static void SetSoundVolume(float value);

@@ -1,5 +1,6 @@
 #include "match/AutomaticGunScriptKestrel.h"
 
+#include "foundation/Profile.h"
 #include "match/GunBeat.h"
 #include "match/HandGunAnimator.h"
 #include "match/MuzzleLight.h"
@@ -87,7 +88,7 @@ void AutomaticGunScriptKestrel::FireProcess() {
             ++m_sparkShots;
             if (sparkParticles) sparkParticles->Emit(Random::Range(minSparkEmission, maxSparkEmission));
         }
-        if (enableMuzzleflash) {
+        if (enableMuzzleflash && !Profile::ReducedFlashing()) {
             ++m_flashShots;
             if (muzzleParticles) muzzleParticles->Emit(1);
             if (muzzleflashLight) muzzleflashLight->LightFor(lightDuration);

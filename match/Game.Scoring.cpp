@@ -53,7 +53,10 @@ void Game::OnBeatEnter(GunBeat& beat) {
     if (!held) RecordHit(beat);
     if (!held) VibrateNormal();
     const float d = Distance(Flat(beat.GetTransform().Position()), Flat(GunPosition()));
-    if (d < kPerfectDistance) {
+    // Read at each hit: the settings can be opened during a match.
+    const bool assist = Profile::WidePerfect();
+    if (assist) m_stats.assisted = true;
+    if (d < (assist ? kAssistPerfectDistance : kPerfectDistance)) {
         m_combo += 1;
         ++m_stats.perfect;
         m_stats.maxCombo = std::max(m_stats.maxCombo, m_combo);
@@ -177,7 +180,8 @@ void Game::LoseMatch(GunBeat& beat) {
     m_currentTime = static_cast<float>(SongTime());
     OnStop();
     OnCaculatePointAndStart();
-    if (BehavesEndless()) Profile::SetBestEndlessScore(m_currentSong.key, mode, m_pointInMatch);
+    if (BehavesEndless() && !IsAssisted())
+        Profile::SetBestEndlessScore(m_currentSong.key, mode, m_pointInMatch);
     m_outcome = Outcome::Lost;
     Tween::DelayedCall(1.5f, [this] {
         m_gunMainGame->Hide();

@@ -1,5 +1,6 @@
 // Game, tutorial run: on a fresh installation the built-in song is set up as a match in the Tutorial mode,
-// with its own prompt; misses in it cost nothing (see the scoring) and its finish marks the tutorial done.
+// with its own prompt; misses take hearts but never end it (see the scoring), each kind of beat is explained
+// as it first comes down, and its finish marks the tutorial done. A retry or the settings play it again.
 #include "match/Game.h"
 #include "foundation/Profile.h"
 #include "foundation/SoundMusic.h"
@@ -73,10 +74,6 @@ void Game::OnTouchTutorial() {
     Run();
     if (m_source) m_source->PlayOneShot(m_clip, 0, false);
 }
-
-}  // namespace bf
-
-namespace bf {
 
 // Each kind of beat is explained once, as its first beat comes down: a held beat by its trail, a ringed one
 // by its colour marker, any other as a plain beat.

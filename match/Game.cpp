@@ -257,6 +257,7 @@ void Game::ResetAll() {
     m_combo = 0;
     m_outcome = Outcome::None;
     m_stats = {};
+    m_stats.assisted = Profile::WidePerfect();
     m_resumeFrom = -1;
 }
 

@@ -51,6 +51,8 @@ class Game : public Singleton<Game> {
 
     // ---- scoring constants
     static constexpr float kPerfectDistance = 0.35f;
+    // With the wider-Perfect assist on.
+    static constexpr float kAssistPerfectDistance = 0.5f;
     static constexpr int kGreatPointsNormal = 1;
     static constexpr int kGreatPointsHeld = 3;
 
@@ -115,11 +117,14 @@ class Game : public Singleton<Game> {
         int maxCombo = 0;
         int coins = 0;               // reward points caught
         int endlessPasses = 0;       // times the song started over
+        bool assisted = false;       // the wider Perfect was on at the start or at some hit
         int interruptions = 0;       // times the match stopped because the player's attention went away
         std::vector<MatchHit> hits;  // every catch, a held beat's at the start of its hold
     };
     Outcome GetOutcome() const { return m_outcome; }
     const MatchStats& Stats() const { return m_stats; }
+    // An assisted match shows its result but never stores stars, completion or a best score.
+    bool IsAssisted() const { return m_stats.assisted; }
     // Raised when the player leaves the results of a match (to the menu or to a replay), before the reset.
     static inline Event<Game&> onMatchLeft;
     // Raised as a match is set up, before its map is built from the loaded notes.

@@ -1,5 +1,6 @@
 #include "match/GunBG.h"
 
+#include "foundation/Profile.h"
 #include "match/Game.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/SpriteRenderer.h"
@@ -37,7 +38,8 @@ void GunBG::SetBgInGame() {
 }
 
 void GunBG::ChangeBgColor() {
-    if (m_effectChanged) {
+    // The burst at a change of colour is a full-screen flash; the hue change alone still tells the player.
+    if (m_effectChanged && !Profile::ReducedFlashing()) {
         GameObject& effect = Instantiate(m_effectChanged);
         const Vec3 at = Game::GetInstance() ? Game::GetInstance()->GunPosition() : Vec3{};
         effect.GetTransform().SetPosition(at);
@@ -64,6 +66,7 @@ void GunBG::Clear() {
 }
 
 void GunBG::BackgroundShake() {
+    if (Profile::ReducedShake()) return;
     Transform& t = GetTransform();
     Tweens::Kill(&t, true);
     PunchPosition(t, {0, 0.02f, 0}, 0.4f, 1, 0.01f);

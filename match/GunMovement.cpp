@@ -113,6 +113,7 @@ void GunMovement::ResetCollisionTween() {
 
 void GunMovement::GunPunchScale() {
     ResetCollisionTween();
+    if (Profile::ReducedShake()) return;
     const Game* game = Game::GetInstance();
     const bool punchCenter = game && game->gun && game->gun->typeMoving == TypeMoving::PunchScale;
     if (punchCenter && m_center) {
@@ -126,7 +127,7 @@ void GunMovement::GunPunchScale() {
 
 void GunMovement::GunShake(bool isEnter) {
     ResetCollisionTween();
-    if (!isEnter) return;
+    if (!isEnter || Profile::ReducedShake()) return;
     m_tweenCollision = PunchScale(GetTransform(), m_tweenScale, kShakeCycle, kShakeVibrato, 0)
                            .SetLoops(-1, LoopType::Incremental)
                            .SetEase(Ease::Linear);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "catalogue/SongAudio.h"
 #include "foundation/Mode.h"
 #include "foundation/Profile.h"
 #include "menus/Context.h"
@@ -80,6 +81,8 @@ void RowUISong::UpdateContent(const ItemData& item) {
     SetShown(m_rankingMedium, Profile::GetCompletedMode(song.key, Mode::Medium));
     SetShown(m_rankingHard, Profile::GetCompletedMode(song.key, Mode::Hard));
     SetShown(m_rankingEndless, Profile::GetCompletedMode(song.key, Mode::Endless));
+
+    if (m_offlineMark) SetShown(m_offlineMark, SongAudioUpdate::PlayableOffline(song));
 
     SetShown(m_btnIconLoading, item.IsLoading);
     if (item.IsLoading) {

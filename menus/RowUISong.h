@@ -42,6 +42,7 @@ class RowUISong : public Component {
     ObjectRotation* m_iconRotation = nullptr;
     GameObject* m_btnIconLoading = nullptr;
     GameObject* m_freeIcon = nullptr;
+    GameObject* m_offlineMark = nullptr;  // optional: shown when the song plays without the network
     Color m_freeColor = Color::White();
 
     // Only the first rows of the list shown carry the free badge.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "foundation/Profile.h"
 #include "foundation/ScreenPop.h"
@@ -54,6 +55,12 @@ void Setting::OnCreate() {
     m_canvasGroup->SetAlpha(0);
     m_blurBg->GetGameObject().SetActive(false);
     m_sound->SetIsOnWithoutNotify(Profile::IsSound());
+    const std::pair<Toggle*, bool> switches[] = {{m_reducedFlashing, Profile::ReducedFlashing()},
+                                                 {m_reducedShake, Profile::ReducedShake()},
+                                                 {m_pauseOnLift, Profile::PauseOnLift()},
+                                                 {m_widePerfect, Profile::WidePerfect()}};
+    for (auto [toggle, on] : switches)
+        if (toggle) toggle->SetIsOnWithoutNotify(on);
     m_vibrationSlider->SetMinValue(0);
     m_vibrationSlider->SetMaxValue(100);
     m_vibrationSlider->SetWholeNumbers(true);
@@ -81,6 +88,17 @@ void Setting::OnStart() {
     if (m_buttonCalibrate) bind(m_buttonCalibrate, &Setting::ShowCalibration);
     if (m_buttonReplayTutorial) bind(m_buttonReplayTutorial, &Setting::ReplayTutorial);
     m_subscriptions.push_back(m_sound->onValueChanged.Subscribe([this](bool) { OnSoundChanged(); }));
+    const auto bindSwitch = [this](Toggle* toggle, void (*store)(bool), const char* name) {
+        if (!toggle) return;
+        m_subscriptions.push_back(toggle->onValueChanged.Subscribe([store, name](bool on) {
+            store(on);
+            Log::Info(std::string(name) + ":" + (on ? "True" : "False"));
+        }));
+    };
+    bindSwitch(m_reducedFlashing, &Profile::SetReducedFlashing, "ReducedFlashing");
+    bindSwitch(m_reducedShake, &Profile::SetReducedShake, "ReducedShake");
+    bindSwitch(m_pauseOnLift, &Profile::SetPauseOnLift, "PauseOnLift");
+    bindSwitch(m_widePerfect, &Profile::SetWidePerfect, "WidePerfect");
 }
 
 // ---- controls

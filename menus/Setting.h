@@ -46,6 +46,11 @@ class Setting : public UIBase {
 
     // The player asks to play the tutorial again; the scene hands it to the match controller.
     static inline Event<> onReplayTutorial;
+    // Optional comfort and assist switches, each stored as soon as it changes.
+    Toggle* m_reducedFlashing = nullptr;
+    Toggle* m_reducedShake = nullptr;
+    Toggle* m_pauseOnLift = nullptr;
+    Toggle* m_widePerfect = nullptr;
 
     // Invoked once the screen has finished hiding; the screen that opened it sets it.
     std::function<void()> onClosed;

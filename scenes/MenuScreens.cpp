@@ -147,6 +147,13 @@ Template MenuScreens::SongRow() {
                     *badges[i] = &star.GetGameObject();
                 }
 
+                // Beside the stars: the song plays without the network (cached at its version, or built in).
+                RectTransform& offline = Pinned("Offline", texts, {0, 0.5f}, {270, -58}, {150, 36});
+                Panel(offline, kGreen).SetRaycastTarget(false);
+                FitLabel(Fill("Label", offline), "OFFLINE", 24, true, kGreen);
+                offline.GetGameObject().SetActive(false);
+                row.m_offlineMark = &offline.GetGameObject();
+
                 // Right side: favourite, information, play (tinted when the song is free to play).
                 RectTransform& heart = Pinned("Favorite", rect, {1, 0.5f}, {-370, 0}, {84, 84});
                 Image& off = Picture(heart, GameArt::Heart(), Color(0.45f, 0.4f, 0.7f, 0.7f));

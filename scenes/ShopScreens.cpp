@@ -138,8 +138,8 @@ Toggle& MakeTab(const char* name, RectTransform& parent, Vec2 center, const char
 }
 
 // The screen's panel grows from and shrinks into its centre.
-RectTransform& ScreenPanel(RectTransform& screen, Vec2 size, Color color) {
-    RectTransform& content = Box("Content", screen, {540, 980}, size);
+RectTransform& ScreenPanel(RectTransform& screen, Vec2 size, Color color, Vec2 center = {540, 980}) {
+    RectTransform& content = Box("Content", screen, center, size);
     Panel(content, kPanelDark.WithAlpha(0.96f));
     Panel(Fill("Rim", content), color).SetRaycastTarget(false);
     return content;
@@ -378,10 +378,24 @@ Template ShopScreens::ItemRandomTemplate() {
 
 Setting& ShopScreens::BuildSetting(RectTransform& root) {
     auto [screen, group, blur] = PopUpScreen("Setting", root);
-    RectTransform& content = ScreenPanel(screen, {920, 1300}, kSoft);
-    LabelBox("Title", content, {460, 1200}, {700, 110}, "SETTINGS", 88, true, Color::White());
+    // Taller than the other pop-ups: the comfort and assist switches sit above the sound row.
+    // Raised a little so its foot stays clear of the advertisement banner.
+    RectTransform& content = ScreenPanel(screen, {920, 1700}, kSoft, {540, 1015});
+    LabelBox("Title", content, {460, 1600}, {700, 110}, "SETTINGS", 88, true, Color::White());
     Button& close =
-        MakeButton("CloseButton", content, {840, 1210}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
+        MakeButton("CloseButton", content, {840, 1610}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
+    Toggle* switches[4] = {};
+    const char* switchLabels[4] = {"Reduced flashing", "Reduced shake", "Pause on finger lift",
+                                   "Wider Perfect (assist)"};
+    const char* switchNames[4] = {"ReducedFlashing", "ReducedShake", "PauseOnLift", "WidePerfect"};
+    const char* labelNames[4] = {"ReducedFlashingLabel", "ReducedShakeLabel", "PauseOnLiftLabel",
+                                 "WidePerfectLabel"};
+    for (int i = 0; i < 4; ++i) {
+        const float y = 1465.0f - 105.0f * static_cast<float>(i);
+        LabelBox(labelNames[i], content, {330, y}, {560, 90}, switchLabels[i], 46, true, Color::White(),
+                 TextAlign::Left);
+        switches[i] = &MakeSwitch(switchNames[i], content, {720, y});
+    }
 
     LabelBox("SoundLabel", content, {250, 1030}, {400, 90}, "Sound", 54, true, Color::White(),
              TextAlign::Left);
@@ -428,6 +442,10 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
     setting.m_buttonSensitivity = &sensitivity;
     setting.m_buttonCalibrate = &calibrate;
     setting.m_buttonReplayTutorial = &replayTutorial;
+    setting.m_reducedFlashing = switches[0];
+    setting.m_reducedShake = switches[1];
+    setting.m_pauseOnLift = switches[2];
+    setting.m_widePerfect = switches[3];
     screen.GetGameObject().SetActive(true);
     return setting;
 }

@@ -220,8 +220,9 @@ void GunFinish::SetData(int point, int star, const Song& songInfo) {
         const Mode mode = game ? game->mode : Mode::Normal;
         const bool endless = mode == Mode::Endless || (game && game->isTestEndlessMode);
         const bool tutorial = mode == Mode::Tutorial || (game && game->IsTutorialRun());
-        m_isNewBest = !tutorial && (endless ? point > Profile::GetBestEndlessScore(songInfo.key, mode)
-                                            : star > Profile::GetStarMode(songInfo.key, mode));
+        m_isNewBest = !tutorial && !(game && game->IsAssisted()) &&
+                      (endless ? point > Profile::GetBestEndlessScore(songInfo.key, mode)
+                               : star > Profile::GetStarMode(songInfo.key, mode));
     }
     m_song = songInfo;
     SetLabel(m_songNameText, m_song.name);
@@ -230,6 +231,7 @@ void GunFinish::SetData(int point, int star, const Song& songInfo) {
     SetStar(star);
     m_toggleFavorite->SetIsOnWithoutNotify(Profile::GetFavorite(m_song.key));
     const Mode mode = Game::GetInstance() ? Game::GetInstance()->mode : Mode::Normal;
+    if (Game::GetInstance() && Game::GetInstance()->IsAssisted()) return;
     Profile::SetStarMode(m_song.key, mode, star);
     Profile::SetCompletedMode(m_song.key, mode);
 }
@@ -247,7 +249,7 @@ void GunFinish::ShowDetails() {
         std::string mode = ModeName(game->mode);
         std::ranges::transform(mode, mode.begin(),
                                [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        SetLabel(m_modeText, mode + "  \u00b7  " + result);
+        SetLabel(m_modeText, mode + "  \u00b7  " + result + (game->IsAssisted() ? "  \u00b7  ASSISTED" : ""));
         m_modeText->SetColor(cleared ? Color::Hex(0x5dffb0) : Color::Hex(0xff4f7a));
     }
     if (m_countsText)

@@ -328,10 +328,18 @@ int GunMainGame::MissTexts() const {
 // ---- effects
 
 void GunMainGame::MovingLineShake() {
+    if (Profile::ReducedShake()) return;
     m_lines->Shake();
 }
 
 void GunMainGame::ChangeColorBGBeatMiss() {
+    if (Profile::ReducedFlashing()) {
+        // A slow, faint tint instead of a full red blink.
+        Sequence::Create()
+            .Append(FadeTo(*m_bgBeatMiss, kSoftMissAlpha, 0.3f))
+            .Append(FadeTo(*m_bgBeatMiss, 0, 0.4f));
+        return;
+    }
     Sequence::Create().Append(FadeTo(*m_bgBeatMiss, 1, 0.15f)).Append(FadeTo(*m_bgBeatMiss, 0, 0.1f));
 }
 
@@ -470,6 +478,16 @@ void GunMainGame::BackBeforeStart() {
 void GunMainGame::RemindTouch(bool isPointerUp) {
     m_isRemind = isPointerUp;
     if (isPointerUp) m_time = m_timeAmt;
+    if (isPointerUp && Profile::PauseOnLift()) PauseOnLift();
+}
+
+void GunMainGame::PauseOnLift() {
+    const Game* game = Game::GetInstance();
+    // Only a running match with nothing waiting on the screen: a prompt or an open panel keeps its meaning.
+    if (!game || !game->IsInGame() || m_pause->IsPaused()) return;
+    if (!m_isTouchToStart || m_touchType != TouchToStartType::None) return;
+    m_isRemind = false;  // the pause panel takes the reminder's place
+    ShowPauseMenu();
 }
 
 bool GunMainGame::InPlay() const {

@@ -48,6 +48,8 @@ class GunMainGame : public UIBase, public MatchHud {
     // ---- tuning
     static constexpr float kHintSweepX = 400;
     static constexpr float kHintSweepSeconds = 1.5f;
+    // How far the miss tint goes with reduced flashing on (1 is the full red).
+    static constexpr float kSoftMissAlpha = 0.3f;
     // Seconds counted down (3-2-1) before an interrupted match plays again.
     static constexpr float kResumeCountdown = 3;
 
@@ -143,6 +145,8 @@ class GunMainGame : public UIBase, public MatchHud {
     // isPointerUp: a finger left the drag area (true) or went down on it (false).
     void RemindTouch(bool isPointerUp);
     void ShowPauseMenu();
+    // With the assist on, lifting the finger mid-match opens the pause panel.
+    void PauseOnLift();
     void OnContinue();
     void OnEnd();
     void ShowGunShop();

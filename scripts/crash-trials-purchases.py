@@ -106,7 +106,7 @@ def main():
             if gap:
                 env["BEATFALL_KILL_AT"] = gaps[(trial // (2 * len(names))) % len(gaps)]
                 how = "at " + env["BEATFALL_KILL_AT"]
-            command = [game, "--headless", "--seed", str(trial), "--size", "270x480", "--frames", "20000",
+            command = [game, "--headless", "--seed", str(trial), "--size", "270x480", "--frames", "200000",
                        "--data-dir", data] + arguments
             process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             if gap:

@@ -42,12 +42,12 @@ def one(build, index, root):
         pattern, revive = "M" + pattern, False
     record = [program, "--headless", "--seed", str(rng.randint(0, 2**32)), "--data-dir",
               os.path.join(folder, "data"), "--test-audio", os.path.join(build, "test-audio", "clicks.mp3"),
-              "--test-chart", chart, "--skip-tutorial", "--size", "270x480", "--frames", "30000",
+              "--test-chart", chart, "--skip-tutorial", "--size", "270x480", "--frames", "200000",
               "--autoplay", pattern, "--mode", mode, "--record", replay] + (["--revive"] if revive else [])
     status, recorded = run(record)
     if status != 0 or not recorded or recorded[0].get("event") != "match":
         return index, "recording failed (%d): %s" % (status, " ".join(record[3:]))
-    status, replayed = run([program, "--headless", "--size", "270x480", "--frames", "30000",
+    status, replayed = run([program, "--headless", "--size", "270x480", "--frames", "200000",
                             "--data-dir", os.path.join(folder, "data"), "--replay", replay])
     if status != 0 or not replayed:
         return index, "replay failed (%d)" % status

@@ -167,6 +167,9 @@ bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& ou
         return fail("--test-audio and --test-chart go together");
     if (!out.play.empty() && out.IsTesting()) return fail("--play and --test-audio exclude each other");
     if (!out.record.empty() && !out.replay.empty()) return fail("--record and --replay exclude each other");
+    // A replay carries the pointer only: a pause it did not record would leave its presses on other screens.
+    if (!out.interruptAt.empty() && (!out.record.empty() || !out.replay.empty()))
+        return fail("--interrupt-at does not go with --record or --replay");
     // The replay brings its own bot pattern and song.
     if (!out.replay.empty() && (out.autoplay || !out.play.empty()))
         return fail("--replay plays the match it recorded: no --autoplay or --play with it");

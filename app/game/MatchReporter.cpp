@@ -46,6 +46,7 @@ std::string MatchReporter::MatchLine(const Game& game) {
     line["maxCombo"] = game.Stats().maxCombo;
     line["coins"] = game.Stats().coins;
     line["endlessPasses"] = game.Stats().endlessPasses;
+    if (game.IsAssisted()) line["assisted"] = true;
     line["interruptions"] = game.Stats().interruptions;
     line["gun"] = Profile::GetCurrentGunSelected();
     line["tile"] = Profile::GetCurrentTileSelected();

@@ -84,6 +84,17 @@ HttpRequest HttpRequest::GetToFile(std::string url, std::string path, double tim
     return Start(std::move(t));
 }
 
+HttpRequest HttpRequest::ResumeToFile(std::string url, std::string path, double timeoutSeconds,
+                                      std::size_t maxBodyBytes) {
+    auto t = std::make_shared<HttpTransfer>();
+    t->url = std::move(url);
+    t->bodyFile = std::move(path);
+    t->resumeFile = true;
+    t->timeoutSeconds = timeoutSeconds;
+    t->maxBodyBytes = maxBodyBytes;
+    return Start(std::move(t));
+}
+
 HttpRequest HttpRequest::Post(std::string url, std::string body, std::string contentType,
                               double timeoutSeconds, std::size_t maxBodyBytes) {
     auto t = std::make_shared<HttpTransfer>();
@@ -155,6 +166,18 @@ std::optional<std::string> HttpRequest::Header(std::string_view name) const {
 
 const std::vector<std::uint8_t>& HttpRequest::Bytes() const {
     return IsDone() ? m_transfer->Result().body : EmptyBytes();
+}
+
+bool HttpRequest::Retryable() const {
+    return IsDone() && m_transfer->Result().retryable;
+}
+
+std::size_t HttpRequest::ResumedFrom() const {
+    return IsDone() ? m_transfer->Result().resumedFrom : 0;
+}
+
+std::size_t HttpRequest::Transferred() const {
+    return IsDone() ? m_transfer->Result().transferred : 0;
 }
 
 std::string_view HttpRequest::Text() const {

@@ -31,6 +31,12 @@ class HttpRequest {
     // (the cap included) it is removed. Bytes() stays empty.
     static HttpRequest GetToFile(std::string url, std::string path, double timeoutSeconds = 0,
                                  std::size_t maxBodyBytes = kDefaultMaxBodyBytes);
+    // Like GetToFile, but continues the file at `path` from where it ends (a range request) and keeps what
+    // arrived when the request fails, so a later call goes on from there. A server that ignores the range
+    // (200 instead of 206) rewrites the file from the start; one that refuses it (416) or answers another
+    // range leaves no file. `maxBodyBytes` caps the whole file.
+    static HttpRequest ResumeToFile(std::string url, std::string path, double timeoutSeconds = 0,
+                                    std::size_t maxBodyBytes = kDefaultMaxBodyBytes);
     static HttpRequest Post(std::string url, std::string body, std::string contentType,
                             double timeoutSeconds = 0, std::size_t maxBodyBytes = kDefaultMaxBodyBytes);
 
@@ -54,6 +60,12 @@ class HttpRequest {
     // A header of the final response, by case-insensitive name.
     std::optional<std::string> Header(std::string_view name) const;
     const std::vector<std::uint8_t>& Bytes() const;
+    // After an error: whether trying again may succeed (network, cut-off, a busy server).
+    bool Retryable() const;
+    // Of a file download: the offset the server resumed from (0: from the start), and the body bytes that
+    // arrived in this request.
+    std::size_t ResumedFrom() const;
+    std::size_t Transferred() const;
     // The body as UTF-8 text; a view into Bytes(), valid while this request lives.
     std::string_view Text() const;
 

@@ -21,6 +21,14 @@ class HttpTransfer {
         std::string error;
         std::vector<std::pair<std::string, std::string>> headers;
         std::vector<std::uint8_t> body;
+        // Worth another attempt: the transfer failed or timed out, the body was cut off, or the server was
+        // busy (5xx, 408, 429). No connection at all, a refusal (other 4xx), the size cap or a local write
+        // error is not.
+        bool retryable = false;
+        // Where this answer's body starts in the file: the honoured range, 0 for a whole body.
+        std::size_t resumedFrom = 0;
+        // Body bytes that arrived in this request.
+        std::size_t transferred = 0;
     };
 
     // What to send; fixed before the transfer thread sees it.
@@ -32,6 +40,8 @@ class HttpTransfer {
     std::size_t maxBodyBytes = 0;
     // When set, the body goes into this file instead of memory; the file is left only after a success.
     std::string bodyFile;
+    // With bodyFile: continue the file from its end by a range request, and keep what arrived on failure.
+    bool resumeFile = false;
 
     std::atomic<bool> abortRequested{false};
     std::atomic<float> progress{0.0f};

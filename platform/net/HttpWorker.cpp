@@ -9,11 +9,13 @@
 #include <pthread.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,6 +49,12 @@ struct HttpWorker::Active {
     bool fileFailed = false;
     bool fileSettled = false;  // kept or removed by Complete; nothing for Remove to do
     std::size_t received = 0;
+    // A resumed file: its length when the request started, whether the first body byte has placed the
+    // answer (appended after a 206, from the start otherwise), and the offset the answer starts at.
+    std::size_t fileLength = 0;
+    bool placed = false;
+    std::size_t base = 0;
+    bool rangeRefused = false;
     bool overCap = false;
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -69,10 +77,45 @@ struct HttpWorker::Active {
         return size * count;
     }
 
+    std::optional<std::string_view> FindHeader(std::string_view name) const {
+        for (const auto& [key, value] : headers)
+            if (key.size() == name.size() &&
+                std::equal(key.begin(), key.end(), name.begin(), [](char x, char y) {
+                    return std::tolower(static_cast<unsigned char>(x)) ==
+                           std::tolower(static_cast<unsigned char>(y));
+                }))
+                return std::string_view(value);
+        return std::nullopt;
+    }
+
+    // Where the answer goes in a resumed file; false when it is a range other than the one asked for.
+    bool Place() {
+        placed = true;
+        // A part of the file is known by its Content-Range, whatever the status says.
+        const auto range = FindHeader("Content-Range");
+        if (fileLength > 0 && (ResponseCode() == 206 || (range && !range->starts_with("bytes 0-")))) {
+            const std::string expected = "bytes " + std::to_string(fileLength) + "-";
+            if (!range || !range->starts_with(expected)) {
+                rangeRefused = true;
+                return false;
+            }
+            if (std::fseek(file, 0, SEEK_END) != 0) return !(fileFailed = true);
+            base = received = fileLength;
+            return true;
+        }
+        // The whole body: what the file held is dropped.
+        if (std::fflush(file) != 0 || ::ftruncate(::fileno(file), 0) != 0 ||
+            std::fseek(file, 0, SEEK_SET) != 0)
+            return !(fileFailed = true);
+        base = received = 0;
+        return true;
+    }
+
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self) {
         auto& a = *static_cast<Active*>(self);
         std::size_t n = size * count;
         if (a.ResponseCode() >= 400) return n;  // an error page is not content
+        if (a.file && a.transfer->resumeFile && !a.placed && !a.Place()) return 0;
         if (n > a.transfer->maxBodyBytes - a.received) {
             a.overCap = true;
             return 0;  // curl stops with a write error
@@ -89,7 +132,7 @@ struct HttpWorker::Active {
         curl_off_t length = -1;
         curl_easy_getinfo(a.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         if (length > 0) {
-            double ratio = static_cast<double>(a.received) / static_cast<double>(length);
+            double ratio = static_cast<double>(a.received) / static_cast<double>(length + a.base);
             a.transfer->progress.store(static_cast<float>(std::min(ratio, 1.0)), std::memory_order_relaxed);
         }
         return n;
@@ -173,7 +216,21 @@ void HttpWorker::StartPending() {
             t.Finish({.error = "Could not create an HTTP transfer"});
             continue;
         }
-        if (!t.bodyFile.empty()) {
+        if (!t.bodyFile.empty() && t.resumeFile) {
+            a->file = std::fopen(t.bodyFile.c_str(), "r+b");
+            if (!a->file && errno == ENOENT) a->file = std::fopen(t.bodyFile.c_str(), "w+b");
+            if (a->file && std::fseek(a->file, 0, SEEK_END) == 0) {
+                const long length = std::ftell(a->file);
+                a->fileLength = length > 0 ? static_cast<std::size_t>(length) : 0;
+                // A leftover at or over the cap is no start to build on.
+                if (a->fileLength >= t.maxBodyBytes) a->fileLength = 0;
+            }
+            if (!a->file) {
+                t.Finish({.error = "Cannot write " + t.bodyFile + ": " + std::strerror(errno)});
+                Remove(*a);
+                continue;
+            }
+        } else if (!t.bodyFile.empty()) {
             a->file = std::fopen(t.bodyFile.c_str(), "wb");
             if (!a->file) {
                 t.Finish({.error = "Cannot write " + t.bodyFile + ": " + std::strerror(errno)});
@@ -192,7 +249,11 @@ void HttpWorker::StartPending() {
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBodyBytes));
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(t.maxBodyBytes - a->fileLength));
+        // A plain Range header, not curl's resume: a server that ignores it (200) is fine, the body is whole.
+        const std::string range = std::to_string(a->fileLength) + "-";
+        if (a->fileLength > 0) curl_easy_setopt(e, CURLOPT_RANGE, range.c_str());
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Active::OnHeader);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, a.get());
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Active::OnBody);
@@ -250,7 +311,9 @@ void HttpWorker::Complete(Active& a, CURLcode result) {
     long code = a.ResponseCode();
     outcome.status = static_cast<int>(code);
     outcome.headers = std::move(a.headers);
-    if (a.file && result == CURLE_OK && code < 400) {
+    // An empty answer never reached OnBody: it still replaces what the file held.
+    if (a.file && a.transfer->resumeFile && !a.placed && result == CURLE_OK && code < 400) a.Place();
+    if (a.file && result == CURLE_OK && code < 400 && !a.rangeRefused) {
         // Kept only once every byte is down on disk.
         const bool written = std::fflush(a.file) == 0 && ::fsync(::fileno(a.file)) == 0;
         const bool closed = std::fclose(a.file) == 0;
@@ -258,22 +321,37 @@ void HttpWorker::Complete(Active& a, CURLcode result) {
         a.fileKept = written && closed;
         if (!a.fileKept) a.fileFailed = true;
     }
+    outcome.resumedFrom = a.base;
+    outcome.transferred = a.received - a.base;
+    bool keepPartial = a.transfer->resumeFile;
     if (a.fileFailed) {
         outcome.error = "Cannot write " + a.transfer->bodyFile;
+        keepPartial = false;
     } else if (a.overCap || result == CURLE_FILESIZE_EXCEEDED) {
         outcome.error = "Response body larger than " + std::to_string(a.transfer->maxBodyBytes) + " bytes";
+        keepPartial = false;
+    } else if (a.rangeRefused || code == 416) {
+        // The file is not what the server holds now: the next attempt starts from zero.
+        outcome.error = a.rangeRefused ? "Server answered another range than asked" : a.statusLine;
+        outcome.retryable = true;
+        keepPartial = false;
     } else if (result != CURLE_OK) {
         outcome.error = a.errorText[0] ? a.errorText : curl_easy_strerror(result);
+        // No way to the server at all is being offline, not a flaky transfer: the caller's fallback is due
+        // now.
+        outcome.retryable = result != CURLE_COULDNT_CONNECT && result != CURLE_COULDNT_RESOLVE_HOST &&
+                            result != CURLE_COULDNT_RESOLVE_PROXY;
     } else if (code >= 400) {
         outcome.error = a.statusLine.empty() ? "HTTP " + std::to_string(code) : a.statusLine;
+        outcome.retryable = code >= 500 || code == 408 || code == 429;
     } else {
         outcome.body = std::move(a.body);
     }
     if (!outcome.error.empty() && !a.transfer->bodyFile.empty()) {
-        // Gone before anyone hears of the failure.
+        // Gone before anyone hears of the failure, unless it is the start of a resumed download.
         if (a.file) std::fclose(a.file);
         a.file = nullptr;
-        std::remove(a.transfer->bodyFile.c_str());
+        if (!keepPartial) std::remove(a.transfer->bodyFile.c_str());
     }
     a.fileSettled = true;
     a.transfer->Finish(std::move(outcome));
@@ -291,7 +369,8 @@ void HttpWorker::Remove(Active& a) {
         std::fclose(a.file);
         a.file = nullptr;
     }
-    if (!a.transfer->bodyFile.empty() && !a.fileSettled) std::remove(a.transfer->bodyFile.c_str());
+    if (!a.transfer->bodyFile.empty() && !a.fileSettled && !a.transfer->resumeFile)
+        std::remove(a.transfer->bodyFile.c_str());
 }
 
 }  // namespace bf

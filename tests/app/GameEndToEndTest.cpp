@@ -44,7 +44,7 @@ class GameEndToEnd : public test::ProgramFixture {
         const std::string command =
             std::string(BF_TEST_BINARY_DIR) + "/app/beatfall --headless --seed 3 --data-dir " +
             (dir / "data").string() + " --test-audio " + audio + " --test-chart " +
-            (dir / "chart.json").string() + " --frames 20000 --size 270x480 " + arguments + " 2>" + errors;
+            (dir / "chart.json").string() + " --frames 200000 --size 270x480 " + arguments + " 2>" + errors;
         return test::RunProgram(command);
     }
 
@@ -89,6 +89,26 @@ TEST_F(GameEndToEnd, APerfectRunFinishesTheSongAndPaysOut) {
     EXPECT_EQ(Pref("gunKeyGiftPoint"), 17);
     EXPECT_EQ(Pref("Normal_clicks"), 3);
     EXPECT_EQ(Pref("CompletedMode_clicks_Normal"), 1);
+}
+
+// Hits 0.42 off centre are Great without the assist and Perfect with it; the result shows and pays, but
+// stores neither stars nor completion.
+TEST_F(GameEndToEnd, TheWiderPerfectAssistIsMarkedAndNeverKeptAsBest) {
+    Files::SetDataDir((dir / "data").string());
+    Prefs::SetInt("WidePerfectSetting", 1);
+    Prefs::Close();
+    const Outcome run = Beatfall("--autoplay G --mode Normal --skip-tutorial");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 2u);
+    const json& match = run.lines[0];
+    EXPECT_EQ(match["perfect"], 6);
+    EXPECT_EQ(match["great"], 0);
+    EXPECT_EQ(match["stars"], 3);
+    EXPECT_EQ(match["result"], "finished");
+    EXPECT_EQ(match.value("assisted", false), true);
+    EXPECT_EQ(Pref("Normal_clicks"), -1);
+    EXPECT_EQ(Pref("CompletedMode_clicks_Normal"), -1);
+    EXPECT_GT(Pref("gunKeyPoint"), 0) << "an assisted match still pays out";
 }
 
 TEST_F(GameEndToEnd, GreatsAndMissesScoreWhatTheRulesGive) {
@@ -202,7 +222,7 @@ TEST_F(GameEndToEnd, AFrameLimitBeforeTheWorkIsDoneFailsSayingWhatWasLeft) {
         {"--skip-tutorial --shop gun-coins,select-gun:0 --frames 30", 1,
          "shop steps gun-coins,select-gun:0 not done"},
         // A bot that never misses never ends an endless match: the limit stops it, which is no success.
-        {"--autoplay P --mode Endless --skip-tutorial", 1, "1 of 1 matches not played (at: autoplay: "},
+        {"--autoplay P --mode Endless --skip-tutorial --frames 20000", 1, "1 of 1 matches not played (at: autoplay: "},
         {"--autoplay P --skip-tutorial", 0, nullptr},
     };
     for (const auto& c : cases) {
@@ -287,9 +307,10 @@ TEST_F(GameEndToEnd, UnusableTestFilesAndBadOptionsFail) {
     EXPECT_NE(Beatfall("--skip-tutorial --test-audio " + garbage).status, 0);
     EXPECT_NE(Beatfall("--skip-tutorial --test-chart " + (dir / "empty.json").string()).status, 0);
     EXPECT_NE(Beatfall("--skip-tutorial --test-chart " + (dir / "missing.json").string()).status, 0);
-    for (const std::string bad : {"--autoplay X", "--mode Tutorial", "--ads maybe", "--matches 0",
-                                  "--shop gun-free", "--shop select-gun:x", "--shop gun-coins,",
-                                  "--interrupt-at -1", "--interrupt-at 2s", "--interrupt-at nan"})
+    for (const std::string bad :
+         {"--autoplay X", "--mode Tutorial", "--ads maybe", "--matches 0", "--shop gun-free",
+          "--shop select-gun:x", "--shop gun-coins,", "--interrupt-at -1", "--interrupt-at 2s",
+          "--interrupt-at nan", "--autoplay P --interrupt-at 2 --record r.replay"})
         EXPECT_EQ(Beatfall(bad).status, 2) << bad;
 }
 

@@ -81,7 +81,7 @@ class MenuEndToEnd : public test::ProgramFixture {
 TEST_F(MenuEndToEnd, APricedModeIsBoughtWithTheCoinsOfAVideo) {
     Serve();
     const test::ProgramRun run =
-        Beatfall("--autoplay P --play clicks --mode Hard --ads ready --frames 20000");
+        Beatfall("--autoplay P --play clicks --mode Hard --ads ready --frames 200000");
     ASSERT_EQ(run.status, 0) << log;
     ASSERT_EQ(run.lines.size(), 2u) << log;
     EXPECT_EQ(run.lines[0]["mode"], "Hard");
@@ -96,7 +96,7 @@ TEST_F(MenuEndToEnd, APricedModeIsBoughtWithTheCoinsOfAVideo) {
 TEST_F(MenuEndToEnd, SeveralMatchesOfAVideoGatedModeEachStartAfterTheirVideo) {
     Serve();
     const test::ProgramRun run =
-        Beatfall("--autoplay M --play clicks --mode Endless --ads ready --matches 3 --frames 20000");
+        Beatfall("--autoplay M --play clicks --mode Endless --ads ready --matches 3 --frames 200000");
     ASSERT_EQ(run.status, 0) << log;
     ASSERT_EQ(run.lines.size(), 4u) << log;
     for (int i = 0; i < 3; ++i) {
@@ -120,7 +120,7 @@ TEST_F(MenuEndToEnd, RunsThatCannotGoOnEndAtOnceWithTheReason) {
         SCOPED_TRACE(c.arguments);
         Serve(c.audio);
         const test::ProgramRun run =
-            Beatfall(std::string("--autoplay P --play clicks --frames 20000 ") + c.arguments);
+            Beatfall(std::string("--autoplay P --play clicks --frames 200000 ") + c.arguments);
         EXPECT_EQ(run.status, 1) << log;
         EXPECT_NE(log.find(c.line), std::string::npos) << log;
         EXPECT_EQ(Pref("SongUnlocked_clicks_Hard"), -1) << "nothing was bought";

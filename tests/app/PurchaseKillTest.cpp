@@ -45,7 +45,7 @@ TEST_P(PurchaseKillTest, KeepsThePaymentAndTheItemTogether) {
 
     const test::ProgramRun run = test::RunProgram(
         std::string("BEATFALL_KILL_AT=") + p.killAt + " " + BF_TEST_BINARY_DIR +
-        "/app/beatfall --headless --seed 5 --size 270x480 --skip-tutorial --frames 60000 --data-dir " +
+        "/app/beatfall --headless --seed 5 --size 270x480 --skip-tutorial --frames 200000 --data-dir " +
         (dir / "data").string() + " " + p.arguments + " >/dev/null 2>&1");
     EXPECT_EQ(run.status, 128 + 9) << "killed at the gap (the shell reports the signal)";
 

@@ -39,13 +39,13 @@ class ReplayRun : public test::ProgramFixture {
         const std::string audio = std::string(BF_TEST_BINARY_DIR) + "/test-audio/clicks.mp3";
         return test::RunProgram(Program() + " --data-dir " + (dir / "data").string() + " --test-audio " +
                                 audio + " --test-chart " + (dir / "chart.json").string() +
-                                " --skip-tutorial --frames 20000 --size 270x480 --record " +
+                                " --skip-tutorial --frames 200000 --size 270x480 --record " +
                                 (dir / "replay.json").string() + " " + arguments + " 2>/dev/null");
     }
     test::ProgramRun Replay(const fs::path& file, std::string* log = nullptr) {
         const fs::path err = dir / "replay.err";
         test::ProgramRun run = test::RunProgram(Program() + " --data-dir " + (dir / "data").string() +
-                                                " --size 270x480 --frames 20000 --replay " + file.string() +
+                                                " --size 270x480 --frames 200000 --replay " + file.string() +
                                                 " 2>" + err.string());
         if (log) {
             std::stringstream text;

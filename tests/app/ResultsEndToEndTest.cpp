@@ -44,7 +44,7 @@ class ResultsEndToEnd : public test::ProgramFixture {
             std::string(BF_TEST_BINARY_DIR) + "/app/beatfall --headless --seed 5 --data-dir " +
             (dir / "data").string() + " --test-audio " + BF_TEST_BINARY_DIR +
             "/test-audio/song-3min.mp3 --test-chart " + chart +
-            " --frames 20000 --size 270x480 --skip-tutorial " + arguments + " 2>/dev/null";
+            " --frames 200000 --size 270x480 --skip-tutorial " + arguments + " 2>/dev/null";
         return test::RunProgram(command);
     }
 

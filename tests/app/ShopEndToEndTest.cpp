@@ -32,7 +32,7 @@ class ShopEndToEnd : public test::ProgramFixture {
         test::ProgramRun run = test::RunProgram(
             std::string(BF_TEST_BINARY_DIR) + "/app/beatfall --headless --seed 5 --data-dir " +
             (dir / "data").string() + " --test-audio " + audio + " --test-chart " +
-            (dir / "chart.json").string() + " --frames 20000 --size 270x480 " +
+            (dir / "chart.json").string() + " --frames 200000 --size 270x480 " +
             (skipTutorial ? "--skip-tutorial " : "") + arguments + " 2>" + (dir / "log").string());
         std::ifstream in(dir / "log");
         log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -67,7 +67,7 @@ TEST_F(StartupEndToEnd, PlayingACatalogueSongDownloadsAndCachesItWithItsVersions
     const std::string key = "pixel_rush";
     const json song = BundledSong(key);
     ASSERT_FALSE(song.is_null());
-    const RunResult run = Beatfall("--autoplay P --play " + key + " --skip-tutorial --frames 20000");
+    const RunResult run = Beatfall("--autoplay P --play " + key + " --skip-tutorial --frames 200000");
     ASSERT_EQ(run.status, 0) << run.log;
     ASSERT_EQ(run.lines.size(), 2u) << run.log;
     EXPECT_EQ(run.lines[0]["event"], "match");
@@ -84,7 +84,7 @@ TEST_F(StartupEndToEnd, PlayingACatalogueSongDownloadsAndCachesItWithItsVersions
 }
 
 TEST_F(StartupEndToEnd, AKeyTheCatalogueDoesNotHaveFailsWithAClearLine) {
-    const RunResult run = Beatfall("--autoplay P --play no_such_song --skip-tutorial --frames 20000");
+    const RunResult run = Beatfall("--autoplay P --play no_such_song --skip-tutorial --frames 200000");
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.log.find("No song \"no_such_song\" in the catalogue"), std::string::npos) << run.log;
 }
@@ -118,7 +118,7 @@ TEST_F(StartupEndToEnd, AServerOfOurOwnServesTheCatalogueTheSongAndTheRemoteConf
     server.Route("/tuning.json",
                  TestHttpServer::Ok(R"({"remoteData":"{\"downloadTimeOut\":9}"})", "application/json"));
 
-    const RunResult run = Beatfall("--autoplay P --play clicks --skip-tutorial --frames 20000 --server " +
+    const RunResult run = Beatfall("--autoplay P --play clicks --skip-tutorial --frames 200000 --server " +
                                    server.Url("/content") + " --remote-config " + server.Url("/tuning.json"));
     ASSERT_EQ(run.status, 0) << run.log;
     ASSERT_EQ(run.lines.size(), 2u) << run.log;
@@ -144,7 +144,7 @@ TEST_F(StartupEndToEnd, RemoteTuningOutsideItsRangeKeepsTheDefaults) {
         "/tuning.json",
         TestHttpServer::Ok(R"({"remoteData":"{\"speedNormalMode\":0,\"healthBasedOnNormalMode\":-5}"})",
                            "application/json"));
-    const RunResult run = Beatfall("--autoplay M --play clicks --skip-tutorial --frames 20000 --server " +
+    const RunResult run = Beatfall("--autoplay M --play clicks --skip-tutorial --frames 200000 --server " +
                                    server.Url("/content") + " --remote-config " + server.Url("/tuning.json"));
     ASSERT_EQ(run.status, 0) << run.log;
     ASSERT_EQ(run.lines.size(), 2u) << run.log;

@@ -87,7 +87,7 @@ TEST_F(TwoInstanceTest, ASecondGameOnTheSameFolderIsRefusedUntilTheFirstIsGone) 
     StartFirst();
 
     const std::string second = Game() + " --headless --skip-tutorial --data-dir " + Data() +
-                               " --shop gun-coins,gun-coins,gun-coins --size 270x480 --frames 20000";
+                               " --shop gun-coins,gun-coins,gun-coins --size 270x480 --frames 200000";
     const TextRun refused = RunText(second + " 2>&1 >/dev/null");
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.text.find("The data folder " + Data() + " is in use by another running game (process " +

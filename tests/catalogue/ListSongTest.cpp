@@ -320,6 +320,27 @@ TEST_F(ListSongTest, EachSongIsReadOnItsOwn) {
     EXPECT_TRUE(Logged("Song skipped, m_Data[7] is not an object"));
 }
 
+// The audio's digest is optional: kept in lower case when it is one, dropped aloud when it is not, so a
+// song never becomes unplayable for a bad digest alone.
+TEST_F(ListSongTest, TheAudioDigestIsReadWhenItIsOne) {
+    const std::string upper(64, 'A');
+    const auto read = ListSong::Read(R"({"m_Data": [
+        {"key": "plain", "sound": "a.mp3", "asset": "a.json", "versionJson": 1, "versionSound": 1},
+        {"key": "upper", "sound": "a.mp3", "asset": "a.json", "versionJson": 1, "versionSound": 1,
+         "sha256": ")" + upper + R"("},
+        {"key": "short", "sound": "a.mp3", "asset": "a.json", "versionJson": 1, "versionSound": 1,
+         "sha256": "abc"},
+        {"key": "number", "sound": "a.mp3", "asset": "a.json", "versionJson": 1, "versionSound": 1,
+         "sha256": 5}]})");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(KeysOf(*read), (Keys{"plain", "upper", "short", "number"}));
+    EXPECT_EQ((*read)[0].sha256, "");
+    EXPECT_EQ((*read)[1].sha256, std::string(64, 'a'));
+    EXPECT_EQ((*read)[2].sha256, "");
+    EXPECT_EQ((*read)[3].sha256, "");
+    EXPECT_TRUE(Logged("Song \"short\": \"sha256\" is no SHA-256 digest"));
+}
+
 // A catalogue names its files relative to its own address, as a browser resolves a link, so a content
 // folder can sit under any path of any static server; "{server}" is the folder's root. The result must
 // still be an http(s) address, or the song is left out.

@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"current files load without network", 1, 1, 1, 1, false,
                                   TestHttpServer::Status(500), 0, 0, kChartA, "tone.mp3", 1, 1},
                       VersionCase{"an outdated file whose download fails is still played", 1, 1, 2, 1, true,
-                                  TestHttpServer::Status(500), 1, 0, kChartA, "tone.mp3", 1, 1}));
+                                  TestHttpServer::Status(500), SongAudioUpdate::kMaxAttempts, 0, kChartA,
+                                  "tone.mp3", 1, 1}));
 
 TEST_F(SongLoaderTest, ARaisedAudioVersionReplacesTheAudioAndRecordsIt) {
     Cache(1, 1);

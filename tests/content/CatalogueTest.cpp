@@ -2,6 +2,7 @@
 // the placeholder that the game's own server fills in, and the file the build wrote.
 #include "content/CatalogueWriter.h"
 #include "content/DemoSongs.h"
+#include "platform/core/Sha256.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,10 @@ void ExpectCatalogue(const std::string& text, const std::string& base, std::size
     const auto& data = document["m_Data"];
     ASSERT_EQ(data.size(), songs);
     for (const auto& song : data) {
-        EXPECT_EQ(MemberNames(song), kMembers);
+        // The audio's digest, when written, comes after the members every reader knows.
+        std::vector<std::string> names = MemberNames(song);
+        if (!names.empty() && names.back() == "sha256") names.pop_back();
+        EXPECT_EQ(names, kMembers);
         const std::string key = song["key"].get<std::string>();
         EXPECT_TRUE(CatalogueWriter::IsSafeKey(key)) << key;
         // Without a base, relative to the catalogue in SongData/.
@@ -133,6 +137,13 @@ TEST(CatalogueTest, BuildWroteTheCatalogueAndEveryFileItNames) {
     std::stringstream text;
     text << in.rdbuf();
     ExpectCatalogue(text.str(), "", Infos().size());
+    for (const auto& song : nlohmann::json::parse(text.str())["m_Data"]) {
+        const std::string key = song["key"].get<std::string>();
+        ASSERT_TRUE(song.contains("sha256")) << key;
+        EXPECT_EQ(song["sha256"].get<std::string>(),
+                  Sha256::HexOfFile((root / "SongData" / (key + ".mp3")).string()))
+            << key;
+    }
     for (const SongInfo& info : Infos()) {
         for (const std::string& name : {info.key + ".mp3", info.key + ".json", "Icon_" + info.key + ".png"}) {
             EXPECT_GT(std::filesystem::file_size(root / "SongData" / name), 0u) << name;

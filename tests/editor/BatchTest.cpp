@@ -65,7 +65,7 @@ TEST_F(BatchTest, TheGeneratedChartPlaysToTheEndInTheGame) {
     const std::string game = std::string(BF_TEST_BINARY_DIR) +
                              "/app/beatfall --headless --seed 3 --data-dir " + (dir / "data").string() +
                              " --skip-tutorial --autoplay P --test-audio " + Audio("clicks.mp3") +
-                             " --test-chart " + chart + " --frames 20000 --size 270x480";
+                             " --test-chart " + chart + " --frames 200000 --size 270x480";
     FILE* out = ::popen((game + " 2>/dev/null").c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;

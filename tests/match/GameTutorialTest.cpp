@@ -122,6 +122,18 @@ TEST_F(GameTutorialTest, AMatchThatIsNoTutorialCoachesNothing) {
 
 TEST_F(GameTutorialTest, TheSettingsReplayTheTutorialOnlyOutsideAMatch) {
     Start();
+    {
+        // An unreadable tutorial chart leaves the song list in charge.
+        LogCapture log;
+        const std::string chart = game->m_tutorial->m_tutorialTextAsset;
+        game->m_tutorial->m_tutorialTextAsset = "not a chart";
+        EXPECT_FALSE(game->ReplayTutorial());
+        EXPECT_FALSE(game->IsInGame());
+        EXPECT_TRUE(UI::I().listSongLoader->IsShown());
+        ASSERT_FALSE(log.Errors().empty());
+        EXPECT_EQ(log.Errors().back(), "Tutorial unavailable: its song or chart is missing");
+        game->m_tutorial->m_tutorialTextAsset = chart;
+    }
     Setting& setting = *UI::I().setting;
     Tap(UI::I().gameHud->m_settingButton);
     Tap(setting.m_buttonReplayTutorial);

@@ -112,6 +112,32 @@ TEST_F(SettingTest, AFreshProfileShowsItsDefaultsAndEveryChangeIsStoredAtOnce) {
     EXPECT_TRUE(sensitive->IsShown());
 }
 
+// The comfort and assist switches start off, store each press at once and show what is stored.
+TEST_F(SettingTest, TheComfortAndAssistSwitchesAreStoredAtOnce) {
+    setting->Show();
+    Step(Frames(0.3f));
+    struct Row {
+        Toggle* toggle;
+        bool (*stored)();
+    };
+    const Row rows[] = {{setting->m_reducedFlashing, &Profile::ReducedFlashing},
+                        {setting->m_reducedShake, &Profile::ReducedShake},
+                        {setting->m_pauseOnLift, &Profile::PauseOnLift},
+                        {setting->m_widePerfect, &Profile::WidePerfect}};
+    for (const Row& row : rows) {
+        ASSERT_NE(row.toggle, nullptr);
+        EXPECT_FALSE(row.toggle->IsOn());
+        EXPECT_FALSE(row.stored());
+        Tap(CenterOf(*row.toggle));
+        EXPECT_TRUE(row.stored());
+    }
+    // Each press reached its own switch only.
+    for (const Row& row : rows) EXPECT_TRUE(row.toggle->IsOn());
+    Tap(CenterOf(*setting->m_reducedShake));
+    EXPECT_FALSE(Profile::ReducedShake());
+    EXPECT_TRUE(Profile::ReducedFlashing());
+}
+
 TEST_F(SettingTest, TheDragTestMovesTheTargetByTheFactorAtOnceAndStopsAtTheEdge) {
     sensitive->Show();
     Step(Frames(0.3f));

@@ -1,5 +1,8 @@
 // The song list in the real game scene: preview states and their resume rules, the favourites filter and
 // the indexes its rows report, the remembered song, and the free badge.
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -110,6 +113,25 @@ TEST_F(SongListTest, PreviewsGoFromLoadingToPlayingAndResumeOnlyTheirOwnPausedCl
     EXPECT_FALSE(Item(2).IsPlay);
     EXPECT_FALSE(Item(2).IsLoading);
     EXPECT_EQ(Profile::CurrentIndexSong(), 0);
+}
+
+// The offline mark follows the cache: a song cached at its version or built in carries it, one cached at
+// an older version or never fetched does not.
+TEST_F(SongListTest, RowsMarkTheSongsThatPlayWithoutTheNetwork) {
+    Song outdated = CachedSong("b");
+    outdated.versionSound = 2;
+    Song fetched{"c", "c", "Artist c"};
+    fetched.sound = "http://127.0.0.1:1/c.mp3";
+    Song bundled{"d", "d", "Artist d"};
+    bundled.sound = "http://127.0.0.1:1/d.mp3";
+    bundled.m_bundledFolder = ::testing::TempDir() + "bf-bundled-" + std::to_string(::getpid());
+    std::filesystem::create_directories(bundled.m_bundledFolder);
+    std::ofstream(bundled.m_bundledFolder + "/d.mp3", std::ios::binary) << TestAudio("tone.mp3");
+    catalogue.songs = {CachedSong("a"), outdated, fetched, bundled};
+    Start();
+    const bool expected[] = {true, false, false, true};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Shown(Row(i).m_offlineMark), expected[i]) << "row " << i;
+    std::filesystem::remove_all(bundled.m_bundledFolder);
 }
 
 TEST_F(SongListTest, APreviewArrivingOnceAMatchHasStartedLeavesTheMatchItsMusic) {

@@ -52,9 +52,12 @@ struct TestHttpServer::Impl {
             reply = it->second;
         }
         Wait(reply.delay);
-        res.status = reply.status;
+        // A plain success is left to httplib, which makes it 206 (or 416) for a Range request.
+        if (reply.status != 200 || reply.ignoreRange) res.status = reply.status;
         for (const auto& [name, value] : reply.headers) res.set_header(name, value);
 
+        // httplib answers ranges of a sized body itself; a chunked body it sends whole.
+        if (reply.ignoreRange) reply.chunked = true;
         bool scripted = reply.trickleChunk > 0 || reply.stallAfter || reply.cutOffAfter || reply.chunked;
         if (!scripted) {
             res.set_content(reply.body, reply.contentType);
@@ -122,6 +125,12 @@ TestHttpServer::Reply TestHttpServer::TooManyRequests(std::string retryAfter) {
 TestHttpServer::Reply TestHttpServer::CutOff(std::string body, std::size_t sentBytes) {
     Reply r = Ok(std::move(body));
     r.cutOffAfter = sentBytes;
+    return r;
+}
+
+TestHttpServer::Reply TestHttpServer::WithoutRanges(std::string body) {
+    Reply r = Ok(std::move(body));
+    r.ignoreRange = true;
     return r;
 }
 

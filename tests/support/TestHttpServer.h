@@ -38,6 +38,8 @@ class TestHttpServer {
         std::optional<std::size_t> cutOffAfter;
         // No Content-Length: chunked transfer encoding.
         bool chunked = false;
+        // Answer a Range request with the whole body (200), as servers without range support do.
+        bool ignoreRange = false;
     };
 
     static Reply Ok(std::string body, std::string contentType = "application/octet-stream");
@@ -45,6 +47,7 @@ class TestHttpServer {
     static Reply Slow(std::string body, std::chrono::milliseconds delay);
     static Reply TooManyRequests(std::string retryAfter);
     static Reply CutOff(std::string body, std::size_t sentBytes);
+    static Reply WithoutRanges(std::string body);
     static Reply Redirect(std::string location, int status = 302);
 
     // Starts on 127.0.0.1 on a free port.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,70 @@ TEST_F(HttpRequestTest, ABodyIntoAFileIsThereOnlyAfterASuccess) {
     HttpRequest nowhere = HttpRequest::GetToFile(server.Url("/body"), "/nonexistent-folder/x", 5, cap);
     ASSERT_TRUE(WaitDone(nowhere));
     EXPECT_NE(nowhere.Error().find("Cannot write"), std::string::npos) << nowhere.Error();
+}
+
+// A resumed file download: what the file held is continued when the server honours the range, rewritten
+// when it ignores it, and kept for the next attempt when the answer is cut off.
+TEST_F(HttpRequestTest, AResumedDownloadContinuesTheFileOnlyWhereTheServerAgrees) {
+    const std::string path = ::testing::TempDir() + "bf-resume-" + std::to_string(::getpid());
+    std::string body(4000, 'x');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 23);
+    constexpr std::size_t cap = 10000;
+    Reply otherRange = TestHttpServer::Status(206, body.substr(1000));
+    otherRange.headers.emplace_back("Content-Range", "bytes 1000-3999/4000");
+    struct Case {
+        const char* what;
+        std::string partial;  // the file before the request (nullopt-like: "<none>" for no file)
+        Reply reply;
+        std::string range;  // the Range header sent
+        std::string error;  // a part of the error, "" for success
+        std::string file;   // the file afterwards, "<none>" when removed
+        std::size_t resumedFrom, transferred;
+        bool retryable;
+    };
+    const Case cases[] = {
+        {"no file yet", "<none>", TestHttpServer::Ok(body), "", "", body, 0, 4000, false},
+        {"the range honoured", body.substr(0, 1500), TestHttpServer::Ok(body), "bytes=1500-", "", body, 1500,
+         2500, false},
+        {"the range ignored", body.substr(0, 1500), TestHttpServer::WithoutRanges(body), "bytes=1500-", "",
+         body, 0, 4000, false},
+        {"junk before a whole answer", "junk", TestHttpServer::WithoutRanges(body), "bytes=4-", "", body, 0,
+         4000, false},
+        {"cut off", "<none>", TestHttpServer::CutOff(body, 2000), "", "", body.substr(0, 2000), 0, 2000,
+         true},
+        {"another range than asked", body.substr(0, 1500), otherRange, "bytes=1500-", "another range",
+         "<none>", 0, 0, true},
+        {"the file is already whole", body, TestHttpServer::Ok(body), "bytes=4000-", "416", "<none>", 0, 0,
+         true},
+        {"a refusal keeps the start", body.substr(0, 1500), TestHttpServer::Status(404), "bytes=1500-", "404",
+         body.substr(0, 1500), 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        if (c.partial != "<none>") std::ofstream(path, std::ios::binary) << c.partial;
+        server.Route("/song.mp3", c.reply);
+        HttpRequest request = HttpRequest::ResumeToFile(server.Url("/song.mp3"), path, 5, cap);
+        ASSERT_TRUE(WaitDone(request));
+        EXPECT_EQ(server.LastHeader("/song.mp3", "Range"), c.range);
+        if (c.error.empty() && c.file == body) {
+            EXPECT_EQ(request.Error(), "");
+        } else if (!c.error.empty()) {
+            EXPECT_NE(request.Error().find(c.error), std::string::npos) << request.Error();
+        } else {
+            EXPECT_NE(request.Error(), "");
+        }
+        EXPECT_EQ(request.Retryable(), c.retryable) << request.Error();
+        EXPECT_EQ(request.ResumedFrom(), c.resumedFrom);
+        EXPECT_EQ(request.Transferred(), c.transferred);
+        if (c.file == "<none>") {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        } else {
+            std::ifstream in(path, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.file);
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(HttpRequestTest, PostSendsBodyAndContentType) {

@@ -1,0 +1,1 @@
+set(BENCH_LINK bf_net bf_test_support)
