@@ -149,8 +149,8 @@ void Game::BuildMap() {
     m_mapLoader->LoadMap();
     m_mapLoader->DetectGunSound(m_mapLoader->ListBeatTime(), m_timeBetween);
     m_gun->DetectGunReload(m_mapLoader->ListBeatTime(), m_timeBetween);
-    // A slow speed can leave out every note (each would have to fall before the song starts): with no last
-    // beat to wait for, the pass goes straight to its rewards once it runs (Run) instead of running forever.
+    // A map without beats has no last beat to wait for: the pass goes straight to its rewards once it runs
+    // (Run) instead of running forever.
     if (m_mapLoader->ListBeatTime().empty()) m_gunMainGame->SetSpeedMovingLine(4);
 }
 
