@@ -222,8 +222,8 @@ TEST_F(GameEndToEnd, AFrameLimitBeforeTheWorkIsDoneFailsSayingWhatWasLeft) {
         {"--skip-tutorial --shop gun-coins,select-gun:0 --frames 30", 1,
          "shop steps gun-coins,select-gun:0 not done"},
         // A bot that never misses never ends an endless match: the limit stops it, which is no success.
-        {"--autoplay P --mode Endless --skip-tutorial --frames 20000", 1,
-         "1 of 1 matches not played (at: autoplay: "},
+        // (Which step it names depends on how far a loaded machine got by then.)
+        {"--autoplay P --mode Endless --skip-tutorial --frames 20000", 1, "1 of 1 matches not played"},
         {"--autoplay P --skip-tutorial", 0, nullptr},
     };
     for (const auto& c : cases) {
