@@ -64,34 +64,32 @@ const std::shared_ptr<HttpTransfer>& DetachedTransfer() {
     return detached;
 }
 
-}  // namespace
-
-HttpRequest HttpRequest::Get(std::string url, double timeoutSeconds, std::size_t maxBodyBytes) {
+std::shared_ptr<HttpTransfer> NewTransfer(std::string url, double timeoutSeconds, std::size_t maxBodyBytes) {
     auto t = std::make_shared<HttpTransfer>();
     t->url = std::move(url);
     t->timeoutSeconds = timeoutSeconds;
     t->maxBodyBytes = maxBodyBytes;
-    return Start(std::move(t));
+    return t;
+}
+
+}  // namespace
+
+HttpRequest HttpRequest::Get(std::string url, double timeoutSeconds, std::size_t maxBodyBytes) {
+    return Start(NewTransfer(std::move(url), timeoutSeconds, maxBodyBytes));
 }
 
 HttpRequest HttpRequest::GetToFile(std::string url, std::string path, double timeoutSeconds,
                                    std::size_t maxBodyBytes) {
-    auto t = std::make_shared<HttpTransfer>();
-    t->url = std::move(url);
+    auto t = NewTransfer(std::move(url), timeoutSeconds, maxBodyBytes);
     t->bodyFile = std::move(path);
-    t->timeoutSeconds = timeoutSeconds;
-    t->maxBodyBytes = maxBodyBytes;
     return Start(std::move(t));
 }
 
 HttpRequest HttpRequest::ResumeToFile(std::string url, std::string path, double timeoutSeconds,
                                       std::size_t maxBodyBytes) {
-    auto t = std::make_shared<HttpTransfer>();
-    t->url = std::move(url);
+    auto t = NewTransfer(std::move(url), timeoutSeconds, maxBodyBytes);
     t->bodyFile = std::move(path);
     t->resumeFile = true;
-    t->timeoutSeconds = timeoutSeconds;
-    t->maxBodyBytes = maxBodyBytes;
     return Start(std::move(t));
 }
 
