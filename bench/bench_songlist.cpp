@@ -71,6 +71,29 @@ std::string IconFolder() {
     return folder.string();
 }
 
+// The Game scene on its song list, headless with software drawing at 540 x 960, a frame at a time.
+struct MenuScene {
+    Engine engine;
+    std::unique_ptr<Graphics> graphics;
+    Subscription world;
+
+    explicit MenuScene(ListSong& catalogue) {
+        UiSystem::Install(engine);
+        Input::SetWindowLayout(Screen::WindowSize(), Screen::Size());
+        bench::AddFrameHooks(engine);
+        graphics = Graphics::CreateOffscreen(540, 960);
+        world = WorldRenderer::Install();
+        Profile::SetTutorial(1);
+        GameScene::Build(engine.ActiveScene(), &catalogue);
+    }
+    void Step() {
+        engine.Step(Time::kFixedFrameTime);
+        graphics->BeginFrame(Color::Black());
+        graphics->DrawLayers();
+        graphics->EndFrame();
+    }
+};
+
 Fling FlingThrough(int songs, int flings) {
     const std::string dir = bench::PrepareHeadlessRun();
     IconCache::Reset();
@@ -86,20 +109,8 @@ Fling FlingThrough(int songs, int flings) {
     }
     Fling out;
     {
-        Engine engine;
-        UiSystem::Install(engine);
-        Input::SetWindowLayout(Screen::WindowSize(), Screen::Size());
-        bench::AddFrameHooks(engine);
-        auto graphics = Graphics::CreateOffscreen(540, 960);
-        Subscription world = WorldRenderer::Install();
-        Profile::SetTutorial(1);
-        GameScene::Build(engine.ActiveScene(), &catalogue);
-        const auto step = [&] {
-            engine.Step(Time::kFixedFrameTime);
-            graphics->BeginFrame(Color::Black());
-            graphics->DrawLayers();
-            graphics->EndFrame();
-        };
+        MenuScene menu(catalogue);
+        const auto step = [&] { menu.Step(); };
         for (int i = 0; i < 60; ++i) step();
         SongScrollView& view = *UI::I().listSongLoader->scrollView;
         const Rect box = view.GetComponent<RectTransform>()->ScreenRect();
@@ -160,20 +171,8 @@ void BM_IdleMenuFrame(benchmark::State& state) {
             catalogue.songs.push_back(Song{"Song number " + n, "song" + n, "Artist " + n});
         }
         {
-            Engine engine;
-            UiSystem::Install(engine);
-            Input::SetWindowLayout(Screen::WindowSize(), Screen::Size());
-            bench::AddFrameHooks(engine);
-            auto graphics = Graphics::CreateOffscreen(540, 960);
-            Subscription world = WorldRenderer::Install();
-            Profile::SetTutorial(1);
-            GameScene::Build(engine.ActiveScene(), &catalogue);
-            const auto step = [&] {
-                engine.Step(Time::kFixedFrameTime);
-                graphics->BeginFrame(Color::Black());
-                graphics->DrawLayers();
-                graphics->EndFrame();
-            };
+            MenuScene menu(catalogue);
+            const auto step = [&] { menu.Step(); };
             for (int i = 0; i < 180; ++i) step();
             for (int i = 0; i < 600; ++i) {
                 timespec before{}, after{};
