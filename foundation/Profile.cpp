@@ -103,7 +103,7 @@ void Profile::SetGunUnlocked(int index, bool value) {
     SetBool(Key("GunUnlock_", index), value);
 }
 bool Profile::GetTileUnlocked(int index) {
-    return index == 0 || GetBool(Key("TileUnlock_", index), false);
+    return index == 0 || index == m_tileColourSafe || GetBool(Key("TileUnlock_", index), false);
 }
 void Profile::SetTileUnlocked(int index, bool value) {
     SetBool(Key("TileUnlock_", index), value);

@@ -51,7 +51,8 @@ class Profile {
     static int GiftPoint();
     static void SetGiftPoint(int value);
 
-    // ---- skins (index 0 is always owned)
+    // ---- skins (index 0 is always owned, and so is the colour-safe tile: nobody pays for accessibility)
+    static constexpr int m_tileColourSafe = 8;
     static bool GetGunUnlocked(int index);
     static void SetGunUnlocked(int index, bool value);
     static bool GetTileUnlocked(int index);

@@ -10,6 +10,12 @@ namespace bf {
 struct ShopTileItem {
     Sprite icon;
     Template effect;
+    // Own pictures for held and ringed beats (empty: the match's shared ones) so a skin can tell the kinds
+    // apart by shape, not colour alone.
+    Sprite held;
+    Sprite ringed;
+    // Keeps its colours through the background's hue changes, which would turn chosen safe colours unsafe.
+    bool fixedColours = false;
 };
 
 }  // namespace bf

@@ -65,7 +65,8 @@ void GunBeat::OnDisable() {
     m_source.Stop();
 }
 
-void GunBeat::SetStartData(float speed, Transform* target, const Sprite& sprite) {
+void GunBeat::SetStartData(float speed, Transform* target, const Sprite& sprite, const Sprite& held,
+                           const Sprite& ringed) {
     ++m_spawnSerial;
     // A blink left running by an earlier use of this copy must not reach the new beat.
     Tweens::Kill(this);
@@ -83,14 +84,16 @@ void GunBeat::SetStartData(float speed, Transform* target, const Sprite& sprite)
 
     if (m_lengh <= 0 || !m_nextBeat) {
         m_isSpecialBeat = false;
-        if (m_renderer) m_renderer->SetSprite(sprite);
+        const bool shaped = held || ringed;
+        if (m_renderer) m_renderer->SetSprite(m_isChangeBgBeat && ringed ? ringed : sprite);
         if (m_specialAnimation) m_specialAnimation->SetLocalScale(m_animationScale);
         ShowTrail(false);
-        if (!m_isChangeBgBeat) RandomBeatSprite();
+        // A skin whose shapes name the kinds gets no triangle variant: it would read as another kind.
+        if (!m_isChangeBgBeat) RandomBeatSprite(!shaped);
     } else {
         // The note's length only selects the held kind; the hold lasts until the next beat.
         m_isSpecialBeat = true;
-        if (m_renderer) m_renderer->SetSprite(m_specialBeatSprite);
+        if (m_renderer) m_renderer->SetSprite(held ? held : m_specialBeatSprite);
         m_timeScaleY = m_holdGap = m_nextBeat->timeInit - m_beatTime.timeInit;
         m_scaleY = m_timeScaleY * m_speed;
         ApplyTrailScale();
@@ -98,9 +101,9 @@ void GunBeat::SetStartData(float speed, Transform* target, const Sprite& sprite)
     }
 }
 
-void GunBeat::RandomBeatSprite() {
+void GunBeat::RandomBeatSprite(bool apply) {
     // Drawn even without a triangle sprite, so seeded runs draw the same sequence whatever the art.
-    if (Random::Range(1, 5) == 3 && m_triangleBeatSprite && m_renderer)
+    if (Random::Range(1, 5) == 3 && apply && m_triangleBeatSprite && m_renderer)
         m_renderer->SetSprite(m_triangleBeatSprite);
 }
 

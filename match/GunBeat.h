@@ -88,7 +88,10 @@ class GunBeat : public Component {
 
     // ---- operations
     // Called by the builder right after the beat time, the next beat and the marker are set.
-    void SetStartData(float speed, Transform* target, const Sprite& sprite);
+    // held/ringed: a tile's own pictures for those kinds; empty keeps the shared held picture and the
+    // random triangle variant.
+    void SetStartData(float speed, Transform* target, const Sprite& sprite, const Sprite& held = {},
+                      const Sprite& ringed = {});
     void ChangeBeatColor(float colorRange);
     void OnRemoveNormalMissedBeat();
     void OnRemoveMissedBeat();
@@ -100,7 +103,7 @@ class GunBeat : public Component {
     void OnDisable() override;
 
   private:
-    void RandomBeatSprite();
+    void RandomBeatSprite(bool apply = true);
     // The trail's vertical scale for the current m_scaleY.
     float TrailScaleFor() const;
     float TrailScaleY() const;

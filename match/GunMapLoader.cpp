@@ -298,8 +298,13 @@ void GunMapLoader::InitBeat() {
     const auto& colourPoints = m_listTimeChangeBGColor;
     beat->SetEnableBeatChangeBackground(std::find(colourPoints.begin(), colourPoints.end(), index + 1) !=
                                         colourPoints.end());
-    beat->SetStartData(speed, GunTransform(), game.tile ? game.tile->icon : Sprite{});
-    beat->ChangeBeatColor(game.BeatColor());
+    const ShopTileItem* tile = game.tile;
+    if (tile) {
+        beat->SetStartData(speed, GunTransform(), tile->icon, tile->held, tile->ringed);
+    } else {
+        beat->SetStartData(speed, GunTransform(), Sprite{});
+    }
+    beat->ChangeBeatColor(tile && tile->fixedColours ? 0 : game.BeatColor());
     if (std::find(m_listGunBeat.begin(), m_listGunBeat.end(), beat) == m_listGunBeat.end())
         m_listGunBeat.push_back(beat);
 }

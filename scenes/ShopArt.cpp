@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "foundation/Profile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Bitmap.h"
@@ -171,6 +172,11 @@ Sprite TilePicture(const TileLook& look) {
                 b.FillRoundedRect({c.x + d.x - 10, c.y + d.y - 10, 20, 20}, 5, look.color);
             b.FillRoundedRect({c.x - 6, c.y - 6, 12, 12}, 3, look.light);
             break;
+        case 8:  // the colour-safe plain beat: a solid disc with a white core
+            b.FillCircle(c, 30, Color::White());
+            b.FillCircle(c, 25, look.color);
+            b.FillCircle(c, 9, Color::White());
+            break;
         default:  // the rounded square
             b.FillRoundedRect({20, 20, 56, 56}, 14, look.color);
             b.FillRoundedRect({26, 26, 44, 44}, 10, look.dark);
@@ -239,7 +245,37 @@ constexpr TileLook kTiles[] = {
      true},
     {"Quad", Color::Hex(0xff8a3f), Color::Hex(0x301400), Color::Hex(0xffd0b8), 7, 12, 6, 0.34f, 0.45f, -4,
      600, true},
+    // Blue, orange and white stay apart for the common colour-vision deficiencies; shapes carry the kinds.
+    {"Clear", Color::Hex(0x2f7dff), Color::Hex(0x061a3a), Color::Hex(0xcfe2ff), 8, 18, 5, 0.22f, 0.45f, 0, 0,
+     false},
 };
+
+// The profile owns this index from the start; it must stay the last tile so no stored index moves.
+static_assert(std::size(kTiles) == Profile::m_tileColourSafe + 1);
+
+constexpr Color kSafeOrange = Color::Hex(0xff9a1f);
+
+// Held: a wide rounded bar with a stem up into its trail, in orange.
+Sprite SafeHeldPicture() {
+    Bitmap b(96, 96);
+    b.FillGlow({48, 48}, 18, 48, kSafeOrange.WithAlpha(0.6f));
+    b.FillRoundedRect({44, 48, 8, 46}, 4, Color::White());
+    b.FillRoundedRect({10, 34, 76, 28}, 14, Color::White());
+    b.FillRoundedRect({14, 38, 68, 20}, 10, kSafeOrange);
+    return Make(std::move(b), "TileClearHeld", 128);
+}
+
+// Ringed: a white diamond with a dark notch cut into its top, so it differs from the disc even in grey.
+Sprite SafeRingedPicture() {
+    Bitmap b(96, 96);
+    const Vec2 c{48, 48};
+    b.FillGlow(c, 18, 48, Color::White().WithAlpha(0.5f));
+    FillPolygon(b, Polygon(c, 36, 4, kPi / 2), Color::White());
+    FillPolygon(b, Polygon(c, 22, 4, kPi / 2), Color::Hex(0x061a3a));
+    FillPolygon(b, Polygon(c, 12, 4, kPi / 2), Color::White());
+    b.FillRect({44, 60, 8, 26}, Color::Hex(0x061a3a));
+    return Make(std::move(b), "TileClearRinged", 128);
+}
 }  // namespace
 
 std::vector<ShopGunItem> ShopArt::Guns() {
@@ -260,6 +296,11 @@ std::vector<ShopTileItem> ShopArt::Tiles() {
     for (const TileLook& look : kTiles) {
         const Sprite icon = index == 0 ? GameArt::Tile() : TilePicture(look);
         tiles.push_back({icon, index == 0 ? GameTemplates::TileEffect() : TileEffect(look, index)});
+        if (index == Profile::m_tileColourSafe) {
+            tiles.back().held = SafeHeldPicture();
+            tiles.back().ringed = SafeRingedPicture();
+            tiles.back().fixedColours = true;
+        }
         ++index;
     }
     return tiles;

@@ -238,13 +238,15 @@ Template TileCellTemplate() {
 }
 
 template <class Grid>
-Grid& BuildGrid(const char* name, RectTransform& parent, Template cell) {
+Grid& BuildGrid(const char* name, RectTransform& parent, Template cell, float cellSize = 200,
+                float spacingX = 28, int perRow = 4) {
     RectTransform& rect = Box(name, parent, {500, 650}, {940, 700});
     // Invisible, but it takes the drags that scroll the grid.
     rect.GetGameObject().AddComponent<Image>().SetColor(Color::White().WithAlpha(0));
     auto& grid = rect.GetGameObject().AddComponent<Grid>();
-    grid.SetCellSize({200, 200});
-    grid.SetSpacingX(28);
+    grid.SetCellSize({cellSize, cellSize});
+    grid.SetSpacingX(spacingX);
+    grid.SetCellsPerRow(perRow);
     grid.SetSpacingY(36);
     grid.SetPaddingTop(40);
     grid.SetPaddingBottom(40);
@@ -295,7 +297,8 @@ Shop& ShopScreens::BuildShop(RectTransform& root) {
     Toggle& tileTab = MakeTab("TileTab", content, {710, 1040}, "TILES", kPink);
 
     auto& gunGrid = BuildGrid<GunShopGridView>("GunGrid", content, GunCellTemplate());
-    auto& tileGrid = BuildGrid<TileShopGridView>("TileGrid", content, TileCellTemplate());
+    // Five to a row: the nine tiles stay on two rows, clear of the notice line under the grid.
+    auto& tileGrid = BuildGrid<TileShopGridView>("TileGrid", content, TileCellTemplate(), 168, 24, 5);
 
     // The random unlocks: for coins (the price from the remote settings) or for a video.
     Button& random = MakeButton("RandomButton", content, {270, 170}, {440, 170}, "", kGold);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Profile.h"
+#include "scenes/SceneAssets.h"
 #include "tests/match/GunMapLoaderFixture.h"
 
 namespace bf::test {
@@ -234,6 +236,25 @@ TEST_F(GunBeatTest, TriangleSpriteOnAboutOneBeatInFourButNeverOnTheColourChangeB
         ASSERT_EQ(beat.m_renderer->GetSprite().name, "tile");
     }
     EXPECT_TRUE(beat.EnableBeatChangeBackground());
+}
+
+// The colour-safe tile tells the kinds apart by picture; the triangle variant would blur that, so it never
+// shows, and the held picture replaces the shared one.
+TEST_F(GunBeatTest, TheColourSafeTileGivesEachBeatKindItsOwnPicture) {
+    const ShopTileItem& safe = SceneAssets::Tiles()[static_cast<std::size_t>(Profile::m_tileColourSafe)];
+    GunBeat& plain = Spawn({0, 50, 0}, 100);
+    GunBeat& ringed = Spawn({1, 50, 0}, 100);
+    ringed.SetEnableBeatChangeBackground(true);
+    GunBeat& held = Spawn({-1, 50, 0}, 100, 6, 0.8f, NextAt(101));
+    for (int i = 0; i < 100; ++i) {
+        for (GunBeat* beat : {&plain, &ringed, &held})
+            beat->SetStartData(6, &target->GetTransform(), safe.icon, safe.held, safe.ringed);
+        ASSERT_EQ(plain.m_renderer->GetSprite().name, "TileClear");
+        ASSERT_EQ(ringed.m_renderer->GetSprite().name, "TileClearRinged");
+        ASSERT_EQ(held.m_renderer->GetSprite().name, "TileClearHeld");
+    }
+    EXPECT_TRUE(held.IsSpecialBeat());
+    EXPECT_TRUE(safe.fixedColours);
 }
 
 TEST_F(GunBeatTest, NothingMovesOrFiresWhileTheMatchIsStopped) {

@@ -10,6 +10,7 @@
 
 #include "menus/Shop.h"
 #include "menus/UI.h"
+#include "scenes/SceneAssets.h"
 #include "tests/match/GunMapLoaderFixture.h"
 
 namespace bf::test {
@@ -286,6 +287,22 @@ TEST_F(GunMapLoaderTest, MissingTileIsTakenFromTheShopAndBecomesTheEffectEntry) 
 
     Log::SetObserver(std::move(previous));
     Log::SetQuiet(false);
+}
+
+// The background's hue change would turn the colour-safe tile's blue and orange into any pair at all.
+TEST_F(GunMapLoaderTest, TheColourSafeTileKeepsItsColoursAndMarksTheRingedBeat) {
+    ShopTileItem safe = SceneAssets::Tiles()[static_cast<std::size_t>(Profile::m_tileColourSafe)];
+    game->tile = &safe;
+    BuildMap(NotesAt({2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f}));
+    game->m_beatColor = 40;
+    StartSong();
+    for (int frame = 0; frame < 60 * 3 && loader->m_currentIndex == 0; ++frame) Step();
+    ASSERT_EQ(loader->m_currentIndex, 1);
+    const GunBeat* beat = BeatWithIndex(0);
+    ASSERT_NE(beat, nullptr);
+    ASSERT_TRUE(beat->EnableBeatChangeBackground());
+    EXPECT_EQ(beat->m_renderer->GetSprite().name, "TileClearRinged");
+    EXPECT_FLOAT_EQ(beat->m_renderer->HueShift(), 0);
 }
 
 TEST_F(GunMapLoaderTest, SpawnsOneDueBeatPerFrameOnTheSongClock) {

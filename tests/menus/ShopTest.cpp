@@ -195,7 +195,8 @@ TEST_F(ShopTest, ShortOfCoinsTheOfferOpensAndNothingIsTakenOrUnlocked) {
     Step(Frames(0.3f));
     EXPECT_TRUE(offer->m_canvasGroup->Interactable());
     EXPECT_EQ(Profile::TotalPoint(), price - 1);
-    EXPECT_TRUE(shop->tileShopData.GetNotUnlockItems().size() == shop->tileShopData.items.size() - 1);
+    // A fresh profile owns the first tile and the colour-safe one.
+    EXPECT_TRUE(shop->tileShopData.GetNotUnlockItems().size() == shop->tileShopData.items.size() - 2);
     EXPECT_EQ(shop->CurrentReveal(), nullptr);
 }
 
@@ -211,6 +212,27 @@ TEST_F(ShopTest, WithNothingLockedTheRandomButtonsHideAndAnUnlockDoesNothing) {
     shop->RandomUnlock();
     EXPECT_EQ(Profile::TotalPoint(), price);
     EXPECT_EQ(shop->CurrentReveal(), nullptr);
+}
+
+// The colour-safe tile is owned from the start: choosing it is stored, and the random unlock never sells it.
+TEST_F(ShopTest, TheColourSafeTileIsFreeSelectableAndNeverARandomWin) {
+    const int safe = Profile::m_tileColourSafe;
+    Open(false);
+    Press(&TileCell(safe).GetGameObject());
+    EXPECT_EQ(LastSound(), "ShopSelect");
+    EXPECT_EQ(Profile::GetCurrentTileSelected(), safe);
+    EXPECT_EQ(shop->GetTileSelected(), &shop->tileShopData.items[static_cast<std::size_t>(safe)]);
+
+    // Every other tile owned: nothing is left to win, so nothing is charged.
+    for (int i = 1; i < safe; ++i) Profile::SetTileUnlocked(i, true);
+    Profile::SetTotalPoint(price);
+    shop->OpenTileShop();
+    Step(Frames(0.3f));
+    EXPECT_FALSE(RandomButtonsShown());
+    shop->RandomUnlock();
+    EXPECT_EQ(Profile::TotalPoint(), price);
+    EXPECT_EQ(shop->CurrentReveal(), nullptr);
+    EXPECT_EQ(Profile::GetCurrentTileSelected(), safe);
 }
 
 // The notice once rose from the screen's middle, behind the grid; it belongs between the grid and the
