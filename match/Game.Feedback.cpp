@@ -128,8 +128,10 @@ void Game::DetectChangeColor() {
     m_bg->ChangeBgColor();
     points.erase(it);
     m_beatColor = static_cast<float>(Random::Range(0, 360));
+    // A tile with fixed colours keeps them: a shift would undo what makes them safe.
+    const float hue = tile && tile->fixedColours ? 0 : m_beatColor;
     for (GunBeat* beat : m_mapLoader->ListGunBeat()) {
-        if (beat) beat->ChangeBeatColor(m_beatColor);
+        if (beat) beat->ChangeBeatColor(hue);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/ObjectPooler.h"
+#include "foundation/Profile.h"
 #include "foundation/ShopTileItem.h"
 #include "match/GunBG.h"
 #include "platform/render/SpriteRenderer.h"
@@ -99,6 +100,21 @@ TEST_F(GameFeedbackTest, ColourPointsFireOnHitsNotOnMisses) {
     // Every beat object takes the new colour, those in the pool too.
     for (GunBeat* beat : map->ListGunBeat())
         EXPECT_FLOAT_EQ(beat->m_colorChange->HueShift(), game->BeatColor());
+}
+
+// The colour-safe tile keeps its colours while the background changes round it.
+TEST_F(GameFeedbackTest, ColourPointsLeaveTheColourSafeTileUnshifted) {
+    Profile::SetCurrentTileSelected(Profile::m_tileColourSafe);
+    Start();
+    ASSERT_NE(game->tile, nullptr);
+    ASSERT_TRUE(game->tile->fixedColours);
+    Load(Mode::Normal, EvenChart(13, 2.0f, 0.4f));
+    PressPrompt();
+    ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return game->BeatInMatch() == 13; }));
+    Step(15);
+    EXPECT_TRUE(map->ListTimeChangeBgColor().empty());
+    EXPECT_NE(game->BeatColor(), 0.0f);
+    for (GunBeat* beat : map->ListGunBeat()) EXPECT_FLOAT_EQ(beat->m_colorChange->HueShift(), 0.0f);
 }
 
 TEST_F(GameFeedbackTest, TheBackgroundHueCycleRunsOnAcrossChangesAndClearStartsItOver) {
