@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 namespace bf {
@@ -25,6 +26,12 @@ void Image::SetNativeSize() {
     const float unitsPerPixel = m_sprite.pixelsPerUnit > 0 ? 100.0f / m_sprite.pixelsPerUnit : 1.0f;
     rect->SetAnchorMax(rect->AnchorMin());
     rect->SetSizeDelta({pixels.w * unitsPerPixel, pixels.h * unitsPerPixel});
+}
+
+float Image::SliceBorderScale() const {
+    const RectTransform* rect = GetRectTransform();
+    const Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+    return canvas ? canvas->ScaleFactor() / kSliceArtScale : 1.0f;
 }
 
 void Image::Draw(Graphics& graphics, float groupAlpha) {
@@ -55,7 +62,7 @@ void Image::Draw(Graphics& graphics, float groupAlpha) {
     if (m_fillAmount < 1) {
         graphics.DrawSpriteFilled(sprite, dest, m_fillAmount, m_fillOrigin, how);
     } else if (m_sliced && sprite.HasBorder()) {
-        graphics.DrawSpriteSliced(sprite, dest, how);
+        graphics.DrawSpriteSliced(sprite, dest, how, SliceBorderScale());
     } else {
         graphics.DrawSprite(sprite, dest, how);
     }

@@ -23,9 +23,14 @@ class Image : public Graphic {
 
     bool PreserveAspect() const { return m_preserveAspect; }
     void SetPreserveAspect(bool preserve) { m_preserveAspect = preserve; }
-    // Nine-slice drawing for sprites with borders.
+    // Nine-slice drawing for sprites with borders. Borders and corners follow the canvas scale relative to
+    // the one the art was drawn for (540 x 960), so they keep their proportions on larger screens; boxes
+    // smaller than their borders shrink the borders rather than overlap them.
+    static constexpr float kSliceArtScale = 0.5f;
     bool Sliced() const { return m_sliced; }
     void SetSliced(bool sliced) { m_sliced = sliced; }
+    // Screen pixels per sprite border pixel on the current screen: 1 at the art's own scale.
+    float SliceBorderScale() const;
 
     // A per-pixel effect (greyscale, hue) applied to the sprite; identity by default. UIEffect drives it.
     const SpriteEffect& Effect() const { return m_effect; }

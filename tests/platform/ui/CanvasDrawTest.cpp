@@ -101,5 +101,32 @@ TEST_F(CanvasDrawTest, AShrinkingLabelKeepsALongLineInsideItsBox) {
     }
 }
 
+// A sliced frame with 4-pixel borders: 1:1 on the 540 x 960 screen the art was made for, twice as wide on a
+// screen twice as large, so the border stays the same share of the box.
+TEST_F(CanvasDrawTest, SlicedBordersGrowWithTheCanvasScale) {
+    Bitmap frame(9, 9, {255, 0, 0, 255});
+    frame.Set(4, 4, {0, 0, 255, 255});
+    Sprite sprite = Sprite::FromTexture(Texture::FromBitmap(frame));
+    sprite.borderLeft = sprite.borderRight = sprite.borderTop = sprite.borderBottom = 4;
+    Image& image = *Box("frame", {0, 0, 200, 200}).GetGameObject().GetComponent<Image>();
+    image.SetSprite(sprite);
+    image.SetSliced(true);
+
+    struct Case {
+        int w, h, border;
+    };
+    for (const Case c : {Case{540, 960, 4}, Case{1080, 1920, 8}}) {
+        SCOPED_TRACE(c.w);
+        graphics = Graphics::CreateOffscreen(c.w, c.h);
+        SetScreen(c.w, c.h);
+        const Bitmap px = Draw();
+        const int box = c.w * 200 / 1080;
+        EXPECT_EQ(px.At(c.border - 1, box / 2), (Rgba8{255, 0, 0, 255})) << "last border column";
+        EXPECT_EQ(px.At(c.border, box / 2), (Rgba8{0, 0, 255, 255})) << "first centre column";
+        EXPECT_EQ(px.At(box - c.border, box / 2), (Rgba8{255, 0, 0, 255})) << "right border";
+        EXPECT_EQ(px.At(box - c.border - 1, box / 2), (Rgba8{0, 0, 255, 255}));
+    }
+}
+
 }  // namespace
 }  // namespace bf::test
