@@ -1,5 +1,5 @@
-// Audio benchmarks: decoding the 3-minute test song (MP3 decode plus conversion to 48 kHz) against the
-// mpg123 command, in wall time and in CPU time, opening it against opening it with libmpg123, how long a
+// Audio benchmarks: decoding the 3-minute test song (at its own rate, and with conversion to 48 kHz) against
+// the mpg123 command, in wall time and in CPU time, opening it against opening it with libmpg123, how long a
 // cached song of 1 to 16 minutes takes to be ready to play, the built-in converter alone, and one device
 // block of the mixer with many voices.
 #include <benchmark/benchmark.h>
@@ -142,10 +142,13 @@ double Mpg123CpuSeconds(bool at48k) {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The whole-file decode's CPU time (every thread of this process) against the mpg123 command's (its user and
-// system time) for the same song: ours over theirs, so 1.2 means 20 % more CPU. Two comparisons: mpg123
-// decoding at the file's own 44.1 kHz (cpu_vs_mpg123: our conversion to 48 kHz is extra work it does not
-// do), and mpg123 giving the same 48 kHz output with -r 48000 (cpu_vs_mpg123_48k: the same work).
+// Whole-file decodes' CPU time (every thread of this process) against the mpg123 command's (its user and
+// system time) for the same song, ours over theirs, so 1.2 means 20 % more CPU. Like with like:
+//   cpu_vs_mpg123      the decode at the file's own 44.1 kHz (DecodeFileStereo: what reads samples without
+//                      playing them) against mpg123 decoding at that rate;
+//   cpu_vs_mpg123_48k  the decode to a 48 kHz clip (DecodeFile: decoding and conversion) against mpg123
+//                      giving the same 48 kHz output with -r 48000;
+//   cpu_48k_vs_mpg123  the same 48 kHz decode against mpg123 at 44.1 kHz, the conversion counted as extra.
 // range(0): cores the run may use (this process and mpg123 alike), 0 for all of them.
 void BM_DecodeCpuVsMpg123(benchmark::State& state) {
     if (std::system("command -v mpg123 >/dev/null 2>&1") != 0) {
@@ -166,15 +169,24 @@ void BM_DecodeCpuVsMpg123(benchmark::State& state) {
         }
         ::sched_setaffinity(0, sizeof pinned, &pinned);
     }
-    std::vector<double> ours, theirs, theirs48, wall;
+    std::vector<double> own, ours48, theirs, theirs48, wall;
+    const auto cpuOf = [](auto&& decode) {
+        const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        decode();
+        return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+    };
     for (auto _ : state) {
-        for (int i = 0; i < 5; ++i) {
-            const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        for (int i = 0; i < 7; ++i) {
+            own.push_back(cpuOf([] {
+                bf::StereoDecodeResult r = bf::Mp3Decoder::DecodeFileStereo(kSong);
+                benchmark::DoNotOptimize(r.samples.data());
+            }));
             const auto start = std::chrono::steady_clock::now();
-            bf::DecodeResult r = bf::Mp3Decoder::DecodeFile(kSong);
-            benchmark::DoNotOptimize(r.clip->Samples().data());
+            ours48.push_back(cpuOf([] {
+                bf::DecodeResult r = bf::Mp3Decoder::DecodeFile(kSong);
+                benchmark::DoNotOptimize(r.clip->Samples().data());
+            }));
             wall.push_back(Seconds(std::chrono::steady_clock::now() - start));
-            ours.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu);
             theirs.push_back(Mpg123CpuSeconds(false));
             theirs48.push_back(Mpg123CpuSeconds(true));
         }
@@ -184,16 +196,18 @@ void BM_DecodeCpuVsMpg123(benchmark::State& state) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    if (median(theirs) <= 0) {
+    if (median(theirs) <= 0 || median(theirs48) <= 0) {
         state.SkipWithError("mpg123 did not run");
         return;
     }
-    state.counters["cpu_ms"] = median(ours) * 1e3;
+    state.counters["own_rate_cpu_ms"] = median(own) * 1e3;
     state.counters["mpg123_cpu_ms"] = median(theirs) * 1e3;
-    state.counters["wall_ms"] = median(wall) * 1e3;
-    state.counters["cpu_vs_mpg123"] = median(ours) / median(theirs);
+    state.counters["cpu_vs_mpg123"] = median(own) / median(theirs);
+    state.counters["cpu_48k_ms"] = median(ours48) * 1e3;
+    state.counters["wall_48k_ms"] = median(wall) * 1e3;
     state.counters["mpg123_48k_cpu_ms"] = median(theirs48) * 1e3;
-    state.counters["cpu_vs_mpg123_48k"] = median(ours) / median(theirs48);
+    state.counters["cpu_vs_mpg123_48k"] = median(ours48) / median(theirs48);
+    state.counters["cpu_48k_vs_mpg123"] = median(ours48) / median(theirs);
 }
 BENCHMARK(BM_DecodeCpuVsMpg123)
     ->ArgNames({"cores"})

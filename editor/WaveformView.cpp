@@ -32,20 +32,19 @@ void WaveformView::Load(const std::string& path) {
             Job& job;
             ~Finish() { job.finished = true; }
         } finish{*job};
-        const DecodeResult decoded = Mp3Decoder::DecodeFile(path, &job->cancel);
+        // Peaks need no 48 kHz copy: the file's own rate, straight from the decoder.
+        const StereoDecodeResult decoded = Mp3Decoder::DecodeFileStereo(path, &job->cancel);
         if (!decoded.Ok() || job->cancel) return;
-        const AudioClip& clip = *decoded.clip;
-        const std::int64_t per = AudioClip::kSampleRate / kBucketsPerSecond;
-        const auto samples = clip.Samples();
+        const std::int64_t frames = decoded.Frames();
+        const std::int64_t rate = decoded.sampleRate;
+        const std::int16_t* samples = decoded.samples.data();
         std::vector<float> peaks;
-        peaks.reserve(static_cast<std::size_t>(clip.Frames() / per + 1) * 2);
-        for (std::int64_t start = 0; start < clip.Frames() && !job->cancel; start += per) {
+        peaks.reserve(static_cast<std::size_t>(frames * kBucketsPerSecond / rate + 1) * 2);
+        for (std::int64_t b = 0; b * rate / kBucketsPerSecond < frames && !job->cancel; ++b) {
             float lo = 0, hi = 0;
-            const std::int64_t end = std::min(clip.Frames(), start + per);
-            for (std::int64_t f = start; f < end; ++f) {
-                const float v = (samples[static_cast<std::size_t>(f) * 2] +
-                                 samples[static_cast<std::size_t>(f) * 2 + 1]) *
-                                (0.5f / 32768.0f);
+            const std::int64_t end = std::min(frames, (b + 1) * rate / kBucketsPerSecond);
+            for (std::int64_t f = b * rate / kBucketsPerSecond; f < end; ++f) {
+                const float v = (samples[f * 2] + samples[f * 2 + 1]) * (0.5f / 32768.0f);
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);
             }

@@ -126,52 +126,68 @@ DecodeResult Mp3Decoder::StreamFile(const std::string& path) {
     return result;
 }
 
+namespace {
+
+// One pass straight from the decoder into `samples`, with no scan of the frame headers first: the Info tag,
+// when there is one, gives the length to reserve and to hold the stream to. The error, if any.
+template <class Sample>
+std::string DecodeWhole(const std::string& path, const Mp3Output& output, const std::atomic<bool>* cancel,
+                        std::vector<Sample>& samples, int& rate) {
+    std::string error;
+    std::shared_ptr<const ByteSource> source = ByteSource::FromFile(path, Mp3Decoder::kMaxFileBytes, error);
+    if (!source) return error;
+    const std::unique_ptr<Mp3Handle> mp3 = Mp3Handle::Open(std::move(source), output, error);
+    if (!mp3) return error + ": " + path;
+    rate = static_cast<int>(mp3->Rate());
+    const auto channels = static_cast<std::size_t>(output.channels);
+    const auto maxFrames = static_cast<std::int64_t>(Mp3Decoder::kMaxSeconds * static_cast<double>(rate));
+    // Decoded in place at the end of the samples: no block to copy from, and with the tag's length no
+    // growth either.
+    constexpr std::size_t kBlockFrames = 1152 * 8;
+    if (mp3->TagLength() > 0) {
+        samples.reserve(static_cast<std::size_t>(std::min(mp3->TagLength(), maxFrames) + 2 * kBlockFrames) *
+                        channels);
+    }
+    for (bool ended = false; !ended;) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return "cancelled: " + path;
+        const std::size_t at = samples.size();
+        samples.resize(at + kBlockFrames * channels);
+        const long frames =
+            mp3->Read(samples.data() + at, kBlockFrames * channels * sizeof(Sample), ended, error);
+        if (frames < 0) return error + ": " + path;
+        samples.resize(at + static_cast<std::size_t>(frames) * channels);
+        if (static_cast<std::int64_t>(samples.size() / channels) > maxFrames)
+            return "the audio is longer than 30 minutes: " + path;
+    }
+    if (samples.empty()) return "not an MP3 file (no audio frames decoded): " + path;
+    // One frame of slack: some encoders round the length in the tag.
+    const auto decoded = static_cast<std::int64_t>(samples.size() / channels);
+    if (mp3->TagLength() > 0 && decoded + 1152 < mp3->TagLength()) {
+        return "the MP3 file is truncated (" + std::to_string(decoded) + " of " +
+               std::to_string(mp3->TagLength()) + " samples): " + path;
+    }
+    return {};
+}
+
+}  // namespace
+
 MonoDecodeResult Mp3Decoder::DecodeFileMono(const std::string& path, bool halfRate,
                                             const std::atomic<bool>* cancel) {
-    MonoDecodeResult result;
-    const auto fail = [&](std::string error) {
-        result.pcm = {};
-        result.error = std::move(error) + ": " + path;
-        return result;
-    };
-    std::string error;
-    std::shared_ptr<const ByteSource> source = ByteSource::FromFile(path, kMaxFileBytes, error);
-    if (!source) {
-        result.error = std::move(error);
-        return result;
-    }
     Mp3Output output;
     output.channels = 1;
     output.encoding = MPG123_ENC_FLOAT_32;
     output.halfRate = halfRate;
-    const std::unique_ptr<Mp3Handle> mp3 = Mp3Handle::Open(std::move(source), output, error);
-    if (!mp3) return fail(error);
-
-    // One pass straight from the decoder, with no scan of the frame headers first: the Info tag, when
-    // there is one, gives the length to reserve and to hold the stream to.
-    const long rate = mp3->Rate();
-    const auto maxFrames = static_cast<std::int64_t>(kMaxSeconds * static_cast<double>(rate));
-    std::vector<float>& samples = result.pcm.samples;
+    MonoDecodeResult result;
     result.pcm.channels = 1;
-    result.pcm.sampleRate = static_cast<int>(rate);
-    if (mp3->TagLength() > 0)
-        samples.reserve(static_cast<std::size_t>(std::min(mp3->TagLength(), maxFrames)));
-    std::vector<float> block(8192);
-    for (bool ended = false; !ended;) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) return fail("cancelled");
-        const long frames = mp3->Read(block.data(), block.size() * sizeof(float), ended, error);
-        if (frames < 0) return fail(error);
-        if (static_cast<std::int64_t>(samples.size()) + frames > maxFrames)
-            return fail("the audio is longer than 30 minutes");
-        samples.insert(samples.end(), block.begin(), block.begin() + frames);
-    }
-    if (samples.empty()) return fail("not an MP3 file (no audio frames decoded)");
-    // One frame of slack: some encoders round the length in the tag.
-    const auto decoded = static_cast<std::int64_t>(samples.size());
-    if (mp3->TagLength() > 0 && decoded + 1152 < mp3->TagLength()) {
-        return fail("the MP3 file is truncated (" + std::to_string(decoded) + " of " +
-                    std::to_string(mp3->TagLength()) + " samples)");
-    }
+    result.error = DecodeWhole(path, output, cancel, result.pcm.samples, result.pcm.sampleRate);
+    if (!result.error.empty()) result.pcm = {};
+    return result;
+}
+
+StereoDecodeResult Mp3Decoder::DecodeFileStereo(const std::string& path, const std::atomic<bool>* cancel) {
+    StereoDecodeResult result;
+    result.error = DecodeWhole(path, Mp3Output{}, cancel, result.samples, result.sampleRate);
+    if (!result.error.empty()) result.samples = {};
     return result;
 }
 

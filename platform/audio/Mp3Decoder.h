@@ -1,7 +1,8 @@
 // Mp3Decoder: MP3 files and bytes to AudioClips, gapless (the encoder's delay and padding are cut, so time 0
 // is the first real sample) at 48 kHz. Decode gives a clip held as samples, for tools, tests and analysis;
 // Stream gives one that keeps the compressed bytes and decodes just ahead of playback, for songs;
-// DecodeFileMono gives analysis plain mono samples at the file's rate or half of it. Bad input
+// DecodeFileMono gives analysis plain mono samples at the file's rate or half of it, and DecodeFileStereo
+// the decoder's own 16-bit stereo at the file's rate, for tools that need no 48 kHz copy. Bad input
 // fails with a reason instead of hanging or producing a half clip: missing or unreadable files, non-MP3
 // data, streams that break off early.
 #pragma once
@@ -31,6 +32,15 @@ struct MonoDecodeResult {
     bool Ok() const { return error.empty(); }
 };
 
+// Interleaved 16-bit stereo at the file's own rate, as the MP3 decoder gives it.
+struct StereoDecodeResult {
+    std::vector<std::int16_t> samples;  // empty on failure
+    int sampleRate = 0;
+    std::string error;  // empty on success
+    bool Ok() const { return error.empty(); }
+    std::int64_t Frames() const { return static_cast<std::int64_t>(samples.size() / 2); }
+};
+
 class Mp3Decoder {
   public:
     static constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
@@ -45,6 +55,10 @@ class Mp3Decoder {
     // that needs neither stereo nor 48 kHz; the same checks as DecodeFile.
     static MonoDecodeResult DecodeFileMono(const std::string& path, bool halfRate,
                                            const std::atomic<bool>* cancel = nullptr);
+    // Stereo (a mono file doubled) at the file's own rate, one pass with no conversion: the cheapest whole
+    // decode, for what reads the samples without playing them. The same checks as DecodeFile.
+    static StereoDecodeResult DecodeFileStereo(const std::string& path,
+                                               const std::atomic<bool>* cancel = nullptr);
 
     // A streamed clip of the file, which stays open while the clip lives. Reads every frame header (the
     // exact length, a file cut short is refused) and decodes the first half second; the rest is decoded

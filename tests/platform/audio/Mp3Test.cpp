@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/audio/AudioImporter.h"
@@ -48,6 +50,12 @@ double ClickOnset(const AudioClip& clip, double seconds) {
 double ClickOnset(const PcmData& mono, double seconds) {
     return ClickOnset([&](std::int64_t f) { return mono.samples[static_cast<std::size_t>(f)]; },
                       static_cast<std::int64_t>(mono.Frames()), mono.sampleRate, seconds);
+}
+
+double ClickOnset(const StereoDecodeResult& stereo, double seconds) {
+    return ClickOnset(
+        [&](std::int64_t f) { return stereo.samples[static_cast<std::size_t>(f) * 2] / 32768.0f; },
+        stereo.Frames(), stereo.sampleRate, seconds);
 }
 
 class ScopedTempDir {
@@ -130,6 +138,30 @@ TEST(Mp3Decoder, MonoDecodesKeepLengthAndTimingAtTheirOwnRate) {
     }
 }
 
+// The stereo decode at the file's own rate is the decoder's output as it is: at 48 kHz the clip's samples
+// exactly, at 44.1 kHz the same length and timing before any conversion; a mono file doubled.
+TEST(Mp3Decoder, StereoDecodesAtTheFilesRateAreTheDecodersOwnSamples) {
+    for (const auto& [name, fileRate, seconds] :
+         {std::tuple{"clicks.mp3", 44100, 3}, std::tuple{"clicks-48k.mp3", 48000, 3},
+          std::tuple{"tone.mp3", 48000, 2}}) {
+        const StereoDecodeResult r = Mp3Decoder::DecodeFileStereo(TestAudio(name));
+        ASSERT_TRUE(r.Ok()) << name << ": " << r.error;
+        EXPECT_EQ(r.sampleRate, fileRate) << name;
+        EXPECT_EQ(r.Frames(), std::int64_t{seconds} * fileRate) << name;
+        if (seconds == 3) {
+            for (double t : {1.0, 1.5, 2.0}) EXPECT_NEAR(ClickOnset(r, t), t, 0.001) << name << " at " << t;
+        } else {
+            for (std::int64_t f = 0; f < r.Frames(); ++f)
+                ASSERT_EQ(r.samples[f * 2], r.samples[f * 2 + 1]) << f;
+        }
+        if (fileRate == kRate) {
+            const DecodeResult clip = AudioImporter::DecodeFile(TestAudio(name));
+            ASSERT_TRUE(clip.Ok()) << clip.error;
+            EXPECT_TRUE(std::ranges::equal(clip.clip->Samples(), r.samples)) << name;
+        }
+    }
+}
+
 TEST(Mp3Decoder, MonoToneBecomesStereoAtFullLengthPitchAndLevel) {
     const DecodeResult r = AudioImporter::DecodeFile(TestAudio("tone.mp3"));
     ASSERT_TRUE(r.Ok()) << r.error;
@@ -179,6 +211,11 @@ TEST(Mp3Decoder, BadInputFailsWithAReason) {
             EXPECT_TRUE(mono.pcm.samples.empty()) << path;
             EXPECT_NE(mono.error.find(reason), std::string::npos) << path << ": " << mono.error;
         }
+        const StereoDecodeResult stereo = Mp3Decoder::DecodeFileStereo(path);
+        EXPECT_FALSE(stereo.Ok()) << path;
+        EXPECT_TRUE(stereo.samples.empty()) << path;
+        EXPECT_NE(stereo.error.find(reason), std::string::npos) << path << ": " << stereo.error;
+        EXPECT_NE(stereo.error.find(path), std::string::npos) << stereo.error;
     }
 }
 
