@@ -1,5 +1,7 @@
 #include "platform/audio/Mp3Decoder.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -28,7 +30,6 @@ std::string Truncation(const Mp3Stream& stream) {
 std::string ReadRange(Mp3Stream& stream, std::int64_t from, std::int64_t to, std::int16_t* samples,
                       const std::atomic<bool>* cancel) {
     if (from > 0) stream.Seek(from);
-    stream.ReadAhead();
     for (std::int64_t at = from; at < to;) {
         if (cancel && cancel->load(std::memory_order_relaxed)) return "cancelled";
         const int got = stream.Read(samples + at * AudioClip::kChannels,
@@ -44,6 +45,16 @@ std::string ReadRange(Mp3Stream& stream, std::int64_t from, std::int64_t to, std
 constexpr std::int64_t kPartFrames = 48000 * 20;
 constexpr unsigned kMaxParts = 4;
 
+// The cores this process may run on: a process pinned to two gains nothing from four parts, and each part
+// costs a scan of the file.
+unsigned UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 DecodeResult Decode(std::shared_ptr<const ByteSource> source, std::string name,
                     const std::atomic<bool>* cancel) {
     std::string error;
@@ -53,8 +64,8 @@ DecodeResult Decode(std::shared_ptr<const ByteSource> source, std::string name,
     std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * AudioClip::kChannels);
     // A seek gives exactly the samples a straight pass does, so the parts join without a seam. Each part
     // opens its own stream on the shared bytes; this thread reads the first.
-    const auto parts = static_cast<std::int64_t>(std::clamp<std::int64_t>(
-        frames / kPartFrames, 1, std::min(kMaxParts, std::max(1u, std::thread::hardware_concurrency()))));
+    const auto parts = static_cast<std::int64_t>(
+        std::clamp<std::int64_t>(frames / kPartFrames, 1, std::min(kMaxParts, UsableCores())));
     std::vector<std::string> errors(static_cast<std::size_t>(parts));
     std::vector<std::unique_ptr<Mp3Stream>> streams(static_cast<std::size_t>(parts));
     streams[0] = std::move(stream);

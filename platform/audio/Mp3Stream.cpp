@@ -9,13 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <filesystem>
-#include <mutex>
 #include <numeric>
-#include <thread>
 #include <utility>
 
 #include "platform/audio/Mp3Handle.h"
@@ -111,74 +107,6 @@ std::shared_ptr<const ByteSource> ByteSource::FromFile(const std::string& path, 
 
 // ---- the stream
 
-// A straight pass to the end: the MP3 decoder runs a few reads ahead on a thread of its own while the
-// reading thread converts, so a whole-file decode takes about the longer of the two instead of their sum.
-// The decoder is the thread's alone until it is stopped.
-struct DecodeAhead {
-    struct Block {
-        std::vector<std::int16_t> samples;
-        long got = 0;
-        bool ended = false;
-        std::string error;
-    };
-    static constexpr std::size_t kDepth = 4;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<Block> ready;                       // guarded by mutex
-    std::vector<std::vector<std::int16_t>> spare;  // guarded by mutex
-    bool stop = false;                             // guarded by mutex
-    std::thread thread;
-
-    explicit DecodeAhead(Mp3Handle& mp3) {
-        thread = std::thread([this, &mp3] {
-            for (;;) {
-                Block block;
-                {
-                    std::unique_lock lock(mutex);
-                    changed.wait(lock, [this] { return stop || ready.size() < kDepth; });
-                    if (stop) return;
-                    if (!spare.empty()) {
-                        block.samples = std::move(spare.back());
-                        spare.pop_back();
-                    }
-                }
-                block.samples.resize(static_cast<std::size_t>(kReadFrames) * 2);
-                block.got = mp3.Read(block.samples.data(), block.samples.size() * sizeof(std::int16_t),
-                                     block.ended, block.error);
-                const bool last = block.got < 0 || block.ended;
-                {
-                    std::lock_guard lock(mutex);
-                    ready.push_back(std::move(block));
-                }
-                changed.notify_all();
-                if (last) return;
-            }
-        });
-    }
-    ~DecodeAhead() {
-        {
-            std::lock_guard lock(mutex);
-            stop = true;
-        }
-        changed.notify_all();
-        thread.join();
-    }
-    // The next read, its samples swapped into `input` (whose old storage goes back for reuse).
-    long Next(std::vector<std::int16_t>& input, bool& ended, std::string& error) {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return !ready.empty(); });
-        Block block = std::move(ready.front());
-        ready.pop_front();
-        std::swap(input, block.samples);
-        spare.push_back(std::move(block.samples));
-        lock.unlock();
-        changed.notify_all();
-        ended = block.ended;
-        if (!block.error.empty()) error = std::move(block.error);
-        return block.got;
-    }
-};
-
 struct Mp3Stream::Impl {
     std::unique_ptr<Mp3Handle> mp3;
     mpg123_handle* mh = nullptr;  // mp3's
@@ -186,10 +114,8 @@ struct Mp3Stream::Impl {
     std::int64_t inPeriod = 1;    // input frames per converter period
     std::int64_t outPeriod = 1;   // output frames per converter period
     std::vector<std::int16_t> input = std::vector<std::int16_t>(static_cast<std::size_t>(kReadFrames) * 2);
-    std::unique_ptr<DecodeAhead> ahead;  // declared last: stopped before the decoder goes
 
     ~Impl() {
-        ahead.reset();
         if (soxr) soxr_delete(soxr);
     }
 };
@@ -250,13 +176,7 @@ std::unique_ptr<Mp3Stream> Mp3Stream::Open(std::shared_ptr<const ByteSource> sou
     return stream;
 }
 
-void Mp3Stream::ReadAhead() {
-    if (m_impl->soxr && !m_impl->ahead && m_error.empty() && !m_inputDone)
-        m_impl->ahead = std::make_unique<DecodeAhead>(*m_impl->mp3);
-}
-
 void Mp3Stream::Seek(std::int64_t frame) {
-    m_impl->ahead.reset();
     frame = std::clamp<std::int64_t>(frame, 0, m_frames);
     m_error.clear();
     m_pending.clear();
@@ -295,9 +215,8 @@ bool Mp3Stream::Refill() {
         return false;
     }
     bool ended = false;
-    const long got = impl.ahead ? impl.ahead->Next(impl.input, ended, m_error)
-                                : impl.mp3->Read(impl.input.data(), impl.input.size() * sizeof(std::int16_t),
-                                                 ended, m_error);
+    const long got =
+        impl.mp3->Read(impl.input.data(), impl.input.size() * sizeof(std::int16_t), ended, m_error);
     if (got < 0) return false;
     m_inputDone = ended;
     const auto frames = static_cast<std::size_t>(got);

@@ -49,9 +49,6 @@ class Mp3Stream {
 
     std::int64_t Position() const { return m_position; }
     void Seek(std::int64_t frame);
-    // For a straight pass from here to the end: the decoder runs ahead on a thread of its own while Read
-    // converts, until the end or the next Seek. Nothing to gain (and nothing done) without conversion.
-    void ReadAhead();
     // Writes up to `frames` frames (2 samples each); fewer only at the end. -1 when the stream is damaged
     // at this point (Error() says how); the stream then stays failed until the next Seek.
     int Read(std::int16_t* stereo, int frames);
