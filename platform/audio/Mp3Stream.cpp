@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <mpg123.h>
-#include <soxr.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "platform/audio/Mp3Handle.h"
+#include "platform/audio/StereoUpsampler.h"
 
 namespace bf {
 
@@ -22,9 +22,6 @@ namespace {
 
 constexpr int kOutputRate = 48000;
 constexpr int kReadFrames = 1152 * 4;  // one mpg123 read: four MP3 frames
-// Output frames run through the converter before a seek target; far longer than the converter's filter, so
-// the target's samples match a straight pass.
-constexpr std::int64_t kPreroll = 2048;
 
 class MemorySource final : public ByteSource {
   public:
@@ -109,14 +106,34 @@ std::shared_ptr<const ByteSource> ByteSource::FromFile(const std::string& path, 
 
 struct Mp3Stream::Impl {
     std::unique_ptr<Mp3Handle> mp3;
-    mpg123_handle* mh = nullptr;  // mp3's
-    soxr_t soxr = nullptr;        // null when the file is at 48 kHz
-    std::int64_t inPeriod = 1;    // input frames per converter period
-    std::int64_t outPeriod = 1;   // output frames per converter period
+    mpg123_handle* mh = nullptr;                 // mp3's
+    std::unique_ptr<StereoUpsampler> upsampler;  // null when the file is at 48 kHz
+    // The decoded input the next outputs are made from, one vector a channel, from input frame
+    // historyStart on (frames before the start are silence).
+    std::vector<float> left, right;
+    std::int64_t historyStart = 0;
+    std::int64_t nextOutput = 0;  // the next output frame to make
+    bool padded = false;          // silence appended after the input's end
     std::vector<std::int16_t> input = std::vector<std::int16_t>(static_cast<std::size_t>(kReadFrames) * 2);
 
-    ~Impl() {
-        if (soxr) soxr_delete(soxr);
+    // Makes every output frame the history now determines (up to `limit`) onto `pending`, then forgets the
+    // input no later output needs.
+    void Produce(std::vector<std::int16_t>& pending, std::int64_t limit) {
+        const std::int64_t historyEnd = historyStart + static_cast<std::int64_t>(left.size());
+        const std::int64_t end = std::min(limit, upsampler->OutputsBefore(historyEnd));
+        if (end > nextOutput) {
+            const auto count = static_cast<std::size_t>(end - nextOutput);
+            const std::size_t at = pending.size();
+            pending.resize(at + count * 2);
+            upsampler->Produce(left.data(), right.data(), historyStart, nextOutput, count,
+                               pending.data() + at);
+            nextOutput = end;
+        }
+        const std::int64_t drop = std::clamp<std::int64_t>(upsampler->FirstInput(nextOutput) - historyStart,
+                                                           0, static_cast<std::int64_t>(left.size()));
+        left.erase(left.begin(), left.begin() + drop);
+        right.erase(right.begin(), right.begin() + drop);
+        historyStart += drop;
     }
 };
 
@@ -146,22 +163,12 @@ std::unique_ptr<Mp3Stream> Mp3Stream::Open(std::shared_ptr<const ByteSource> sou
         error = "the audio is longer than 30 minutes";
         return nullptr;
     }
-    if (rate != kOutputRate) {
-        soxr_error_t soxrError = nullptr;
-        soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
-        io.flags |= SOXR_NO_DITHER;  // dither noise would make a sample depend on where decoding started
-        // 16-bit precision is all the 16-bit output holds; higher recipes cost time for nothing audible.
-        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_MQ, 0);
-        impl->soxr =
-            soxr_create(static_cast<double>(rate), kOutputRate, 2, &soxrError, &io, &quality, nullptr);
-        if (!impl->soxr) {
-            error = std::string("cannot start the resampler: ") + (soxrError ? soxrError : "unknown");
-            return nullptr;
-        }
-        const std::int64_t g = std::gcd(static_cast<std::int64_t>(rate), std::int64_t{kOutputRate});
-        impl->inPeriod = rate / g;
-        impl->outPeriod = kOutputRate / g;
+    if (rate > kOutputRate) {
+        error = "the MP3 stream's rate is above 48 kHz";
+        return nullptr;
     }
+    if (rate != kOutputRate)
+        impl->upsampler = std::make_unique<StereoUpsampler>(static_cast<int>(rate), kOutputRate);
 
     std::unique_ptr<Mp3Stream> stream(new Mp3Stream(std::move(impl)));
     stream->m_rate = static_cast<int>(rate);
@@ -185,13 +192,15 @@ void Mp3Stream::Seek(std::int64_t frame) {
     m_flushed = false;
     m_position = frame;
     std::int64_t startIn = frame;
-    m_skip = 0;
-    if (m_impl->soxr) {
-        // Start on a frame where both sample grids meet, so the converter's phase is the straight pass's.
-        const std::int64_t period = std::max<std::int64_t>(0, frame - kPreroll) / m_impl->outPeriod;
-        startIn = period * m_impl->inPeriod;
-        m_skip = frame - period * m_impl->outPeriod;
-        soxr_clear(m_impl->soxr);
+    if (Impl& impl = *m_impl; impl.upsampler) {
+        // The converter holds nothing but the input around each output, so starting the decoder just
+        // before the target's taps gives the straight pass's samples.
+        impl.historyStart = impl.upsampler->FirstInput(frame);
+        startIn = std::max<std::int64_t>(0, impl.historyStart);
+        impl.left.assign(static_cast<std::size_t>(startIn - impl.historyStart), 0.0f);
+        impl.right.assign(impl.left.size(), 0.0f);
+        impl.nextOutput = frame;
+        impl.padded = false;
     }
     if (mpg123_seek(m_impl->mh, static_cast<off_t>(startIn), SEEK_SET) < 0) {
         m_error = std::string("the MP3 stream cannot seek: ") + mpg123_strerror(m_impl->mh);
@@ -202,14 +211,14 @@ bool Mp3Stream::Refill() {
     if (m_flushed) return false;
     Impl& impl = *m_impl;
     if (m_inputDone) {
-        // Drains what the converter still holds.
-        if (impl.soxr) {
-            const std::size_t start = m_pending.size();
-            m_pending.resize(start + 4096 * 2);
-            std::size_t produced = 0;
-            soxr_process(impl.soxr, nullptr, 0, nullptr, m_pending.data() + start, 4096, &produced);
-            m_pending.resize(start + produced * 2);
-            if (produced > 0) return true;
+        // Silence after the end gives the last outputs their whole window.
+        if (impl.upsampler && !impl.padded) {
+            impl.padded = true;
+            impl.left.resize(impl.left.size() + 2 * StereoUpsampler::kHalfWidth, 0.0f);
+            impl.right.resize(impl.left.size(), 0.0f);
+            const std::size_t before = m_pending.size();
+            impl.Produce(m_pending, m_frames);
+            if (m_pending.size() > before) return true;
         }
         m_flushed = true;
         return false;
@@ -221,18 +230,19 @@ bool Mp3Stream::Refill() {
     m_inputDone = ended;
     const auto frames = static_cast<std::size_t>(got);
     if (frames == 0) return true;
-    if (!impl.soxr) {
+    if (!impl.upsampler) {
         m_pending.insert(m_pending.end(), impl.input.begin(), impl.input.begin() + frames * 2);
         return true;
     }
-    // Room for everything this input can give, so the converter never holds output back for lack of space.
-    const std::size_t room =
-        frames * static_cast<std::size_t>(impl.outPeriod) / static_cast<std::size_t>(impl.inPeriod) + 256;
-    const std::size_t start = m_pending.size();
-    m_pending.resize(start + room * 2);
-    std::size_t produced = 0;
-    soxr_process(impl.soxr, impl.input.data(), frames, nullptr, m_pending.data() + start, room, &produced);
-    m_pending.resize(start + produced * 2);
+    const std::size_t at = impl.left.size();
+    impl.left.resize(at + frames);
+    impl.right.resize(at + frames);
+    const std::int16_t* in = impl.input.data();
+    for (std::size_t f = 0; f < frames; ++f) {
+        impl.left[at + f] = in[2 * f];
+        impl.right[at + f] = in[2 * f + 1];
+    }
+    impl.Produce(m_pending, m_frames);
     return true;
 }
 
@@ -257,12 +267,6 @@ int Mp3Stream::Read(std::int16_t* stereo, int frames) {
             continue;
         }
         const auto available = static_cast<std::int64_t>((m_pending.size() - m_pendingAt) / 2);
-        if (m_skip > 0) {
-            const std::int64_t drop = std::min(available, m_skip);
-            m_pendingAt += static_cast<std::size_t>(drop) * 2;
-            m_skip -= drop;
-            continue;
-        }
         const auto take = static_cast<int>(
             std::min({available, static_cast<std::int64_t>(frames - written), m_frames - m_position}));
         std::memcpy(stereo + 2 * written, m_pending.data() + m_pendingAt,

@@ -1,0 +1,168 @@
+#include "platform/audio/StereoUpsampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <numeric>
+#include <stdexcept>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define BF_UPSAMPLER_AVX2 1
+#endif
+
+namespace bf {
+
+namespace {
+
+constexpr int kTaps = 2 * StereoUpsampler::kHalfWidth;
+static_assert(kTaps % 8 == 0, "rows are whole vectors of eight");
+constexpr double kPassBand = 0.9;     // of the input's Nyquist frequency, kept flat
+constexpr double kKaiserBeta = 10.0;  // about 100 dB down beyond the transition band
+
+double BesselI0(double x) {
+    double sum = 1.0;
+    double term = 1.0;
+    for (int k = 1; k < 60; ++k) {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+        if (term < sum * 1e-14) break;
+    }
+    return sum;
+}
+
+std::int16_t ToSample(float v) {
+    return static_cast<std::int16_t>(std::clamp(std::lrint(v), -32768L, 32767L));
+}
+
+// Shared by both kernels: output `frame`'s centre input frame and its phase, advanced one frame at a time
+// (every rate here goes up, so the centre moves by 0 or 1).
+struct Walk {
+    std::int64_t centre;
+    std::int64_t phase;
+    std::int64_t up, down;
+    void Next() {
+        phase += down;
+        if (phase >= up) {
+            phase -= up;
+            ++centre;
+        }
+    }
+};
+
+void ProducePlain(const float* rows, const float* left, const float* right, Walk w, std::size_t count,
+                  std::int16_t* out) {
+    for (std::size_t n = 0; n < count; ++n, w.Next()) {
+        const float* c = rows + w.phase * kTaps;
+        const float* l = left + w.centre;
+        const float* r = right + w.centre;
+        float accL[8] = {};
+        float accR[8] = {};
+        for (int j = 0; j < kTaps; j += 8) {
+            for (int k = 0; k < 8; ++k) {
+                accL[k] += l[j + k] * c[j + k];
+                accR[k] += r[j + k] * c[j + k];
+            }
+        }
+        const float sumL =
+            ((accL[0] + accL[4]) + (accL[1] + accL[5])) + ((accL[2] + accL[6]) + (accL[3] + accL[7]));
+        const float sumR =
+            ((accR[0] + accR[4]) + (accR[1] + accR[5])) + ((accR[2] + accR[6]) + (accR[3] + accR[7]));
+        out[2 * n] = ToSample(sumL);
+        out[2 * n + 1] = ToSample(sumR);
+    }
+}
+
+#ifdef BF_UPSAMPLER_AVX2
+__attribute__((target("avx2,fma"))) void ProduceAvx2(const float* rows, const float* left, const float* right,
+                                                     Walk w, std::size_t count, std::int16_t* out) {
+    for (std::size_t n = 0; n < count; ++n, w.Next()) {
+        const float* c = rows + w.phase * kTaps;
+        const float* l = left + w.centre;
+        const float* r = right + w.centre;
+        __m256 l0 = _mm256_setzero_ps(), l1 = _mm256_setzero_ps();
+        __m256 r0 = _mm256_setzero_ps(), r1 = _mm256_setzero_ps();
+        int j = 0;
+        for (; j + 16 <= kTaps; j += 16) {
+            const __m256 c0 = _mm256_load_ps(c + j);
+            const __m256 c1 = _mm256_load_ps(c + j + 8);
+            l0 = _mm256_fmadd_ps(_mm256_loadu_ps(l + j), c0, l0);
+            r0 = _mm256_fmadd_ps(_mm256_loadu_ps(r + j), c0, r0);
+            l1 = _mm256_fmadd_ps(_mm256_loadu_ps(l + j + 8), c1, l1);
+            r1 = _mm256_fmadd_ps(_mm256_loadu_ps(r + j + 8), c1, r1);
+        }
+        if (j < kTaps) {
+            const __m256 c0 = _mm256_load_ps(c + j);
+            l0 = _mm256_fmadd_ps(_mm256_loadu_ps(l + j), c0, l0);
+            r0 = _mm256_fmadd_ps(_mm256_loadu_ps(r + j), c0, r0);
+        }
+        // Both channels' sums side by side, rounded and saturated to 16 bits in one go.
+        __m256 s = _mm256_hadd_ps(_mm256_add_ps(l0, l1), _mm256_add_ps(r0, r1));
+        s = _mm256_hadd_ps(s, s);
+        const __m128 lr = _mm_add_ps(_mm256_castps256_ps128(s), _mm256_extractf128_ps(s, 1));
+        const __m128i packed = _mm_packs_epi32(_mm_cvtps_epi32(lr), _mm_setzero_si128());
+        const int pair = _mm_cvtsi128_si32(packed);
+        std::memcpy(out + 2 * n, &pair, sizeof pair);
+    }
+}
+
+bool HaveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return have;
+}
+#endif
+
+}  // namespace
+
+StereoUpsampler::StereoUpsampler(int fromRate, int toRate) {
+    if (fromRate <= 0 || toRate < fromRate) throw std::invalid_argument("StereoUpsampler: bad rates");
+    const std::int64_t g = std::gcd(fromRate, toRate);
+    m_up = toRate / g;
+    m_down = fromRate / g;
+    // In cycles per input sample. The stop band starts at the output's Nyquist frequency or, nearer the
+    // input's, where the image of the pass band begins; in between lies only what the input holds above
+    // the pass band.
+    const double pass = 0.5 * kPassBand;
+    const double stop = std::min(0.5 * toRate / fromRate, 1.0 - pass);
+    const double cutoff = 0.5 * (pass + stop);
+    m_table.assign(static_cast<std::size_t>(m_up) * kTaps + 8, 0.0f);
+    // 32-byte aligned rows for the vector loads.
+    const auto address = reinterpret_cast<std::uintptr_t>(m_table.data());
+    m_rows = m_table.data() + ((32 - address % 32) % 32) / sizeof(float);
+    const double i0Beta = BesselI0(kKaiserBeta);
+    for (std::int64_t p = 0; p < m_up; ++p) {
+        const double frac = static_cast<double>(p) / static_cast<double>(m_up);
+        float* row = m_rows + p * kTaps;
+        std::vector<double> taps(kTaps);
+        double sum = 0.0;
+        for (int j = 0; j < kTaps; ++j) {
+            const double d = frac + (kHalfWidth - 1) - j;  // from the output's time back to this input frame
+            const double x = 2.0 * cutoff * d;
+            const double sinc =
+                std::abs(x) < 1e-12 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+            const double r = d / kHalfWidth;
+            const double window =
+                std::abs(r) >= 1.0 ? 0.0 : BesselI0(kKaiserBeta * std::sqrt(1.0 - r * r)) / i0Beta;
+            taps[static_cast<std::size_t>(j)] = sinc * window;
+            sum += taps[static_cast<std::size_t>(j)];
+        }
+        // Unity gain at DC in every phase, so a constant stays constant.
+        for (int j = 0; j < kTaps; ++j) row[j] = static_cast<float>(taps[static_cast<std::size_t>(j)] / sum);
+    }
+}
+
+void StereoUpsampler::Produce(const float* left, const float* right, std::int64_t inputStart,
+                              std::int64_t frame, std::size_t count, std::int16_t* out) const {
+    if (count == 0) return;
+    Walk w{FirstInput(frame) - inputStart, frame * m_down % m_up, m_up, m_down};
+#ifdef BF_UPSAMPLER_AVX2
+    if (HaveAvx2()) {
+        ProduceAvx2(m_rows, left, right, w, count, out);
+        return;
+    }
+#endif
+    ProducePlain(m_rows, left, right, w, count, out);
+}
+
+}  // namespace bf
