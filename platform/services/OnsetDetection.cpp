@@ -296,6 +296,7 @@ constexpr double kAccentPower = 4.0;        // how far loud notes outweigh soft 
 constexpr double kStruckShare = 0.5;        // a half-way note this loud against the beats' is a beat
 constexpr double kStruckBeats = 0.85;       // at this share of the beats
 constexpr double kSteadyTolerance = 0.015;  // each part of a steady song keeps its beat this close
+constexpr double kSteadySearch = 0.15;      // how far from it each part's own beat is looked for
 // Lengths: a note is held while the level stays within this many dB of its peak; shorter holds are hits.
 constexpr double kHoldDb = 12.0;
 constexpr double kMinHold = 0.4;
@@ -602,7 +603,8 @@ bool Steady(const std::vector<Onset>& onsets, double period) {
         }
         if (some.size() < kMinOnsets) continue;
         ++checked;
-        const double local = BestPeriod(some, bpm * 0.95, bpm * 1.05, 0.05, nullptr);
+        const double local =
+            BestPeriod(some, bpm * (1.0 - kSteadySearch), bpm * (1.0 + kSteadySearch), 0.05, nullptr);
         if (local <= 0.0 || std::fabs(local - period) > kSteadyTolerance * period) return false;
     }
     // Too few notes to show that the beat holds: a handful of notes fit some period by chance.

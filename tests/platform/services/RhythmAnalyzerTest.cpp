@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,6 +190,10 @@ struct GrooveCase {
     bool ramp;         // over four bars rather than at once
     double expected;   // BPM, 0: no steady tempo
 };
+
+void PrintTo(const GrooveCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 RhythmAnalysis AnalyzeGroove(const GrooveCase& c) {
     constexpr int kBars = 12;
