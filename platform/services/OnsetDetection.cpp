@@ -603,8 +603,11 @@ bool Steady(const std::vector<Onset>& onsets, double period) {
         }
         if (some.size() < kMinOnsets) continue;
         ++checked;
+        // Coarse then fine, as over the whole song.
+        const double coarse =
+            BestPeriod(some, bpm * (1.0 - kSteadySearch), bpm * (1.0 + kSteadySearch), 0.25, nullptr);
         const double local =
-            BestPeriod(some, bpm * (1.0 - kSteadySearch), bpm * (1.0 + kSteadySearch), 0.05, nullptr);
+            coarse > 0.0 ? BestPeriod(some, 60.0 / coarse - 0.25, 60.0 / coarse + 0.25, 0.05, nullptr) : 0.0;
         if (local <= 0.0 || std::fabs(local - period) > kSteadyTolerance * period) return false;
     }
     // Too few notes to show that the beat holds: a handful of notes fit some period by chance.
