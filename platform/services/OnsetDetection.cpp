@@ -565,16 +565,18 @@ bool StrongOffBeats(const std::vector<Onset>& onsets, double period) {
 
     // The loudest note at each beat and at each half-way point.
     const double offset = static_cast<double>(beat) / kBins * period;
-    const auto beats = static_cast<std::size_t>((onsets.back().timestamp - offset) / period) + 2;
+    const auto beats =
+        static_cast<std::size_t>(std::max(0.0, (onsets.back().timestamp - offset) / period)) + 3;
     std::vector<float> atBeat(beats, 0.0f), atHalf(beats, 0.0f);
     for (const Onset& o : onsets) {
-        const double x = (o.timestamp - offset) / period;
-        if (x < -0.5) continue;
-        const auto k = static_cast<std::size_t>(std::floor(x + 0.5));
+        // Counted from the beat before the first onset, so no index is negative.
+        const double x = (o.timestamp - offset) / period + 1.0;
+        const auto whole = static_cast<std::size_t>(std::max(0.0, std::floor(x)));
         const double phase = x - std::floor(x);
+        const std::size_t k = phase > 0.5 ? whole + 1 : whole;
         if (k < beats && (phase < 0.06 || phase > 0.94)) atBeat[k] = std::max(atBeat[k], o.strength);
-        const auto h = static_cast<std::size_t>(std::floor(x));
-        if (h < beats && phase >= 0.4 && phase <= 0.6) atHalf[h] = std::max(atHalf[h], o.strength);
+        if (whole < beats && phase >= 0.4 && phase <= 0.6)
+            atHalf[whole] = std::max(atHalf[whole], o.strength);
     }
     std::vector<float> struck;
     for (const float b : atBeat)
