@@ -291,7 +291,7 @@ constexpr double kSearchMinBpm = 75.0, kSearchMaxBpm = 170.0;
 constexpr double kMinCoherence = 0.2;       // below it the onsets follow no steady beat
 constexpr double kSlotShare = 0.08;         // a grid place is one that a note hits in this share of beats
 constexpr double kBeatPreference = 1.1;     // another beat period must carry this much more to be taken
-constexpr double kOffBeatShare = 0.46;      // off-beats weaker than this against the beats: a real beat
+constexpr double kOffBeatShare = 0.47;      // off-beats weaker than this against the beats: a real beat
 constexpr double kAccentPower = 4.0;        // how far loud notes outweigh soft ones in the off-beat share
 constexpr double kStruckShare = 0.5;        // a half-way note this loud against the beats' is a beat
 constexpr double kStruckBeats = 0.85;       // at this share of the beats
