@@ -6,6 +6,10 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -104,13 +108,51 @@ std::shared_ptr<const ByteSource> ByteSource::FromFile(const std::string& path, 
 
 // ---- the stream
 
+// Interleaved 16-bit stereo to one float vector a channel, four frames a step where SSE2 is there.
+void Deinterleave(const std::int16_t* in, std::size_t frames, float* left, float* right) {
+    std::size_t f = 0;
+#ifdef __SSE2__
+    for (; f + 4 <= frames; f += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * f));
+        const __m128 lo = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));  // L0 R0 L1 R1
+        const __m128 hi = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16));  // L2 R2 L3 R3
+        _mm_storeu_ps(left + f, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(right + f, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+#endif
+    for (; f < frames; ++f) {
+        left[f] = static_cast<float>(in[2 * f]);
+        right[f] = static_cast<float>(in[2 * f + 1]);
+    }
+}
+
+// Leaves new elements uninitialised on resize: the history grows by blocks that are written at once, and
+// zeroing them first was a twentieth of a stream's CPU.
+template <class T>
+struct Uninitialised : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = Uninitialised<U>;
+    };
+    Uninitialised() = default;
+    template <class U>
+    Uninitialised(const Uninitialised<U>&) {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 struct Mp3Stream::Impl {
     std::unique_ptr<Mp3Handle> mp3;
     mpg123_handle* mh = nullptr;                 // mp3's
     std::unique_ptr<StereoUpsampler> upsampler;  // null when the file is at 48 kHz
     // The decoded input the next outputs are made from, one vector a channel, from input frame
     // historyStart on (frames before the start are silence).
-    std::vector<float> left, right;
+    std::vector<float, Uninitialised<float>> left, right;
     std::int64_t historyStart = 0;
     std::int64_t nextOutput = 0;  // the next output frame to make
     bool padded = false;          // silence appended after the input's end
@@ -237,11 +279,7 @@ bool Mp3Stream::Refill() {
     const std::size_t at = impl.left.size();
     impl.left.resize(at + frames);
     impl.right.resize(at + frames);
-    const std::int16_t* in = impl.input.data();
-    for (std::size_t f = 0; f < frames; ++f) {
-        impl.left[at + f] = in[2 * f];
-        impl.right[at + f] = in[2 * f + 1];
-    }
+    Deinterleave(impl.input.data(), frames, impl.left.data() + at, impl.right.data() + at);
     impl.Produce(m_pending, m_frames);
     return true;
 }
