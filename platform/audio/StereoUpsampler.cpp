@@ -84,9 +84,13 @@ __attribute__((target("avx2,fma"))) void ProduceAvx2(const float* rows, const fl
         __m256 l0 = _mm256_setzero_ps(), l1 = _mm256_setzero_ps();
         __m256 r0 = _mm256_setzero_ps(), r1 = _mm256_setzero_ps();
         int j = 0;
+#pragma GCC unroll 4
         for (; j + 16 <= kTaps; j += 16) {
-            const __m256 c0 = _mm256_load_ps(c + j);
-            const __m256 c1 = _mm256_load_ps(c + j + 8);
+            __m256 c0 = _mm256_load_ps(c + j);
+            __m256 c1 = _mm256_load_ps(c + j + 8);
+            // Held in registers: otherwise the compiler loads each twice, once a channel, as the
+            // multiplies' memory operand, and the taps' loads outnumber the multiplies.
+            asm("" : "+x"(c0), "+x"(c1));
             l0 = _mm256_fmadd_ps(_mm256_loadu_ps(l + j), c0, l0);
             r0 = _mm256_fmadd_ps(_mm256_loadu_ps(r + j), c0, r0);
             l1 = _mm256_fmadd_ps(_mm256_loadu_ps(l + j + 8), c1, l1);
