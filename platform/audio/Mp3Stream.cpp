@@ -160,9 +160,22 @@ struct Mp3Stream::Impl {
 
     // Makes every output frame the history now determines (up to `limit`) onto `pending`, then forgets the
     // input no later output needs.
+    // Where Read wants the next outputs, when it has nothing pending: they go there rather than through
+    // `pending`, up to `directRoom`.
+    std::int16_t* direct = nullptr;
+    std::int64_t directRoom = 0;
+    std::int64_t directWrote = 0;
+
     void Produce(std::vector<std::int16_t>& pending, std::int64_t limit) {
         const std::int64_t historyEnd = historyStart + static_cast<std::int64_t>(left.size());
         const std::int64_t end = std::min(limit, upsampler->OutputsBefore(historyEnd));
+        if (direct && end > nextOutput) {
+            const std::int64_t count = std::min(end - nextOutput, directRoom - directWrote);
+            upsampler->Produce(left.data(), right.data(), historyStart, nextOutput,
+                               static_cast<std::size_t>(count), direct + 2 * directWrote);
+            directWrote += count;
+            nextOutput += count;
+        }
         if (end > nextOutput) {
             const auto count = static_cast<std::size_t>(end - nextOutput);
             const std::size_t at = pending.size();
@@ -260,7 +273,7 @@ bool Mp3Stream::Refill() {
             impl.right.resize(impl.left.size(), 0.0f);
             const std::size_t before = m_pending.size();
             impl.Produce(m_pending, m_frames);
-            if (m_pending.size() > before) return true;
+            if (m_pending.size() > before || impl.directWrote > 0) return true;
         }
         m_flushed = true;
         return false;
@@ -291,7 +304,18 @@ int Mp3Stream::Read(std::int16_t* stereo, int frames) {
             m_pending.clear();
             m_pendingAt = 0;
             if (!m_error.empty()) return -1;
-            if (!Refill()) {
+            // Converted frames go straight into the caller's buffer while there is room (nothing is pending,
+            // so the next output made is the one at m_position).
+            Impl& impl = *m_impl;
+            impl.direct = stereo + 2 * written;
+            impl.directRoom = frames - written;
+            impl.directWrote = 0;
+            const bool more = Refill();
+            const auto direct = static_cast<int>(impl.directWrote);
+            impl.direct = nullptr;
+            written += direct;
+            m_position += direct;
+            if (!more) {
                 if (!m_error.empty()) return -1;
                 // The decoder ended a little short of the length (rounding at the converter's edges): the
                 // rest is silence, so the clip keeps the length it reported.
