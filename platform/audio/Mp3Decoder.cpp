@@ -1,6 +1,7 @@
 #include "platform/audio/Mp3Decoder.h"
 
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -41,6 +42,23 @@ std::string ReadRange(Mp3Stream& stream, std::int64_t from, std::int64_t to, std
     return {};
 }
 
+// A whole decode's storage is tens of megabytes touched once, front to back: in 4 KiB pages that is
+// thousands of page faults, about a tenth of the decode's CPU; the whole 2 MiB pages inside it fault a
+// few dozen times. Call before the storage is first written.
+template <class T>
+void AdviseLargePages(const std::vector<T>& storage) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(storage.data());
+    const std::uintptr_t end = begin + storage.capacity() * sizeof(T);
+    const std::uintptr_t first = (begin + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t last = end & ~(kLarge - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)storage;
+#endif
+}
+
 // Songs longer than this are decoded in parts on several threads at once.
 constexpr std::int64_t kPartFrames = 48000 * 20;
 constexpr unsigned kMaxParts = 4;
@@ -61,7 +79,10 @@ DecodeResult Decode(std::shared_ptr<const ByteSource> source, std::string name,
     std::unique_ptr<Mp3Stream> stream = Mp3Stream::Open(source, error);
     if (!stream) return Fail(error);
     const std::int64_t frames = stream->Frames();
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * AudioClip::kChannels);
+    std::vector<std::int16_t> samples;
+    samples.reserve(static_cast<std::size_t>(frames) * AudioClip::kChannels);
+    AdviseLargePages(samples);
+    samples.resize(samples.capacity());
     // A seek gives exactly the samples a straight pass does, so the parts join without a seam. Each part
     // opens its own stream on the shared bytes; this thread reads the first.
     const auto parts = static_cast<std::int64_t>(
@@ -158,6 +179,7 @@ std::string DecodeWhole(const std::string& path, const Mp3Output& output, const 
     if (mp3->TagLength() > 0) {
         samples.reserve(static_cast<std::size_t>(std::min(mp3->TagLength(), maxFrames) + 2 * kBlockFrames) *
                         channels);
+        AdviseLargePages(samples);
     }
     for (bool ended = false; !ended;) {
         if (cancel && cancel->load(std::memory_order_relaxed)) return "cancelled: " + path;
