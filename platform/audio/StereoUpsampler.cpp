@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -117,6 +121,45 @@ bool HaveAvx2() {
 }
 #endif
 
+// 32-byte aligned rows for the vector loads.
+float* AlignedRows(std::vector<float>& table) {
+    const auto address = reinterpret_cast<std::uintptr_t>(table.data());
+    return table.data() + ((32 - address % 32) % 32) / sizeof(float);
+}
+
+// The rows of one rate pair: m_up phases of kTaps taps, and 8 floats of slack for aligning them.
+std::vector<float> BuildTable(int fromRate, int toRate, std::int64_t up) {
+    // In cycles per input sample. The stop band starts at the output's Nyquist frequency or, nearer the
+    // input's, where the image of the pass band begins; in between lies only what the input holds above
+    // the pass band.
+    const double pass = 0.5 * kPassBand;
+    const double stop = std::min(0.5 * toRate / fromRate, 1.0 - pass);
+    const double cutoff = 0.5 * (pass + stop);
+    std::vector<float> table(static_cast<std::size_t>(up) * kTaps + 8, 0.0f);
+    float* rows = AlignedRows(table);
+    const double i0Beta = BesselI0(kKaiserBeta);
+    std::vector<double> taps(kTaps);
+    for (std::int64_t p = 0; p < up; ++p) {
+        const double frac = static_cast<double>(p) / static_cast<double>(up);
+        double sum = 0.0;
+        for (int j = 0; j < kTaps; ++j) {
+            const double d = frac + (StereoUpsampler::kHalfWidth - 1) - j;  // from the output's time back
+            const double x = 2.0 * cutoff * d;
+            const double sinc =
+                std::abs(x) < 1e-12 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+            const double r = d / StereoUpsampler::kHalfWidth;
+            const double window =
+                std::abs(r) >= 1.0 ? 0.0 : BesselI0(kKaiserBeta * std::sqrt(1.0 - r * r)) / i0Beta;
+            taps[static_cast<std::size_t>(j)] = sinc * window;
+            sum += taps[static_cast<std::size_t>(j)];
+        }
+        // Unity gain at DC in every phase, so a constant stays constant.
+        float* row = rows + p * kTaps;
+        for (int j = 0; j < kTaps; ++j) row[j] = static_cast<float>(taps[static_cast<std::size_t>(j)] / sum);
+    }
+    return table;
+}
+
 }  // namespace
 
 StereoUpsampler::StereoUpsampler(int fromRate, int toRate) {
@@ -124,36 +167,17 @@ StereoUpsampler::StereoUpsampler(int fromRate, int toRate) {
     const std::int64_t g = std::gcd(fromRate, toRate);
     m_up = toRate / g;
     m_down = fromRate / g;
-    // In cycles per input sample. The stop band starts at the output's Nyquist frequency or, nearer the
-    // input's, where the image of the pass band begins; in between lies only what the input holds above
-    // the pass band.
-    const double pass = 0.5 * kPassBand;
-    const double stop = std::min(0.5 * toRate / fromRate, 1.0 - pass);
-    const double cutoff = 0.5 * (pass + stop);
-    m_table.assign(static_cast<std::size_t>(m_up) * kTaps + 8, 0.0f);
-    // 32-byte aligned rows for the vector loads.
-    const auto address = reinterpret_cast<std::uintptr_t>(m_table.data());
-    m_rows = m_table.data() + ((32 - address % 32) % 32) / sizeof(float);
-    const double i0Beta = BesselI0(kKaiserBeta);
-    for (std::int64_t p = 0; p < m_up; ++p) {
-        const double frac = static_cast<double>(p) / static_cast<double>(m_up);
-        float* row = m_rows + p * kTaps;
-        std::vector<double> taps(kTaps);
-        double sum = 0.0;
-        for (int j = 0; j < kTaps; ++j) {
-            const double d = frac + (kHalfWidth - 1) - j;  // from the output's time back to this input frame
-            const double x = 2.0 * cutoff * d;
-            const double sinc =
-                std::abs(x) < 1e-12 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
-            const double r = d / kHalfWidth;
-            const double window =
-                std::abs(r) >= 1.0 ? 0.0 : BesselI0(kKaiserBeta * std::sqrt(1.0 - r * r)) / i0Beta;
-            taps[static_cast<std::size_t>(j)] = sinc * window;
-            sum += taps[static_cast<std::size_t>(j)];
-        }
-        // Unity gain at DC in every phase, so a constant stays constant.
-        for (int j = 0; j < kTaps; ++j) row[j] = static_cast<float>(taps[static_cast<std::size_t>(j)] / sum);
+    // Built once a rate pair and shared: every part of a whole decode and every song opened has one, and
+    // building the rows costs more than a millisecond.
+    static std::mutex mutex;
+    static std::map<std::pair<int, int>, std::shared_ptr<std::vector<float>>> tables;
+    {
+        std::lock_guard lock(mutex);
+        std::shared_ptr<std::vector<float>>& table = tables[{fromRate, toRate}];
+        if (!table) table = std::make_shared<std::vector<float>>(BuildTable(fromRate, toRate, m_up));
+        m_table = table;
     }
+    m_rows = AlignedRows(*m_table);
 }
 
 void StereoUpsampler::Produce(const float* left, const float* right, std::int64_t inputStart,

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace bf {
@@ -40,8 +41,8 @@ class StereoUpsampler {
     std::int64_t m_up = 1;    // output rate ÷ gcd
     std::int64_t m_down = 1;  // input rate ÷ gcd
     // m_up rows (one a phase) of 2 × kHalfWidth taps, aligned for vector loads.
-    std::vector<float> m_table;
-    float* m_rows = nullptr;
+    std::shared_ptr<std::vector<float>> m_table;
+    const float* m_rows = nullptr;
 };
 
 }  // namespace bf
