@@ -44,6 +44,8 @@ GOALS = [
      "cpu_vs_mpg123_48k", "<=", 1.2, "x mpg123's CPU giving 48 kHz, -r 48000 (ours / its)"),
     ("whole-file decode + 48 kHz CPU, 2 cores", "bench_audio", r"BM_DecodeCpuVsMpg123/cores:2",
      "cpu_vs_mpg123_48k", "<=", 1.2, "x mpg123's CPU giving 48 kHz, -r 48000 (ours / its)"),
+    ("  (decode + 48 kHz against mpg123 at 44.1 kHz), all cores", "bench_audio", r"BM_DecodeCpuVsMpg123/cores:0",
+     "cpu_48k_vs_mpg123", None, None, "x mpg123's CPU at 44.1 kHz, the conversion counted as extra"),
     ("  (decode + 48 kHz against mpg123 at 44.1 kHz), 2 cores", "bench_audio", r"BM_DecodeCpuVsMpg123/cores:2",
      "cpu_48k_vs_mpg123", None, None, "x mpg123's CPU at 44.1 kHz, the conversion counted as extra"),
     ("editor analysis of a 3-min song, two whole processes", "bench_analysis", r"BM_EditorAnalysisVsAubioonset",
