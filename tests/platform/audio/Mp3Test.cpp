@@ -248,6 +248,24 @@ INSTANTIATE_TEST_SUITE_P(Formats, Mp3RoundTrip,
                                            EncodeCase{32000, 1, Mp3Encoder::Mode::Vbr},
                                            EncodeCase{22050, 2, Mp3Encoder::Mode::Vbr}));
 
+// A tone on the left, then another on the right, at 44.1 kHz: each comes out of the conversion on its own
+// side, at its own time.
+TEST(Mp3Decoder, StereoChannelsStayApartThroughTheConversion) {
+    PcmData pcm = PcmData::Silence(1.0, 44100, 2);
+    Synth::AddTone(pcm, 0.1, 0.4, 330.0, 0.5f, Synth::Wave::Sine, {}, -1.0f);
+    Synth::AddTone(pcm, 0.5, 0.4, 550.0, 0.5f, Synth::Wave::Sine, {}, 1.0f);
+    const DecodeResult r = Mp3Decoder::DecodeMemory(Mp3Encoder::Encode(pcm), "sides");
+    ASSERT_TRUE(r.Ok()) << r.error;
+    const auto rms = [&](double from, double to, int channel) {
+        double sum = 0.0;
+        const auto a = static_cast<std::int64_t>(from * kRate), b = static_cast<std::int64_t>(to * kRate);
+        for (std::int64_t f = a; f < b; ++f) sum += r.clip->Sample(f, channel) * r.clip->Sample(f, channel);
+        return std::sqrt(sum / static_cast<double>(b - a));
+    };
+    EXPECT_GT(rms(0.15, 0.45, 0), 10.0 * rms(0.15, 0.45, 1));
+    EXPECT_GT(rms(0.55, 0.85, 1), 10.0 * rms(0.55, 0.85, 0));
+}
+
 TEST(Mp3Encoder, RejectsWhatMp3CannotHold) {
     EXPECT_THROW(Mp3Encoder::Encode(PcmData::Silence(0.1, 48000, 3)), std::invalid_argument);
     EXPECT_THROW(Mp3Encoder::Encode(PcmData::Silence(0.1, 7000, 2)), std::invalid_argument);
