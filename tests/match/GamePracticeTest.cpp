@@ -82,8 +82,10 @@ TEST_F(GamePracticeTest, ThePausePanelTakesAMatchIntoPracticeAndEndLeavesForTheS
     ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return SongTime() >= 5.0; }));
     const int totalPoint = Profile::TotalPoint();
     const auto before = PrefsRows();
-    int left = 0;
+    int left = 0, adChances = 0;
     Subscription counted = Game::onMatchLeft.Subscribe([&left](Game&) { ++left; });
+    Subscription chances = GunFinish::onShowAds.Subscribe([&adChances] { ++adChances; });
+    const int rateCount = RateUs::I().m_count;
 
     Tap(hud->m_pauseButton);
     ASSERT_TRUE(Shown(hud->m_practiceButton));
@@ -126,6 +128,8 @@ TEST_F(GamePracticeTest, ThePausePanelTakesAMatchIntoPracticeAndEndLeavesForTheS
     EXPECT_FALSE(AdsService::IsShowing()) << "no interstitial after practice";
     EXPECT_FALSE(RateUs::I().IsShown());
     EXPECT_EQ(left, 0) << "no match was reported";
+    EXPECT_EQ(adChances, 0) << "no step toward the next interstitial";
+    EXPECT_EQ(RateUs::I().m_count, rateCount) << "no step toward the rating prompt";
     EXPECT_EQ(Profile::TotalPoint(), totalPoint);
     EXPECT_EQ(PrefsRows(), before) << "practice wrote to the profile";
 }
