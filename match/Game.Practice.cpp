@@ -84,6 +84,7 @@ bool Game::StartPractice(PracticeSection section) {
 }
 
 void Game::BeginPracticeLoop() {
+    CancelVibrate();  // a hold cut off by the loop's end
     m_mapLoader->ResetAll();
     m_gun->ResetListTimeReload();
     BuildMap(m_practiceNotes);

@@ -98,6 +98,12 @@ TEST_F(GamePracticeTest, ThePausePanelTakesAMatchIntoPracticeAndEndLeavesForTheS
     EXPECT_NEAR(Panel().From(), SongTime() - 4, 1e-6);
     EXPECT_NEAR(Panel().To(), SongTime() + 4, 1e-6);
     EXPECT_EQ(Panel().Percent(), 100);
+    // The back key closes the set-up first, back to the pause panel.
+    ScriptedInput::KeyPress(Key::Escape);
+    Step(3);
+    EXPECT_FALSE(Panel().IsOpen());
+    ASSERT_TRUE(hud->m_pause->IsOpen());
+    Tap(hud->m_practiceButton);
     Panel().SetSection(kFrom, kTo);
     for (int i = 0; i < 4; ++i) Tap(Panel().m_slowerButton);
     EXPECT_EQ(Panel().m_rateText->GetText(), "0.80x");
