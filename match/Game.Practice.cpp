@@ -34,8 +34,9 @@ Game::PracticeSection Game::DefaultPractice(double songTime) const {
 
 Game::PracticeSection Game::FitPractice(PracticeSection section) const {
     const double length = SongLength();
-    const double span = std::clamp(std::isfinite(section.to - section.from) ? section.to - section.from : 0.0,
-                                   kPracticeMinLength, std::min(kPracticeMaxLength, length));
+    const double longest = std::max(kPracticeMinLength, std::min(kPracticeMaxLength, length));
+    const double asked = std::isfinite(section.to - section.from) ? section.to - section.from : 0.0;
+    const double span = std::clamp(asked, kPracticeMinLength, longest);
     double from = std::isfinite(section.from) ? section.from : 0.0;
     from = std::clamp(from, 0.0, std::max(0.0, length - span));
     section.from = from;

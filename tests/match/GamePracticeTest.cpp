@@ -217,6 +217,48 @@ TEST_F(GamePracticeTest, AnInterruptedLoopResumesTwoSongSecondsEarlier) {
     EXPECT_GT(judged, 0);
 }
 
+// A press on the bar takes the nearer end and drags it; the other end stays, and the section keeps its
+// shortest and longest length.
+TEST_F(GamePracticeTest, DraggingOnTheBarMovesTheNearerEndOnly) {
+    Load(Mode::Normal, EvenChart(120));  // a 63.5 s song
+    PressPrompt();
+    Step(30);
+    Tap(hud->m_pauseButton);
+    Tap(hud->m_practiceButton);
+    ASSERT_TRUE(Panel().IsOpen());
+    const Rect bar = Panel().m_track->ScreenRect();
+    const double length = game->SongLength();
+    const auto at = [&](double seconds) {
+        return Vec2{bar.x + static_cast<float>(seconds / length) * bar.w, bar.y + bar.h / 2};
+    };
+    const auto drag = [&](double from, double to) {
+        ScriptedInput::Press(at(from));
+        Step();
+        for (int i = 1; i <= 5; ++i) {
+            ScriptedInput::MoveTo(at(from + (to - from) * i / 5));
+            Step();
+        }
+        ScriptedInput::Release();
+        Step(2);
+    };
+    Panel().SetSection(20, 28);
+    const double pixel = length / bar.w;  // a screen pixel of the bar in song seconds
+    drag(29, 40);
+    EXPECT_NEAR(Panel().From(), 20, 1e-9);
+    EXPECT_NEAR(Panel().To(), 40, 2 * pixel) << "B followed the finger";
+    drag(19, 10);
+    EXPECT_NEAR(Panel().From(), 10, 2 * pixel) << "A followed the finger";
+    EXPECT_NEAR(Panel().To(), 40, 2 * pixel);
+    drag(11, 60);
+    EXPECT_NEAR(Panel().To(), 40, 2 * pixel) << "B stays where it was";
+    EXPECT_NEAR(Panel().From(), Panel().To() - Game::kPracticeMinLength, 1e-9) << "A stops short of B";
+    drag(Panel().To() + 0.5, 63);
+    EXPECT_NEAR(Panel().To(), 63, 2 * pixel);
+    drag(Panel().From() - 0.5, 0);
+    EXPECT_NEAR(Panel().To(), 63, 2 * pixel) << "B stays where it was";
+    EXPECT_NEAR(Panel().From(), Panel().To() - Game::kPracticeMaxLength, 1e-9) << "A stops at the longest";
+}
+
 TEST_F(GamePracticeTest, ASectionIsFittedToTheSongAndTheRateToItsSteps) {
     Load(Mode::Normal, EvenChart(20));  // a 15.5 s song
     struct Case {
