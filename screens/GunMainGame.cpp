@@ -161,12 +161,14 @@ void GunMainGame::OnUpdate() {
 void GunMainGame::UpdatePracticeBanner() {
     const Game* game = Game::GetInstance();
     const int loops = game && game->IsPractice() ? game->PracticeLoops() : -1;
-    if (loops == m_bannerLoops) return;
+    const int percent = loops >= 0 ? game->Practice()->percent : 0;
+    if (loops == m_bannerLoops && percent == m_bannerPercent) return;
     m_bannerLoops = loops;
+    m_bannerPercent = percent;
     if (m_practiceBanner) m_practiceBanner->SetActive(loops >= 0);
     if (m_pauseNote) m_pauseNote->GetGameObject().SetActive(loops >= 0);
     if (loops < 0 || !m_practiceText) return;
-    m_practiceText->SetText("PRACTICE " + PracticePanel::FormatRate(game->Practice()->percent) + "  LOOP " +
+    m_practiceText->SetText("PRACTICE " + PracticePanel::FormatRate(percent) + "  LOOP " +
                             std::to_string(loops + 1) + "  nothing is saved");
 }
 

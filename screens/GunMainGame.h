@@ -224,7 +224,9 @@ class GunMainGame : public UIBase, public MatchHud {
     Tween m_gunTween, m_handTween;
 
     int m_speedUpBanners = 0;
-    int m_bannerLoops = -1;  // the loop the practice banner shows; -1 while it is hidden
+    // The loop and rate the practice banner shows; loop -1 while it is hidden.
+    int m_bannerLoops = -1;
+    int m_bannerPercent = 0;
     std::vector<Subscription> m_subscriptions;
 };
 

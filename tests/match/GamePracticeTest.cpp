@@ -123,8 +123,25 @@ TEST_F(GamePracticeTest, ThePausePanelTakesAMatchIntoPracticeAndEndLeavesForTheS
         EXPECT_EQ(loop.perfect, kSectionBeats) << "loop " << loop.loop;
     }
 
+    // PRACTICE again offers the section being played and starts it over at the new rate, after loops and
+    // within the first.
+    for (const int percent : {75, 70}) {
+        Tap(hud->m_pauseButton);
+        EXPECT_TRUE(Shown(hud->m_pauseNote));
+        Tap(hud->m_practiceButton);
+        EXPECT_DOUBLE_EQ(Panel().From(), kFrom);
+        EXPECT_DOUBLE_EQ(Panel().To(), kTo);
+        EXPECT_EQ(Panel().Percent(), percent + 5);
+        Tap(Panel().m_slowerButton);
+        Tap(Panel().m_startButton);
+        EXPECT_EQ(game->PracticeLoops(), 0);
+        EXPECT_NEAR(SongTime(), kFrom - Game::kPracticeLeadIn, 0.05);
+        const std::string banner = PracticePanel::FormatRate(percent) + "  LOOP 1";
+        EXPECT_NE(hud->m_practiceText->GetText().find(banner), std::string::npos)
+            << hud->m_practiceText->GetText();
+    }
+
     Tap(hud->m_pauseButton);
-    EXPECT_TRUE(Shown(hud->m_pauseNote));
     Tap(hud->m_endButton);
     Step(30);
     EXPECT_FALSE(game->IsInGame());
