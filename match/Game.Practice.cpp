@@ -32,8 +32,8 @@ Game::PracticeSection Game::DefaultPractice(double songTime) const {
     return FitPractice({songTime - kPracticeDefaultLength / 2, songTime + kPracticeDefaultLength / 2, 100});
 }
 
-Game::PracticeSection Game::FitPractice(PracticeSection section) const {
-    const double length = SongLength();
+Game::PracticeSection Game::FitSection(PracticeSection section, double songLength) {
+    const double length = std::max(0.0, songLength);
     const double longest = std::max(kPracticeMinLength, std::min(kPracticeMaxLength, length));
     const double asked = std::isfinite(section.to - section.from) ? section.to - section.from : 0.0;
     const double span = std::clamp(asked, kPracticeMinLength, longest);
@@ -109,18 +109,17 @@ void Game::BeginPracticeLoop() {
 
 void Game::CheckPracticeLoop() {
     if (m_state != MatchState::Running || !m_source) return;
-    const AudioSource& music = m_source->m_audioSource;
-    const bool ranOut = !music.IsPlaying() && !music.IsPaused();
-    const double t = SongTime();
+    // The beat clock, not the music: a section that ends with the song runs out of music at B, and its last
+    // beats still fall on the clock to be judged.
+    const double t = BeatClock();
     const bool judged = m_beatInMatch >= BeatCount();
-    if (ranOut || t >= m_practice->to + kPracticeTail / 2 || (t >= m_practice->to && judged))
-        EndPracticeLoop();
+    if (t >= m_practice->to + kPracticeTail / 2 || (t >= m_practice->to && judged)) EndPracticeLoop(t);
 }
 
-void Game::EndPracticeLoop() {
+void Game::EndPracticeLoop(double endedAt) {
     ++m_practiceLoops;
-    const PracticeLoop loop{m_practiceLoops, BeatCount(),  m_stats.perfect,
-                            m_stats.great,   m_stats.miss, m_stats.maxCombo};
+    const PracticeLoop loop{m_practiceLoops, BeatCount(),      m_stats.perfect, m_stats.great,
+                            m_stats.miss,    m_stats.maxCombo, endedAt};
     onPracticeLoop.Invoke(*this, loop);
     BeginPracticeLoop();
 }

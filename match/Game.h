@@ -233,6 +233,7 @@ class Game : public Singleton<Game> {
         int great = 0;
         int miss = 0;
         int maxCombo = 0;
+        double endedAt = 0;  // the song time at which it went back to the lead-in
     };
     static constexpr double kPracticeLeadIn = 2.0;
     static constexpr double kPracticeMinLength = 1.0;
@@ -251,7 +252,9 @@ class Game : public Singleton<Game> {
     PracticeSection DefaultPractice(double songTime) const;
     // The section fitted to the song: A inside it, B after A by the minimum to the maximum length, the rate
     // snapped to a step in 50..100 %.
-    PracticeSection FitPractice(PracticeSection section) const;
+    PracticeSection FitPractice(PracticeSection section) const { return FitSection(section, SongLength()); }
+    // The same for a song of `songLength` seconds; a section moved inside the song keeps its length.
+    static PracticeSection FitSection(PracticeSection section, double songLength);
     // Starts looping the section, or starts over with a new one; false (nothing changes) when practice
     // is not possible now.
     bool StartPractice(PracticeSection section);
@@ -331,7 +334,7 @@ class Game : public Singleton<Game> {
     void BeginPracticeLoop();
     // Every running frame of practice: past B with every beat judged, the loop starts over.
     void CheckPracticeLoop();
-    void EndPracticeLoop();
+    void EndPracticeLoop(double endedAt);
     static std::vector<Note> ReadChart(std::string_view text);
 
     void SetPhase(MatchState phase, bool on) {

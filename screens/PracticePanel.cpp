@@ -59,12 +59,9 @@ bool PracticePanel::IsOpen() const {
 }
 
 void PracticePanel::SetSection(double from, double to) {
-    const double maxLength = std::min(Game::kPracticeMaxLength, m_length);
-    const double minLength = std::min(Game::kPracticeMinLength, maxLength);
-    from = std::clamp(from, 0.0, std::max(0.0, m_length - minLength));
-    to = std::clamp(to, from + minLength, std::min(m_length, from + maxLength));
-    m_from = from;
-    m_to = to;
+    const Game::PracticeSection fitted = Game::FitSection({from, to, m_percent}, m_length);
+    m_from = fitted.from;
+    m_to = fitted.to;
     Refresh();
 }
 

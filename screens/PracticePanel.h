@@ -48,7 +48,7 @@ class PracticePanel : public Component, public IPointerDownHandler, public IDrag
     double From() const { return m_from; }
     double To() const { return m_to; }
     int Percent() const { return m_percent; }
-    // Kept inside the song and between the minimum and maximum length.
+    // Fitted to the song as the match fits a section (Game::FitSection).
     void SetSection(double from, double to);
     void SetPercent(int percent);
     void Slower() { SetPercent(m_percent - kStep); }

@@ -57,7 +57,7 @@ std::string MatchReporter::PracticeLine(const Game& game, const Game::PracticeLo
     line["great"] = loop.great;
     line["miss"] = loop.miss;
     line["maxCombo"] = loop.maxCombo;
-    line["songTime"] = game.SongTime();
+    line["songTime"] = loop.endedAt;
     return line.dump();
 }
 

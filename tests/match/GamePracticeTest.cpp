@@ -45,9 +45,9 @@ class GamePracticeTest : public GameFixture {
     void SetUp() override {
         GameFixture::SetUp();
         Start();
-        m_loops = Game::onPracticeLoop.Subscribe([this](Game& g, const Game::PracticeLoop& loop) {
+        m_loops = Game::onPracticeLoop.Subscribe([this](Game&, const Game::PracticeLoop& loop) {
             loops.push_back(loop);
-            loopEnds.push_back(g.SongTime());
+            loopEnds.push_back(loop.endedAt);
         });
     }
     void TearDown() override {
@@ -196,6 +196,20 @@ TEST_F(GamePracticeTest, EveryLoopStartsBeforeAAndJudgesItsBeatsOnceInTimeWithTh
         game->LeavePractice();
         Step(5);
     }
+}
+
+// A section that ends with the song runs out of music at B; its last beat, missed just before, is still
+// judged in that loop.
+TEST_F(GamePracticeTest, ASectionEndingWithTheSongStillJudgesItsLastBeat) {
+    loader->Provide("short", SilentClip(12), Chart({10, 10.5, 11, 11.9}));
+    game->m_currentSong = Song{"short", "short", "Artist"};
+    game->mode = Mode::Normal;
+    game->StartLoadSong();
+    Step(2);
+    PressPrompt();
+    ASSERT_TRUE(game->StartPractice({9, 12, 100}));
+    ASSERT_TRUE(PlayLoops("M", 2));
+    for (const Game::PracticeLoop& loop : loops) EXPECT_EQ(loop.miss, 4) << "loop " << loop.loop;
 }
 
 // Hard mode has one heart: misses take it, but the loop plays on, and the next loop starts full again.
