@@ -84,6 +84,31 @@ TEST_F(GameTutorialTest, AFailedTutorialIsStillDoneAndCanBeRetriedFromItsResults
     EXPECT_EQ(Profile::Tutorial(), 2);
 }
 
+// With every interstitial chance due, as on a fresh profile whose cadence starts full: the tutorial's
+// results show no advertisement; a regular match's still do.
+TEST_F(GameTutorialTest, NoAdvertisementCoversTheTutorialsResults) {
+    StartFresh(JsonHelper::ToJson(EvenChart(3)));
+    DisplayAds::I().m_NumberToShow = 1;
+    PressPrompt();
+    PlayToResults("P");
+    Step(30);
+    EXPECT_FALSE(AdsService::IsShowing());
+    TearDown();
+    SetUp();
+
+    // A lost regular match keeps its chance at the decline of the revive.
+    Start();
+    DisplayAds::I().m_NumberToShow = 1;
+    Load(Mode::Hard, EvenChart(3));
+    PressPrompt();
+    ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return ResultsShown(); }));
+    EXPECT_FALSE(AdsService::IsShowing());
+    ASSERT_TRUE(
+        StepUntil([this] { return Finish().m_buttonNoThanks->GetGameObject().ActiveInHierarchy(); }, 300));
+    Tap(Finish().m_buttonNoThanks);
+    EXPECT_TRUE(InterstitialShown());
+}
+
 TEST_F(GameTutorialTest, EachKindOfBeatIsExplainedOnceAsItFirstComesDown) {
     // Thirteen beats: the colour changes fall on beats 1, 3, 5, 7 and 9; beat 2 is held.
     std::vector<float> times{2, 6, -10, 14};
