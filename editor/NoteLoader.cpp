@@ -269,8 +269,9 @@ void NoteLoader::AnalyzeData(AudioSource* audioSource, const std::string& audioP
 
 void NoteLoader::OnAudioReplaced(const std::string& audioPath) {
     if (audioPath == m_analysisPath) return;
+    // Reset, so nothing shown from it (the detected tempo) stays either.
+    if (analyzer) analyzer->Stop();
     if (m_analyzing) {
-        if (analyzer) analyzer->Stop();
         m_analyzing = false;
         m_loading = false;
         AfterEdit();

@@ -94,6 +94,7 @@ TEST_F(TimelineTest, OpeningAnotherSongsAudioAloneDropsTheAnalysisOfTheOneBefore
     timeline->OpenAudioOnly("/songs/b.mp3");
     Imported(6, "/songs/b.mp3");
     EXPECT_TRUE(loader->AnalysedOnsets().empty());
+    EXPECT_FALSE(analysis.IsDone()) << "nor is its tempo shown";
     EXPECT_EQ(loader->CountAt(ChartDensity::All), 0u);
     loader->Regenerate();
     EXPECT_EQ(times(), (std::vector<float>{1.0f, 1.5f})) << "the chart is kept, not regenerated";
