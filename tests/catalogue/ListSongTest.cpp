@@ -417,9 +417,14 @@ TEST_F(ListSongTest, ACatalogueThatCannotBeStoredIsUsedForThisRun) {
 // Partial downloads of songs a new catalogue no longer names are swept when it arrives; files of songs it
 // still names, and any file not named as a partial download is, stay. A failed download sweeps nothing.
 TEST_F(ListSongTest, ANewCatalogueSweepsThePartialDownloadsOfSongsItDropped) {
-    const std::vector<std::string> kept = {".partial-kept-2.mp3", ".partial-a-b-1.mp3", ".partial-gone-x.mp3",
-                                           ".partial-gone-03.mp3", ".partial-gone.mp3", ".partial-gone-3.mp3.part",
-                                           "gone.mp3", ".partial--3.mp3"};
+    const std::vector<std::string> kept = {".partial-kept-2.mp3",
+                                           ".partial-a-b-1.mp3",
+                                           ".partial-gone-x.mp3",
+                                           ".partial-gone-03.mp3",
+                                           ".partial-gone.mp3",
+                                           ".partial-gone-3.mp3.part",
+                                           "gone.mp3",
+                                           ".partial--3.mp3"};
     const std::vector<std::string> swept = {".partial-gone-3.mp3", ".partial-old-song-12.mp3"};
     for (const bool answered : {false, true}) {
         SCOPED_TRACE(answered ? "a catalogue" : "HTTP 500");
