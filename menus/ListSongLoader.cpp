@@ -87,12 +87,15 @@ void ListSongLoader::OnStart() {
         tab(m_favoriteToggle, m_allSongsToggle, &ListSongLoader::OnFavoriteSelected)));
     m_subscriptions.push_back(m_allSongsToggle->onValueChanged.Subscribe(
         tab(m_allSongsToggle, m_favoriteToggle, &ListSongLoader::OnAllSongSelected)));
-    // Away from the window (or its sound output gone) the preview stops as a match does; the row shows
-    // play again, and a press on it resumes from the same sample.
-    m_subscriptions.push_back(Interruption::onBegin.Subscribe([this](Interruption::Cause) {
+    // Away from the window the preview stops as a match does; the row shows play again, and a press on it
+    // resumes from the same sample. A change of sound output is left alone: it is also reported for every
+    // output present when the audio starts, and a preview has no timing to lose.
+    m_subscriptions.push_back(Interruption::onBegin.Subscribe([this](Interruption::Cause cause) {
         const Game* game = Game::GetInstance();
         const SoundMusic* music = SoundMusic::GetInstance();
-        if ((game && game->IsInGame()) || !music || !music->m_audioSource.IsPlaying()) return;
+        if (cause == Interruption::Cause::AudioOutput || (game && game->IsInGame()) || !music ||
+            !music->m_audioSource.IsPlaying())
+            return;
         OnPauseMusicClicked(m_cacheIndexSong);
     }));
     GenerateCells();

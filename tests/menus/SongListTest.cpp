@@ -116,13 +116,15 @@ TEST_F(SongListTest, PreviewsGoFromLoadingToPlayingAndResumeOnlyTheirOwnPausedCl
     EXPECT_EQ(Profile::CurrentIndexSong(), 0);
 }
 
-// Losing the window pauses the preview at once, and one still on its way does not start while the window
-// is away; either way the row offers play, and a press brings the song back.
+// Losing the window pauses the preview at once (a change of sound output does not), and one still on its way
+// does not start while the window is away; either way the row offers play, and a press brings the song back.
 TEST_F(SongListTest, APreviewStopsWhileTheWindowIsAway) {
     catalogue.songs = {CachedSong("a"), CachedSong("b")};
     Start();
     ASSERT_TRUE(WaitPlaying(0));
     Step(30);
+    Interruption::Begin(Interruption::Cause::AudioOutput);
+    EXPECT_TRUE(SoundMusic::I().m_audioSource.IsPlaying()) << "another output plays it on";
     Interruption::Begin(Interruption::Cause::FocusLost);
     EXPECT_FALSE(SoundMusic::I().m_audioSource.IsPlaying());
     EXPECT_FALSE(Item(0).IsPlay);
