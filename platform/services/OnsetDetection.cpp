@@ -258,10 +258,10 @@ constexpr uint_t kWindow = 512;  // 21 ms
 constexpr uint_t kHop = 256;     // 10.7 ms
 constexpr float kCompression = 10.0f;
 constexpr std::size_t kLag = 2;
-constexpr double kMedianSeconds = 0.1;   // half width of the local median
-constexpr double kDelta = 0.07;          // confident: above the median by this share of the loud level
-constexpr double kGridDelta = 0.03;      // on the grid, this share is enough
-constexpr double kHighBandHz = 5000.0;   // the top bands, where soft hats stand clear of the melody
+constexpr double kMedianSeconds = 0.1;    // half width of the local median
+constexpr double kDelta = 0.07;           // confident: above the median by this share of the loud level
+constexpr double kGridDelta = 0.03;       // on the grid, this share is enough
+constexpr double kHighBandHz = 5000.0;    // the top bands, where soft hats stand clear of the melody
 constexpr double kHighGridDelta = 0.025;  // on the grid, for the top bands' own flux
 constexpr double kGridTolerance = 0.008;
 constexpr double kLevelPercentile = 0.99;
@@ -749,9 +749,8 @@ void AddGridPeaks(std::vector<Onset>& onsets, const Frames& f, double level, con
         candidates.push_back(c);
     }
     const auto onSlot = [&grids](double t) {
-        return std::any_of(grids.begin(), grids.end(), [t](const LocalGrid& g) {
-            return t >= g.from && t < g.to && g.grid.OnSlot(t);
-        });
+        return std::any_of(grids.begin(), grids.end(),
+                           [t](const LocalGrid& g) { return t >= g.from && t < g.to && g.grid.OnSlot(t); });
     };
     const auto near = [&onsets](double t) {
         const auto it = std::lower_bound(onsets.begin(), onsets.end(), t - kMinInterOnset,
@@ -762,9 +761,10 @@ void AddGridPeaks(std::vector<Onset>& onsets, const Frames& f, double level, con
               [](const Onset& a, const Onset& b) { return a.strength > b.strength; });
     for (const Onset& c : candidates) {
         if (!onSlot(c.timestamp) || near(c.timestamp)) continue;
-        onsets.insert(std::upper_bound(onsets.begin(), onsets.end(), c,
-                                       [](const Onset& a, const Onset& b) { return a.timestamp < b.timestamp; }),
-                      c);
+        onsets.insert(
+            std::upper_bound(onsets.begin(), onsets.end(), c,
+                             [](const Onset& a, const Onset& b) { return a.timestamp < b.timestamp; }),
+            c);
     }
 }
 
