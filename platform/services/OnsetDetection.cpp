@@ -1,6 +1,7 @@
 #include "platform/services/OnsetDetection.h"
 
 #include "platform/audio/Mp3Decoder.h"
+#include "platform/services/OnsetGrid.h"
 
 #include <aubio/aubio.h>
 
@@ -676,17 +677,17 @@ std::vector<Onset> PickSlowPeaks(const Frames& slow, double factor, double delta
     return onsets;
 }
 
-// A grid and the stretch of the song it serves.
+// A grid and the part of the song it serves.
 struct LocalGrid {
     double from = 0.0, to = 0.0;
     Grid grid;
 };
+static_assert(Grid::kSlots == onset_grid::kSlots);
 
-// A place in the beat that falls between two of the grid's 48ths (a swung sixteenth, say) splits its notes
-// over both, so neither reaches the share of beats a grid place needs: such a pair counts together.
+// Places in the beat whose confident notes split over two 48ths count as one.
 void MarkSplitSlots(LocalGrid& local, const std::vector<Onset>& confident) {
     Grid& grid = local.grid;
-    std::array<int, Grid::kSlots> hits{};
+    onset_grid::Hits hits{};
     for (const Onset& o : confident) {
         if (o.timestamp < local.from || o.timestamp >= local.to) continue;
         double phase = (o.timestamp - grid.offset) / grid.period;
@@ -695,15 +696,9 @@ void MarkSplitSlots(LocalGrid& local, const std::vector<Onset>& confident) {
     }
     const double first = std::max(local.from, static_cast<double>(confident.front().timestamp));
     const double last = std::min(local.to, static_cast<double>(confident.back().timestamp));
-    const double beats = (last - first) / grid.period;
-    for (std::size_t s = 0; s < hits.size(); ++s) {
-        const std::size_t next = (s + 1) % hits.size();
-        const int fewer = std::min(hits[s], hits[next]), more = std::max(hits[s], hits[next]);
-        if (fewer > 0 && fewer >= kSplitRatio * more && hits[s] + hits[next] >= kSlotShare * beats) {
-            grid.used[s] = true;
-            grid.used[next] = true;
-        }
-    }
+    const onset_grid::Places split =
+        onset_grid::SplitPlaces(hits, kSlotShare * (last - first) / grid.period, kSplitRatio);
+    for (std::size_t s = 0; s < split.size(); ++s) grid.used[s] = grid.used[s] || split[s];
 }
 
 // The grids weaker peaks are placed on: the song's own when it keeps one beat; otherwise one per stretch,
@@ -716,16 +711,13 @@ std::vector<LocalGrid> Grids(const std::vector<Onset>& confident, const Grid& wh
         grids.push_back({0.0, end, whole});
         return grids;
     }
-    const double step = kLocalGridSeconds / 2.0;
     std::vector<Onset> some;
-    for (double from = 0.0; from < clipLength; from += step) {
-        const double to = from + kLocalGridSeconds;
+    for (const onset_grid::Stretch& stretch : onset_grid::Stretches(clipLength, kLocalGridSeconds)) {
         some.clear();
         for (const Onset& o : confident)
-            if (o.timestamp >= from && o.timestamp < to) some.push_back(o);
+            if (o.timestamp >= stretch.from && o.timestamp < stretch.to) some.push_back(o);
         const Grid g = FindGrid(some);
-        if (g.period <= 0.0) continue;
-        grids.push_back({from == 0.0 ? 0.0 : from + step / 2.0, to >= clipLength ? end : to - step / 2.0, g});
+        if (g.period > 0.0) grids.push_back({stretch.serveFrom, stretch.serveTo, g});
     }
     return grids;
 }
