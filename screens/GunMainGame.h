@@ -7,7 +7,9 @@
 // through the static events.
 //
 // Pausing freezes the match (game time and the music) until the player presses the prompt again, which then
-// means FromPause; ending from the pause panel unfreezes first, so the results screen animates.
+// means FromPause; ending from the pause panel unfreezes first, so the results screen animates. The pause
+// panel's PRACTICE opens the practice set-up (PracticePanel) over the frozen match; its START unfreezes
+// without a prompt or countdown, since every loop opens with a lead-in.
 #pragma once
 
 #include <string>
