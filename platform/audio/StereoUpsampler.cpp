@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kTaps = 2 * StereoUpsampler::kHalfWidth;
 static_assert(kTaps % 8 == 0, "rows are whole vectors of eight");
-constexpr double kPassBand = 0.9;     // of the input's Nyquist frequency, kept flat
+constexpr double kPassBand = 0.82;    // of the input's Nyquist frequency, kept flat
 constexpr double kKaiserBeta = 10.0;  // about 100 dB down beyond the transition band
 
 double BesselI0(double x) {
@@ -128,12 +128,12 @@ float* AlignedRows(std::vector<float>& table) {
 }
 
 // The rows of one rate pair: m_up phases of kTaps taps, and 8 floats of slack for aligning them.
-std::vector<float> BuildTable(int fromRate, int toRate, std::int64_t up) {
-    // In cycles per input sample. The stop band starts at the output's Nyquist frequency or, nearer the
-    // input's, where the image of the pass band begins; in between lies only what the input holds above
-    // the pass band.
+std::vector<float> BuildTable(std::int64_t up) {
+    // In cycles per input sample. The stop band starts at the input's Nyquist frequency, so the output
+    // holds nothing above the input's band: a clip played slower (practice lowers the pitch with the rate)
+    // brings no image down into hearing. 72 taps at this window span the band between.
     const double pass = 0.5 * kPassBand;
-    const double stop = std::min(0.5 * toRate / fromRate, 1.0 - pass);
+    const double stop = 0.5;
     const double cutoff = 0.5 * (pass + stop);
     std::vector<float> table(static_cast<std::size_t>(up) * kTaps + 8, 0.0f);
     float* rows = AlignedRows(table);
@@ -174,7 +174,7 @@ StereoUpsampler::StereoUpsampler(int fromRate, int toRate) {
     {
         std::lock_guard lock(mutex);
         std::shared_ptr<std::vector<float>>& table = tables[{fromRate, toRate}];
-        if (!table) table = std::make_shared<std::vector<float>>(BuildTable(fromRate, toRate, m_up));
+        if (!table) table = std::make_shared<std::vector<float>>(BuildTable(m_up));
         m_table = table;
     }
     m_rows = AlignedRows(*m_table);

@@ -1,8 +1,8 @@
 // StereoUpsampler: 16-bit stereo from an MP3's rate up to the mixer's 48 kHz (every MP3 rate is at or below
 // it) by a polyphase windowed-sinc filter, linear phase and centred, so input time t lands at output time t.
-// Flat to 0.9 of the input's Nyquist frequency (19.8 kHz at 44.1 kHz) and at least 90 dB down from the lower
-// of the output's Nyquist frequency and the first image of that band on: nothing folds below the input's
-// Nyquist frequency. An output frame depends on the few dozen input frames around it only, so a conversion
+// Flat to 0.82 of the input's Nyquist frequency (18.1 kHz at 44.1 kHz; -3 dB near 19.7 kHz) and about
+// 100 dB down from the input's Nyquist frequency on, so the output holds nothing above the input's band.
+// An output frame depends on the few dozen input frames around it only, so a conversion
 // started anywhere gives exactly the samples of a straight pass.
 #pragma once
 
