@@ -57,31 +57,31 @@ void BM_ImportVsMpg123(benchmark::State& state) {
     const bool haveMpg123 = std::system("command -v mpg123 >/dev/null 2>&1") == 0;
     double ours = 0.0;
     double theirs = 0.0;
-    double import = 0.0;
+    double opening = 0.0;
     for (auto _ : state) {
-        import = MedianSeconds(5, [] {
+        opening = MedianSeconds(5, [] {
             bf::DecodeResult r = bf::Mp3Decoder::StreamFile(kSong);
-        benchmark::DoNotOptimize(r.clip.get());
-    });
-    ours = MedianSeconds(5, [] {
-        bf::DecodeResult r = bf::Mp3Decoder::DecodeFile(kSong);
-        benchmark::DoNotOptimize(r.clip->Samples().data());
-    });
+            benchmark::DoNotOptimize(r.clip.get());
+        });
+        ours = MedianSeconds(5, [] {
+            bf::DecodeResult r = bf::Mp3Decoder::DecodeFile(kSong);
+            benchmark::DoNotOptimize(r.clip->Samples().data());
+        });
+        if (haveMpg123) {
+            const std::string command = "mpg123 -q -w /dev/null '" + kSong + "'";
+            theirs = MedianSeconds(5, [&] { benchmark::DoNotOptimize(std::system(command.c_str())); });
+        }
+    }
+    state.counters["import_ms"] = opening * 1e3;
+    state.counters["ours_ms"] = ours * 1e3;
+    state.counters["realtime_factor"] = 180.0 / ours;
     if (haveMpg123) {
-        const std::string command = "mpg123 -q -w /dev/null '" + kSong + "'";
-        theirs = MedianSeconds(5, [&] { benchmark::DoNotOptimize(std::system(command.c_str())); });
+        state.counters["mpg123_ms"] = theirs * 1e3;
+        state.counters["speed_vs_mpg123"] = theirs / ours;
+    } else {
+        std::fprintf(stderr, "mpg123 is not installed: no comparison\n");
     }
 }
-state.counters["import_ms"] = import * 1e3;
-state.counters["ours_ms"] = ours * 1e3;
-state.counters["realtime_factor"] = 180.0 / ours;
-if (haveMpg123) {
-    state.counters["mpg123_ms"] = theirs * 1e3;
-    state.counters["speed_vs_mpg123"] = theirs / ours;
-} else {
-    std::fprintf(stderr, "mpg123 is not installed: no comparison\n");
-}
-}  // namespace
 BENCHMARK(BM_ImportVsMpg123)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Opening against opening, both in this process: the game's streamed open of the 3-minute song (its whole
