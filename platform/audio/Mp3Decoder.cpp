@@ -79,10 +79,11 @@ DecodeResult Decode(std::shared_ptr<const ByteSource> source, std::string name,
     std::unique_ptr<Mp3Stream> stream = Mp3Stream::Open(source, error);
     if (!stream) return Fail(error);
     const std::int64_t frames = stream->Frames();
+    const auto length = static_cast<std::size_t>(frames) * AudioClip::kChannels;
     std::vector<std::int16_t> samples;
-    samples.reserve(static_cast<std::size_t>(frames) * AudioClip::kChannels);
+    samples.reserve(length);
     AdviseLargePages(samples);
-    samples.resize(samples.capacity());
+    samples.resize(length);
     // A seek gives exactly the samples a straight pass does, so the parts join without a seam. Each part
     // opens its own stream on the shared bytes; this thread reads the first.
     const auto parts = static_cast<std::int64_t>(

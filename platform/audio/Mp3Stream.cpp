@@ -127,7 +127,7 @@ void Deinterleave(const std::int16_t* in, std::size_t frames, float* left, float
 }
 
 // Leaves new elements uninitialised on resize: the history grows by blocks that are written at once, and
-// zeroing them first was a twentieth of a stream's CPU.
+// zeroing them first was 3 % of a converted stream's instructions.
 template <class T>
 struct Uninitialised : std::allocator<T> {
     template <class U>
@@ -158,14 +158,14 @@ struct Mp3Stream::Impl {
     bool padded = false;          // silence appended after the input's end
     std::vector<std::int16_t> input = std::vector<std::int16_t>(static_cast<std::size_t>(kReadFrames) * 2);
 
-    // Makes every output frame the history now determines (up to `limit`) onto `pending`, then forgets the
-    // input no later output needs.
     // Where Read wants the next outputs, when it has nothing pending: they go there rather than through
     // `pending`, up to `directRoom`.
     std::int16_t* direct = nullptr;
     std::int64_t directRoom = 0;
     std::int64_t directWrote = 0;
 
+    // Makes every output frame the history now determines (up to `limit`), into `direct` first and then onto
+    // `pending`, then forgets the input no later output needs.
     void Produce(std::vector<std::int16_t>& pending, std::int64_t limit) {
         const std::int64_t historyEnd = historyStart + static_cast<std::int64_t>(left.size());
         const std::int64_t end = std::min(limit, upsampler->OutputsBefore(historyEnd));
