@@ -162,6 +162,7 @@ TEST_F(GameInterruptionTest, TheTutorialStopsAndResumesLikeAMatchButOnlyContinue
     EXPECT_TRUE(SoundMusic::I().m_audioSource.IsPaused()) << "no music for nobody";
     EXPECT_TRUE(hud->m_continueButton->GetGameObject().ActiveInHierarchy());
     EXPECT_FALSE(hud->m_endButton->GetGameObject().ActiveInHierarchy());
+    EXPECT_FALSE(hud->m_practiceButton && hud->m_practiceButton->GetGameObject().ActiveInHierarchy());
     Step(60);
     EXPECT_EQ(SongTime(), stop);
 
