@@ -2,13 +2,10 @@
 
 #include <fcntl.h>
 #include <mpg123.h>
+#include <soxr.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +15,6 @@
 #include <utility>
 
 #include "platform/audio/Mp3Handle.h"
-#include "platform/audio/StereoUpsampler.h"
 
 namespace bf {
 
@@ -26,6 +22,11 @@ namespace {
 
 constexpr int kOutputRate = 48000;
 constexpr int kReadFrames = 1152 * 4;  // one mpg123 read: four MP3 frames
+// Output frames run through the converter before a seek target; far longer than the converter's filter, so
+// the target's samples match a straight pass.
+constexpr std::int64_t kPreroll = 2048;
+// Output frames one flush call of the converter may give.
+constexpr std::size_t kFlushFrames = 4096;
 
 class MemorySource final : public ByteSource {
   public:
@@ -108,87 +109,38 @@ std::shared_ptr<const ByteSource> ByteSource::FromFile(const std::string& path, 
 
 // ---- the stream
 
-// Interleaved 16-bit stereo to one float vector a channel, four frames a step where SSE2 is there.
-void Deinterleave(const std::int16_t* in, std::size_t frames, float* left, float* right) {
-    std::size_t f = 0;
-#ifdef __SSE2__
-    for (; f + 4 <= frames; f += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * f));
-        const __m128 lo = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));  // L0 R0 L1 R1
-        const __m128 hi = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16));  // L2 R2 L3 R3
-        _mm_storeu_ps(left + f, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
-        _mm_storeu_ps(right + f, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
-    }
-#endif
-    for (; f < frames; ++f) {
-        left[f] = static_cast<float>(in[2 * f]);
-        right[f] = static_cast<float>(in[2 * f + 1]);
-    }
-}
-
-// Leaves new elements uninitialised on resize: the history grows by blocks that are written at once, and
-// zeroing them first was 3 % of a converted stream's instructions.
-template <class T>
-struct Uninitialised : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = Uninitialised<U>;
-    };
-    Uninitialised() = default;
-    template <class U>
-    Uninitialised(const Uninitialised<U>&) {}
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-        if constexpr (sizeof...(Args) == 0)
-            ::new (static_cast<void*>(p)) U;
-        else
-            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
-
 struct Mp3Stream::Impl {
     std::unique_ptr<Mp3Handle> mp3;
-    mpg123_handle* mh = nullptr;                 // mp3's
-    std::unique_ptr<StereoUpsampler> upsampler;  // null when the file is at 48 kHz
-    // The decoded input the next outputs are made from, one vector a channel, from input frame
-    // historyStart on (frames before the start are silence).
-    std::vector<float, Uninitialised<float>> left, right;
-    std::int64_t historyStart = 0;
-    std::int64_t nextOutput = 0;  // the next output frame to make
-    bool padded = false;          // silence appended after the input's end
+    mpg123_handle* mh = nullptr;  // mp3's
+    soxr_t soxr = nullptr;        // null when the file is at 48 kHz
+    std::int64_t inPeriod = 1;    // input frames per converter period
+    std::int64_t outPeriod = 1;   // output frames per converter period
     std::vector<std::int16_t> input = std::vector<std::int16_t>(static_cast<std::size_t>(kReadFrames) * 2);
 
-    // Where Read wants the next outputs, when it has nothing pending: they go there rather than through
-    // `pending`, up to `directRoom`.
+    // Where Read wants the next outputs when nothing is pending or to be skipped: a refill whose whole
+    // output fits writes there rather than through the pending buffer.
     std::int16_t* direct = nullptr;
-    std::int64_t directRoom = 0;
-    std::int64_t directWrote = 0;
+    std::size_t directRoom = 0;
+    std::size_t directWrote = 0;
 
-    // Makes every output frame the history now determines (up to `limit`), into `direct` first and then onto
-    // `pending`, then forgets the input no later output needs.
-    void Produce(std::vector<std::int16_t>& pending, std::int64_t limit) {
-        const std::int64_t historyEnd = historyStart + static_cast<std::int64_t>(left.size());
-        const std::int64_t end = std::min(limit, upsampler->OutputsBefore(historyEnd));
-        if (direct && end > nextOutput) {
-            const std::int64_t count = std::min(end - nextOutput, directRoom - directWrote);
-            upsampler->Produce(left.data(), right.data(), historyStart, nextOutput,
-                               static_cast<std::size_t>(count), direct + 2 * directWrote);
-            directWrote += count;
-            nextOutput += count;
-        }
-        if (end > nextOutput) {
-            const auto count = static_cast<std::size_t>(end - nextOutput);
-            const std::size_t at = pending.size();
-            pending.resize(at + count * 2);
-            upsampler->Produce(left.data(), right.data(), historyStart, nextOutput, count,
-                               pending.data() + at);
-            nextOutput = end;
-        }
-        const std::int64_t drop = std::clamp<std::int64_t>(upsampler->FirstInput(nextOutput) - historyStart,
-                                                           0, static_cast<std::int64_t>(left.size()));
-        left.erase(left.begin(), left.begin() + drop);
-        right.erase(right.begin(), right.begin() + drop);
-        historyStart += drop;
+    ~Impl() {
+        if (soxr) soxr_delete(soxr);
+    }
+
+    // The place for up to `frames` new output frames: the caller's buffer if they all fit, else the end of
+    // `pending` (grown for them). Commit says how many were written.
+    std::int16_t* Target(std::vector<std::int16_t>& pending, std::size_t frames) {
+        if (direct && directWrote == 0 && frames <= directRoom) return direct;
+        const std::size_t start = pending.size();
+        pending.resize(start + frames * 2);
+        return pending.data() + start;
+    }
+    void Commit(std::vector<std::int16_t>& pending, const std::int16_t* target, std::size_t room,
+                std::size_t produced) {
+        if (target == direct)
+            directWrote = produced;
+        else
+            pending.resize(pending.size() - (room - produced) * 2);
     }
 };
 
@@ -218,12 +170,24 @@ std::unique_ptr<Mp3Stream> Mp3Stream::Open(std::shared_ptr<const ByteSource> sou
         error = "the audio is longer than 30 minutes";
         return nullptr;
     }
-    if (rate > kOutputRate) {
-        error = "the MP3 stream's rate is above 48 kHz";
-        return nullptr;
+    if (rate != kOutputRate) {
+        soxr_error_t soxrError = nullptr;
+        soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        io.flags |= SOXR_NO_DITHER;  // dither noise would make a sample depend on where decoding started
+        // 16-bit precision is all the 16-bit output holds; higher recipes cost time for nothing audible.
+        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_MQ, 0);
+        // One thread: whole decodes already run in parts on several cores.
+        const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+        impl->soxr =
+            soxr_create(static_cast<double>(rate), kOutputRate, 2, &soxrError, &io, &quality, &runtime);
+        if (!impl->soxr) {
+            error = std::string("cannot start the resampler: ") + (soxrError ? soxrError : "unknown");
+            return nullptr;
+        }
+        const std::int64_t g = std::gcd(static_cast<std::int64_t>(rate), std::int64_t{kOutputRate});
+        impl->inPeriod = rate / g;
+        impl->outPeriod = kOutputRate / g;
     }
-    if (rate != kOutputRate)
-        impl->upsampler = std::make_unique<StereoUpsampler>(static_cast<int>(rate), kOutputRate);
 
     std::unique_ptr<Mp3Stream> stream(new Mp3Stream(std::move(impl)));
     stream->m_rate = static_cast<int>(rate);
@@ -247,15 +211,13 @@ void Mp3Stream::Seek(std::int64_t frame) {
     m_flushed = false;
     m_position = frame;
     std::int64_t startIn = frame;
-    if (Impl& impl = *m_impl; impl.upsampler) {
-        // The converter holds nothing but the input around each output, so starting the decoder just
-        // before the target's taps gives the straight pass's samples.
-        impl.historyStart = impl.upsampler->FirstInput(frame);
-        startIn = std::max<std::int64_t>(0, impl.historyStart);
-        impl.left.assign(static_cast<std::size_t>(startIn - impl.historyStart), 0.0f);
-        impl.right.assign(impl.left.size(), 0.0f);
-        impl.nextOutput = frame;
-        impl.padded = false;
+    m_skip = 0;
+    if (m_impl->soxr) {
+        // Start on a frame where both sample grids meet, so the converter's phase is the straight pass's.
+        const std::int64_t period = std::max<std::int64_t>(0, frame - kPreroll) / m_impl->outPeriod;
+        startIn = period * m_impl->inPeriod;
+        m_skip = frame - period * m_impl->outPeriod;
+        soxr_clear(m_impl->soxr);
     }
     if (mpg123_seek(m_impl->mh, static_cast<off_t>(startIn), SEEK_SET) < 0) {
         m_error = std::string("the MP3 stream cannot seek: ") + mpg123_strerror(m_impl->mh);
@@ -266,14 +228,13 @@ bool Mp3Stream::Refill() {
     if (m_flushed) return false;
     Impl& impl = *m_impl;
     if (m_inputDone) {
-        // Silence after the end gives the last outputs their whole window.
-        if (impl.upsampler && !impl.padded) {
-            impl.padded = true;
-            impl.left.resize(impl.left.size() + 2 * StereoUpsampler::kHalfWidth, 0.0f);
-            impl.right.resize(impl.left.size(), 0.0f);
-            const std::size_t before = m_pending.size();
-            impl.Produce(m_pending, m_frames);
-            if (m_pending.size() > before || impl.directWrote > 0) return true;
+        // Drains what the converter still holds.
+        if (impl.soxr) {
+            std::int16_t* out = impl.Target(m_pending, kFlushFrames);
+            std::size_t produced = 0;
+            soxr_process(impl.soxr, nullptr, 0, nullptr, out, kFlushFrames, &produced);
+            impl.Commit(m_pending, out, kFlushFrames, produced);
+            if (produced > 0) return true;
         }
         m_flushed = true;
         return false;
@@ -285,15 +246,19 @@ bool Mp3Stream::Refill() {
     m_inputDone = ended;
     const auto frames = static_cast<std::size_t>(got);
     if (frames == 0) return true;
-    if (!impl.upsampler) {
-        m_pending.insert(m_pending.end(), impl.input.begin(), impl.input.begin() + frames * 2);
+    if (!impl.soxr) {
+        std::int16_t* out = impl.Target(m_pending, frames);
+        std::memcpy(out, impl.input.data(), frames * 2 * sizeof(std::int16_t));
+        impl.Commit(m_pending, out, frames, frames);
         return true;
     }
-    const std::size_t at = impl.left.size();
-    impl.left.resize(at + frames);
-    impl.right.resize(at + frames);
-    Deinterleave(impl.input.data(), frames, impl.left.data() + at, impl.right.data() + at);
-    impl.Produce(m_pending, m_frames);
+    // Room for everything this input can give, so the converter never holds output back for lack of space.
+    const std::size_t room =
+        frames * static_cast<std::size_t>(impl.outPeriod) / static_cast<std::size_t>(impl.inPeriod) + 256;
+    std::int16_t* out = impl.Target(m_pending, room);
+    std::size_t produced = 0;
+    soxr_process(impl.soxr, impl.input.data(), frames, nullptr, out, room, &produced);
+    impl.Commit(m_pending, out, room, produced);
     return true;
 }
 
@@ -304,15 +269,19 @@ int Mp3Stream::Read(std::int16_t* stereo, int frames) {
             m_pending.clear();
             m_pendingAt = 0;
             if (!m_error.empty()) return -1;
-            // Converted frames go straight into the caller's buffer while there is room (nothing is pending,
-            // so the next output made is the one at m_position).
+            // With nothing pending or to skip, the next output made is the one at m_position: a refill may
+            // write it straight into the caller's buffer.
             Impl& impl = *m_impl;
-            impl.direct = stereo + 2 * written;
-            impl.directRoom = frames - written;
+            if (m_skip == 0) {
+                impl.direct = stereo + 2 * written;
+                impl.directRoom = static_cast<std::size_t>(
+                    std::min<std::int64_t>(frames - written, m_frames - m_position));
+            }
             impl.directWrote = 0;
             const bool more = Refill();
             const auto direct = static_cast<int>(impl.directWrote);
             impl.direct = nullptr;
+            impl.directWrote = 0;
             written += direct;
             m_position += direct;
             if (!more) {
@@ -329,6 +298,12 @@ int Mp3Stream::Read(std::int16_t* stereo, int frames) {
             continue;
         }
         const auto available = static_cast<std::int64_t>((m_pending.size() - m_pendingAt) / 2);
+        if (m_skip > 0) {
+            const std::int64_t drop = std::min(available, m_skip);
+            m_pendingAt += static_cast<std::size_t>(drop) * 2;
+            m_skip -= drop;
+            continue;
+        }
         const auto take = static_cast<int>(
             std::min({available, static_cast<std::int64_t>(frames - written), m_frames - m_position}));
         std::memcpy(stereo + 2 * written, m_pending.data() + m_pendingAt,

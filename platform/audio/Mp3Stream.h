@@ -1,8 +1,8 @@
 // Mp3Stream: one seekable pass over MP3 bytes, producing interleaved 16-bit stereo at the mixer's 48 kHz.
-// libmpg123 decodes gaplessly (time 0 is the first real sample) and StereoUpsampler converts other rates.
-// A converted frame depends only on the input around it, so a seek starts the decoder just before the
-// target's filter taps and gives the samples a straight pass gives. Not thread-safe: one thread owns a
-// stream; several streams may share one ByteSource.
+// libmpg123 decodes gaplessly (time 0 is the first real sample) and libsoxr converts other rates. A seek
+// restarts the converter on a frame where the input and output sample grids meet and runs it through a
+// pre-roll, so the samples after a seek are the ones a straight pass gives. Not thread-safe: one thread
+// owns a stream; several streams may share one ByteSource.
 #pragma once
 
 #include <cstddef>
@@ -70,6 +70,7 @@ class Mp3Stream {
     std::int64_t m_position = 0;          // next output frame
     std::vector<std::int16_t> m_pending;  // converted frames not handed out yet
     std::size_t m_pendingAt = 0;          // in samples
+    std::int64_t m_skip = 0;              // output frames still to drop after a seek's pre-roll
     bool m_inputDone = false;
     bool m_flushed = false;
     std::string m_error;
