@@ -274,8 +274,8 @@ int Mp3Stream::Read(std::int16_t* stereo, int frames) {
             Impl& impl = *m_impl;
             if (m_skip == 0) {
                 impl.direct = stereo + 2 * written;
-                impl.directRoom = static_cast<std::size_t>(
-                    std::min<std::int64_t>(frames - written, m_frames - m_position));
+                impl.directRoom =
+                    static_cast<std::size_t>(std::min<std::int64_t>(frames - written, m_frames - m_position));
             }
             impl.directWrote = 0;
             const bool more = Refill();

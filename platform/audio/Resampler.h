@@ -1,12 +1,14 @@
-// Resampler: converts interleaved float audio between sample rates with a windowed-sinc polyphase filter. It
-// streams, so a song can be decoded and converted chunk by chunk without holding a second full copy. The
-// filter is centred (linear phase, no delay): input time t lands at output time t, which keeps beat timing
-// exact.
+// Resampler: converts interleaved float audio between sample rates with libsoxr. It streams, so a song can be
+// decoded and converted chunk by chunk without holding a second full copy. The converter is linear phase and
+// its delay is taken out: input time t lands at output time t, which keeps beat timing exact.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+struct soxr;
 
 namespace bf {
 
@@ -14,7 +16,7 @@ class Resampler {
   public:
     Resampler(int fromRate, int toRate, int channels);
 
-    // Appends to `out` every output frame the input seen so far fully determines.
+    // Appends to `out` every output frame the converter gives for the input seen so far.
     void Push(const float* interleaved, std::size_t frames, std::vector<float>& out);
     // Ends the stream: appends the remaining frames, for round(inputFrames × toRate ÷ fromRate) in total.
     void Finish(std::vector<float>& out);
@@ -25,20 +27,18 @@ class Resampler {
     static std::int64_t OutputFrames(std::int64_t inputFrames, int fromRate, int toRate);
 
   private:
-    void Produce(std::vector<float>& out, std::int64_t limit);
-    void Compact();
+    struct Delete {
+        void operator()(soxr* s) const;
+    };
+    // Runs `frames` of input (null: the end) through the converter, appending at most `limit` frames.
+    void Run(const float* interleaved, std::size_t frames, std::vector<float>& out, std::int64_t limit);
 
     int m_channels;
-    std::int64_t m_up = 1;    // output rate ÷ gcd
-    std::int64_t m_down = 1;  // input rate ÷ gcd
-    int m_halfWidth = 0;      // filter half-width in input samples
-    int m_phases = 0;
-    std::vector<float> m_table;                 // m_phases rows of 2 × m_halfWidth taps
-    std::vector<std::vector<float>> m_history;  // per channel, input samples from absolute index m_base
-    std::int64_t m_base = 0;
+    int m_fromRate;
+    int m_toRate;
+    std::unique_ptr<soxr, Delete> m_soxr;  // null when both rates are equal
     std::int64_t m_inputFrames = 0;
-    std::int64_t m_nextOutput = 0;
-    bool m_passThrough = false;
+    std::int64_t m_outputFrames = 0;
 };
 
 }  // namespace bf
