@@ -109,7 +109,11 @@ class AddressResolver {
     // `reference` against `base`, whose folder is `folder`.
     static std::optional<std::string> Under(const std::optional<std::string>& folder, std::string_view base,
                                             std::string_view reference) {
-        if (folder && IsPlainPath(reference)) return *folder + std::string(reference);
+        if (folder && IsPlainPath(reference)) {
+            std::string address;
+            address.reserve(folder->size() + reference.size());
+            return std::move(address.append(*folder).append(reference));
+        }
         return Url::Resolve(base, reference);
     }
 
