@@ -285,13 +285,18 @@ constexpr double kSlowPeakSeconds = 0.12;  // a soft onset tops its neighbours t
 constexpr double kSlowFactor = 2.5;        // times the passage's median
 constexpr double kSlowDelta = 0.05;        // plus this share of the loud level
 constexpr double kSlowLateness = 0.05;     // the pitched rise peaks this long after the note starts
-// The beat.
-constexpr double kMinBpm = 75.0, kMaxBpm = 170.0;
+// The beat: the tempi reported, and the narrower span it is first looked for in before its octave is settled.
+constexpr double kMinBpm = 66.0, kMaxBpm = 192.0;
+constexpr double kSearchMinBpm = 75.0, kSearchMaxBpm = 170.0;
 constexpr double kMinCoherence = 0.2;       // below it the onsets follow no steady beat
 constexpr double kSlotShare = 0.08;         // a grid place is one that a note hits in this share of beats
 constexpr double kBeatPreference = 1.1;     // another beat period must carry this much more to be taken
-constexpr double kOctavePreference = 0.5;   // off-beats this much weaker: the beat is twice as long
+constexpr double kOffBeatShare = 0.47;      // off-beats weaker than this against the beats: a real beat
+constexpr double kAccentPower = 4.0;        // how far loud notes outweigh soft ones in the off-beat share
+constexpr double kStruckShare = 0.5;        // a half-way note this loud against the beats' is a beat
+constexpr double kStruckBeats = 0.85;       // at this share of the beats
 constexpr double kSteadyTolerance = 0.015;  // each part of a steady song keeps its beat this close
+constexpr double kSteadySearch = 0.15;      // how far from it each part's own beat is looked for
 // Lengths: a note is held while the level stays within this many dB of its peak; shorter holds are hits.
 constexpr double kHoldDb = 12.0;
 constexpr double kMinHold = 0.4;
@@ -532,6 +537,57 @@ double PlaceBeat(const std::vector<Onset>& onsets, Grid& grid) {
     return best / std::max(1.0, beats);
 }
 
+// Whether a period's half-way points are beats in their own right: the accent there against that on the
+// beats, loud notes counting far more than soft ones so a run of passing notes does not outweigh a kick;
+// or a loud note at nearly every half-way point (a kick on every beat of a beat half as long), even where the
+// backbeat is louder still.
+bool StrongOffBeats(const std::vector<Onset>& onsets, double period) {
+    constexpr int kBins = 64;
+    std::array<double, kBins> sum{};
+    for (const Onset& o : onsets) {
+        double phase = o.timestamp / period;
+        phase -= std::floor(phase);
+        sum[static_cast<std::size_t>(std::lround(phase * kBins) % kBins)] +=
+            std::pow(static_cast<double>(o.strength), kAccentPower);
+    }
+    const auto around = [&sum](int centre, int half) {
+        double total = 0.0;
+        for (int k = centre - half; k <= centre + half; ++k)
+            total += sum[static_cast<std::size_t>((k + kBins) % kBins)];
+        return total;
+    };
+    int beat = 0;
+    for (int i = 1; i < kBins; ++i)
+        if (around(i, 1) > around(beat, 1)) beat = i;
+    // Within 6 % of the beat, and the middle fifth of it (straight or lightly swung eighths).
+    const double on = around(beat, 3), off = around(beat + kBins / 2, 6);
+    if (on <= 0.0 || off >= kOffBeatShare * on) return true;
+
+    // The loudest note at each beat and at each half-way point.
+    const double offset = static_cast<double>(beat) / kBins * period;
+    const auto beats =
+        static_cast<std::size_t>(std::max(0.0, (onsets.back().timestamp - offset) / period)) + 3;
+    std::vector<float> atBeat(beats, 0.0f), atHalf(beats, 0.0f);
+    for (const Onset& o : onsets) {
+        // Counted from the beat before the first onset, so no index is negative.
+        const double x = (o.timestamp - offset) / period + 1.0;
+        const auto whole = static_cast<std::size_t>(std::max(0.0, std::floor(x)));
+        const double phase = x - std::floor(x);
+        const std::size_t k = phase > 0.5 ? whole + 1 : whole;
+        if (k < beats && (phase < 0.06 || phase > 0.94)) atBeat[k] = std::max(atBeat[k], o.strength);
+        if (whole < beats && phase >= 0.4 && phase <= 0.6)
+            atHalf[whole] = std::max(atHalf[whole], o.strength);
+    }
+    std::vector<float> struck;
+    for (const float b : atBeat)
+        if (b > 0.0f) struck.push_back(b);
+    if (struck.empty()) return false;
+    const double typical = Percentile(struck, 0.5);
+    const auto loud = std::count_if(atHalf.begin(), atHalf.end(),
+                                    [typical](float v) { return v >= kStruckShare * typical; });
+    return static_cast<double>(loud) >= kStruckBeats * static_cast<double>(struck.size());
+}
+
 // Whether every part of the song keeps the beat found over the whole: a song that speeds up, slows down or
 // breathes with its phrases has no one tempo to snap to, even where one period fits it best on average.
 bool Steady(const std::vector<Onset>& onsets, double period) {
@@ -549,7 +605,11 @@ bool Steady(const std::vector<Onset>& onsets, double period) {
         }
         if (some.size() < kMinOnsets) continue;
         ++checked;
-        const double local = BestPeriod(some, bpm * 0.95, bpm * 1.05, 0.05, nullptr);
+        // Coarse then fine, as over the whole song.
+        const double coarse =
+            BestPeriod(some, bpm * (1.0 - kSteadySearch), bpm * (1.0 + kSteadySearch), 0.25, nullptr);
+        const double local =
+            coarse > 0.0 ? BestPeriod(some, 60.0 / coarse - 0.25, 60.0 / coarse + 0.25, 0.05, nullptr) : 0.0;
         if (local <= 0.0 || std::fabs(local - period) > kSteadyTolerance * period) return false;
     }
     // Too few notes to show that the beat holds: a handful of notes fit some period by chance.
@@ -561,7 +621,7 @@ Grid FindGrid(const std::vector<Onset>& onsets) {
     if (onsets.size() < 8) return grid;
     // Coarse steps, then fine ones around the best: the peak of a steady song is a few tenths of a BPM wide.
     double coherence = 0.0;
-    const double coarse = BestPeriod(onsets, kMinBpm, kMaxBpm, 0.25, nullptr);
+    const double coarse = BestPeriod(onsets, kSearchMinBpm, kSearchMaxBpm, 0.25, nullptr);
     if (coarse <= 0.0) return grid;
     grid.period = BestPeriod(onsets, 60.0 / coarse - 0.25, 60.0 / coarse + 0.25, 0.01, &coherence);
     double total = 0.0;
@@ -584,21 +644,21 @@ Grid FindGrid(const std::vector<Onset>& onsets) {
             grid = other;
         }
     }
-    // Every other beat weak: those are the off-beats of a beat twice as long (hats between kick and snare).
+    // The octave: a beat's half-way points carry hats and passing notes, while kick and snare fall on the
+    // beats themselves. Where the half-way points of a beat twice as long are that weak, it is the beat;
+    // where this beat's own are as strong as its beats, the beat is half as long.
+    const auto refine = [&onsets](double bpm) {
+        Grid g;
+        g.period = BestPeriod(onsets, bpm - 0.1, bpm + 0.1, 0.01, nullptr);
+        if (g.period > 0.0) PlaceBeat(onsets, g);
+        return g;
+    };
     if (60.0 / (2.0 * grid.period) >= kMinBpm) {
-        Grid slower;
-        slower.period = BestPeriod(onsets, 30.0 / grid.period - 0.1, 30.0 / grid.period + 0.1, 0.01, nullptr);
-        if (slower.period > 0.0) {
-            PlaceBeat(onsets, slower);
-            double on = 0.0, off = 0.0;
-            for (const Onset& o : onsets) {
-                double phase = (o.timestamp - slower.offset) / slower.period;
-                phase -= std::floor(phase);
-                if (std::fabs(phase - std::round(phase)) < 0.05) on += o.strength;
-                if (std::fabs(phase - 0.5) < 0.05) off += o.strength;
-            }
-            if (off < kOctavePreference * on) grid = slower;
-        }
+        const Grid slower = refine(30.0 / grid.period);
+        if (slower.period > 0.0 && !StrongOffBeats(onsets, slower.period)) grid = slower;
+    } else if (120.0 / grid.period <= kMaxBpm && StrongOffBeats(onsets, grid.period)) {
+        const Grid faster = refine(120.0 / grid.period);
+        if (faster.period > 0.0) grid = faster;
     }
     grid.steady = Steady(onsets, grid.period);
     std::array<int, Grid::kSlots> hits{};
