@@ -348,7 +348,12 @@ std::optional<std::vector<Song>> ReadWhileArriving(const std::string& temp, cons
     }
     request.Wait();
     if (!request.Error().empty()) return std::nullopt;
-    if (whole) return read;
+    if (whole) {
+        // The room was reserved for the largest answer allowed, before its size was known. A short list
+        // gives it back (a copy of a few songs); a long one keeps it, as only the part used costs memory.
+        if (read->size() * sizeof(Song) < (std::size_t{1} << 20)) read->shrink_to_fit();
+        return read;
+    }
     read.reset();
     return ReadFileKeeping(temp, Resolving(catalogueUrl));
 }
