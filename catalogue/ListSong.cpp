@@ -20,6 +20,7 @@
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/IconCache.h"
 #include "catalogue/RemoteConfig.h"
+#include "catalogue/SongAudio.h"
 #include "catalogue/SongJson.h"
 #include "foundation/Storage.h"
 #include "platform/core/BackgroundTask.h"
@@ -295,6 +296,7 @@ Outcome TakeDownload(const std::vector<std::uint8_t>& bytes, const std::string& 
     // An empty download keeps the list; the copy of an earlier run is not consulted again, as it was just
     // replaced (or, when that failed, still names what this run already started with).
     outcome.songs = NoneIsNothing(std::move(read));
+    if (outcome.songs) SongAudioUpdate::SweepPartialsNotIn(*outcome.songs);
     return outcome;
 }
 
@@ -316,6 +318,8 @@ Outcome KeepDownloadedFile(std::optional<std::vector<Song>> read, const std::str
         Log::Info(std::string("Song list could not be stored, it is used for this run only: ") + e.what());
     }
     outcome.songs = NoneIsNothing(std::move(read));
+    // Downloads of songs the new catalogue dropped can never be resumed.
+    if (outcome.songs) SongAudioUpdate::SweepPartialsNotIn(*outcome.songs);
     return outcome;
 }
 

@@ -29,6 +29,7 @@
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
 #include "screens/MatchPause.h"
+#include "screens/PracticePanel.h"
 
 namespace bf {
 
@@ -110,8 +111,9 @@ void AutoPlayer::OnUpdate() {
         playFromMenu = false;
         m_piloting = false;
     }
-    if (HandleRatingPrompt() || HandleAds() || HandleResults(*game) || HandlePause(*game) ||
-        HandlePrompt(*game))
+    if (!game->IsInGame()) m_practised = false;
+    if (HandleRatingPrompt() || HandleAds() || HandleResults(*game) || HandlePractice(*game) ||
+        HandlePause(*game) || HandlePrompt(*game))
         return;
     if (game->IsRunning()) {
         WatchMatch(*game);
@@ -150,6 +152,7 @@ void AutoPlayer::WatchMatch(Game& game) {
     name.clear();
     name.append("play ").append(game.m_currentSong.key).append(" in ").append(ModeName(game.mode));
     name.append(" (pass ").append(std::to_string(game.Stats().endlessPasses + 1)).append(")");
+    if (game.IsPractice()) name.append(" practice loop ").append(std::to_string(game.PracticeLoops() + 1));
     BotSteps::On(BotSteps::kAutoplay, name, song + 90);
 }
 
@@ -229,6 +232,45 @@ bool AutoPlayer::HandlePrompt(Game&) {
         return false;
     BotSteps::On(BotSteps::kAutoplay, "press the start prompt", 15);
     TapButton(hud->m_touchButton);
+    return true;
+}
+
+bool AutoPlayer::HandlePractice(Game& game) {
+    GunMainGame* hud = UI::Active() ? UI::I().mainGame : nullptr;
+    if (!practice || !hud || !hud->m_practicePanel) return false;
+    if (game.IsPractice()) m_practised = true;
+    PracticePanel& panel = *hud->m_practicePanel;
+    if (panel.IsOpen()) {
+        BotSteps::On(BotSteps::kAutoplay, "start practice on its set-up", 15);
+        if (m_fingerDown) {
+            ReleaseFinger();
+            return true;
+        }
+        // The ends are set as a drag would leave them; the rate through its buttons' steps.
+        panel.SetSection(practice->from, practice->to);
+        if (panel.Percent() > practice->percent) {
+            TapButton(panel.m_slowerButton);
+        } else if (panel.Percent() < practice->percent) {
+            TapButton(panel.m_fasterButton);
+        } else {
+            TapButton(panel.m_startButton);
+        }
+        return true;
+    }
+    const bool goIn = !m_practised && game.State() == Game::MatchState::Running && game.CanPractice();
+    const bool goOut = game.IsPractice() && game.PracticeLoops() >= practiceLoops;
+    if ((!goIn && !goOut) || Interruption::Away() || hud->IsCountingDown()) return false;
+    BotSteps::On(BotSteps::kAutoplay,
+                 goIn ? "go into practice from the pause panel" : "leave practice by END", 15);
+    if (m_fingerDown) {
+        ReleaseFinger();
+        return true;
+    }
+    if (hud->m_pause && Shown(hud->m_pause->m_panel)) {
+        TapButton(goIn ? hud->m_practiceButton : hud->m_endButton);
+    } else {
+        TapButton(hud->m_pauseButton);
+    }
     return true;
 }
 
@@ -318,6 +360,11 @@ void AutoPlayer::Steer(Game& game) {
     }
     if (game.Stats().endlessPasses != m_lastPasses) {
         m_lastPasses = game.Stats().endlessPasses;
+        ResetBeats(game);
+    }
+    const int practiceLoop = game.IsPractice() ? game.PracticeLoops() : -1;
+    if (practiceLoop != m_lastPracticeLoop) {
+        m_lastPracticeLoop = practiceLoop;
         ResetBeats(game);
     }
     if (m_cooldown > 0) return;

@@ -1,6 +1,7 @@
 #include "platform/services/OnsetDetection.h"
 
 #include "platform/audio/Mp3Decoder.h"
+#include "platform/services/OnsetGrid.h"
 
 #include <aubio/aubio.h>
 
@@ -258,11 +259,11 @@ constexpr uint_t kWindow = 512;  // 21 ms
 constexpr uint_t kHop = 256;     // 10.7 ms
 constexpr float kCompression = 10.0f;
 constexpr std::size_t kLag = 2;
-constexpr double kMedianSeconds = 0.1;   // half width of the local median
-constexpr double kDelta = 0.07;          // confident: above the median by this share of the loud level
-constexpr double kGridDelta = 0.03;      // on the grid, this share is enough
-constexpr double kHighBandHz = 5000.0;   // the top bands, where soft hats stand clear of the melody
-constexpr double kHighGridDelta = 0.03;  // on the grid, for the top bands' own flux
+constexpr double kMedianSeconds = 0.1;    // half width of the local median
+constexpr double kDelta = 0.07;           // confident: above the median by this share of the loud level
+constexpr double kGridDelta = 0.03;       // on the grid, this share is enough
+constexpr double kHighBandHz = 5000.0;    // the top bands, where soft hats stand clear of the melody
+constexpr double kHighGridDelta = 0.025;  // on the grid, for the top bands' own flux
 constexpr double kGridTolerance = 0.008;
 constexpr double kLevelPercentile = 0.99;
 constexpr int kPeakHalfWidth = 3;  // frames a peak must top on each side
@@ -278,6 +279,9 @@ constexpr double kPitchFactor = 3.0;  // in a groove, a pitched rise counts at t
 constexpr double kPitchDelta = 0.05;
 constexpr double kPitchSearch = 0.1;  // seconds before the pitched peak searched for the note's start
 constexpr double kPitchApart = 0.06;  // closer to a percussive onset than this, it is that onset
+// Grids for weaker peaks.
+constexpr double kLocalGridSeconds = 12.0;  // a song without one beat gets a grid per stretch this long
+constexpr double kSplitRatio = 0.5;         // a place between two 48ths: the fewer side has this share
 // Soft pieces.
 constexpr double kSoftPeakiness = 10.0;    // loud flux / median flux below which a piece is soft
 constexpr double kSlowLocalSeconds = 1.5;  // half width of the passage a soft note is judged against
@@ -733,6 +737,89 @@ std::vector<Onset> PickSlowPeaks(const Frames& slow, double factor, double delta
     return onsets;
 }
 
+// A grid and the part of the song it serves.
+struct LocalGrid {
+    double from = 0.0, to = 0.0;
+    Grid grid;
+};
+static_assert(Grid::kSlots == onset_grid::kSlots);
+
+// Places in the beat whose confident notes split over two 48ths count as one.
+void MarkSplitSlots(LocalGrid& local, const std::vector<Onset>& confident) {
+    Grid& grid = local.grid;
+    onset_grid::Hits hits{};
+    for (const Onset& o : confident) {
+        if (o.timestamp < local.from || o.timestamp >= local.to) continue;
+        double phase = (o.timestamp - grid.offset) / grid.period;
+        phase -= std::floor(phase);
+        ++hits[static_cast<std::size_t>(std::lround(phase * Grid::kSlots) % Grid::kSlots)];
+    }
+    const double first = std::max(local.from, static_cast<double>(confident.front().timestamp));
+    const double last = std::min(local.to, static_cast<double>(confident.back().timestamp));
+    const onset_grid::Places split =
+        onset_grid::SplitPlaces(hits, kSlotShare * (last - first) / grid.period, kSplitRatio);
+    for (std::size_t s = 0; s < split.size(); ++s) grid.used[s] = grid.used[s] || split[s];
+}
+
+// The grids weaker peaks are placed on: the song's own when it keeps one beat; otherwise one per stretch,
+// each serving the middle of its stretch, so a tempo step or ramp still has a grid on either side.
+std::vector<LocalGrid> Grids(const std::vector<Onset>& confident, const Grid& whole, double clipLength) {
+    std::vector<LocalGrid> grids;
+    if (confident.empty()) return grids;
+    const double end = clipLength + 1.0;
+    if (whole.period > 0.0 && whole.steady) {
+        grids.push_back({0.0, end, whole});
+        return grids;
+    }
+    std::vector<Onset> some;
+    for (const onset_grid::Stretch& stretch : onset_grid::Stretches(clipLength, kLocalGridSeconds)) {
+        some.clear();
+        for (const Onset& o : confident)
+            if (o.timestamp >= stretch.from && o.timestamp < stretch.to) some.push_back(o);
+        const Grid g = FindGrid(some);
+        if (g.period > 0.0) grids.push_back({stretch.serveFrom, stretch.serveTo, g});
+    }
+    return grids;
+}
+
+// Weaker peaks on the grid: of the whole flux, and of the top bands alone, where a soft hat under a full
+// mix still stands out.
+void AddGridPeaks(std::vector<Onset>& onsets, const Frames& f, double level, const Grid& whole,
+                  double clipLength) {
+    std::vector<LocalGrid> grids = Grids(onsets, whole, clipLength);
+    if (grids.empty()) return;
+    for (LocalGrid& g : grids) MarkSplitSlots(g, onsets);
+    Frames high;
+    high.seconds = f.seconds;
+    high.start = f.start;
+    high.odf = f.high;
+    const double highLevel = std::max(1e-6, Percentile(f.high, kLevelPercentile));
+    std::vector<Onset> candidates = PickPeaks(f, kGridDelta, level);
+    for (Onset c : PickPeaks(high, kHighGridDelta, highLevel)) {
+        const auto i = static_cast<std::size_t>(std::lround((c.timestamp - f.start) / f.seconds));
+        c.strength = i < f.odf.size() ? f.odf[i] : c.strength;
+        candidates.push_back(c);
+    }
+    const auto onSlot = [&grids](double t) {
+        return std::any_of(grids.begin(), grids.end(),
+                           [t](const LocalGrid& g) { return t >= g.from && t < g.to && g.grid.OnSlot(t); });
+    };
+    const auto near = [&onsets](double t) {
+        const auto it = std::lower_bound(onsets.begin(), onsets.end(), t - kMinInterOnset,
+                                         [](const Onset& o, double v) { return o.timestamp < v; });
+        return it != onsets.end() && it->timestamp <= t + kMinInterOnset;
+    };
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Onset& a, const Onset& b) { return a.strength > b.strength; });
+    for (const Onset& c : candidates) {
+        if (!onSlot(c.timestamp) || near(c.timestamp)) continue;
+        onsets.insert(
+            std::upper_bound(onsets.begin(), onsets.end(), c,
+                             [](const Onset& a, const Onset& b) { return a.timestamp < b.timestamp; }),
+            c);
+    }
+}
+
 RhythmAnalysis ChartingOnsets(const Frames& f, const Frames& slow, double clipLength) {
     RhythmAnalysis result;
     const double level = std::max(1e-6, Percentile(f.odf, kLevelPercentile));
@@ -765,40 +852,11 @@ RhythmAnalysis ChartingOnsets(const Frames& f, const Frames& slow, double clipLe
                   [](const Onset& a, const Onset& b) { return a.timestamp < b.timestamp; });
     }
     const Grid grid = soft ? Grid{} : FindGrid(result.onsets);
-    if (grid.period > 0.0) {
-        if (grid.steady) {
-            result.tempo = 60.0 / grid.period;
-            result.beatOffset = grid.offset;
-        }
-        // Weaker peaks on the grid: of the whole flux, and of the top bands alone, where a soft hat under
-        // a full mix still stands out.
-        Frames high;
-        high.seconds = f.seconds;
-        high.start = f.start;
-        high.odf = f.high;
-        const double highLevel = std::max(1e-6, Percentile(f.high, kLevelPercentile));
-        std::vector<Onset> candidates = PickPeaks(f, kGridDelta, level);
-        for (Onset c : PickPeaks(high, kHighGridDelta, highLevel)) {
-            const auto i = static_cast<std::size_t>(std::lround((c.timestamp - f.start) / f.seconds));
-            c.strength = i < f.odf.size() ? f.odf[i] : c.strength;
-            candidates.push_back(c);
-        }
-        std::vector<Onset>& onsets = result.onsets;
-        const auto near = [&onsets](double t) {
-            const auto it = std::lower_bound(onsets.begin(), onsets.end(), t - kMinInterOnset,
-                                             [](const Onset& o, double v) { return o.timestamp < v; });
-            return it != onsets.end() && it->timestamp <= t + kMinInterOnset;
-        };
-        std::sort(candidates.begin(), candidates.end(),
-                  [](const Onset& a, const Onset& b) { return a.strength > b.strength; });
-        for (const Onset& c : candidates) {
-            if (!grid.OnSlot(c.timestamp) || near(c.timestamp)) continue;
-            onsets.insert(
-                std::upper_bound(onsets.begin(), onsets.end(), c,
-                                 [](const Onset& a, const Onset& b) { return a.timestamp < b.timestamp; }),
-                c);
-        }
+    if (grid.period > 0.0 && grid.steady) {
+        result.tempo = 60.0 / grid.period;
+        result.beatOffset = grid.offset;
     }
+    if (!soft) AddGridPeaks(result.onsets, f, level, grid, clipLength);
     std::erase_if(result.onsets, [clipLength](const Onset& o) { return o.timestamp > clipLength; });
     MeasureLengths(result.onsets, f, clipLength);
     NormalizeStrengths(result.onsets);
