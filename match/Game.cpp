@@ -426,7 +426,8 @@ void Game::RestartEndlessPass() {
 // ---- interruptions
 
 void Game::OnInterrupted(Interruption::Cause cause) {
-    if (m_state != MatchState::Running || IsTutorialRun()) return;
+    // The tutorial too: its music must not play on while nobody watches.
+    if (m_state != MatchState::Running) return;
     const AudioSource* music = m_source ? &m_source->m_audioSource : nullptr;
     const bool playing = music && music->IsPlaying();
     const double stoppedAt = SongTime();

@@ -229,6 +229,7 @@ void GunMainGame::ResetAll() {
     m_isTouchToStart = false;
     HandleButton(false);
     SetUpEndlessModeUI(false);
+    SetShown(m_endButton, true);
 }
 
 void GunMainGame::ShowCoaching(const std::string& line, float seconds) {
@@ -412,6 +413,8 @@ void GunMainGame::HandleButton(bool isPlaying) {
 
 void GunMainGame::SetUpButtonTutorial(bool isEnable) {
     SetShown(m_pauseButton, false);
+    // An interrupted tutorial can only be continued: it has no way out before its finish.
+    SetShown(m_endButton, false);
     SetShown(m_gunShopButton, false);
     SetShown(m_tileShopButton, false);
     if (m_backButton) SetShown(m_backButton, false);

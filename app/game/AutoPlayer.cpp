@@ -19,6 +19,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Interruption.h"
+#include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -101,6 +102,8 @@ void AutoPlayer::ReleaseFinger() {
 }
 
 void AutoPlayer::OnUpdate() {
+    // The window let go of the press (it lost the focus): the finger counts as lifted, to be put down again.
+    if (m_fingerDown && Input::PointerCancelled()) m_fingerDown = false;
     if (suspended) return;
     if (m_cooldown > 0) --m_cooldown;
     Game* game = Game::GetInstance();
@@ -282,12 +285,13 @@ bool AutoPlayer::HandlePause(Game& game) {
         Steer(game);
         return true;
     }
-    if (m_fingerDown) {
-        ReleaseFinger();
-        return true;
-    }
+    // Away, the window has the press to let go of, as it would a player's.
     if (Interruption::Away()) {
         BotSteps::On(BotSteps::kAutoplay, "wait for the window to come back", 30);
+        return true;
+    }
+    if (m_fingerDown) {
+        ReleaseFinger();
         return true;
     }
     BotSteps::On(BotSteps::kAutoplay, "resume the paused match", 15);

@@ -302,6 +302,26 @@ TEST_F(GameEndToEnd, AMatchInterruptedAndResumedScoresExactlyAsOneThatWasNot) {
     }
 }
 
+// The tutorial of a fresh installation stops for an interruption too, and the bot, let go of by the window,
+// grips again and plays it to the same result.
+TEST_F(GameEndToEnd, AnInterruptedTutorialScoresAsOneThatWasNot) {
+    const auto tutorial = [&](const std::string& extra) {
+        fs::remove_all(dir / "data");
+        const Outcome run = Beatfall("--autoplay P --mode Normal" + extra);
+        EXPECT_EQ(run.status, 0);
+        json line = run.lines.empty() ? json() : run.lines[0];
+        EXPECT_EQ(line["mode"], "Tutorial");
+        return line;
+    };
+    json plain = tutorial("");
+    json interrupted = tutorial(" --interrupt-at 6 --interrupt-at 12.3");
+    EXPECT_EQ(plain["interruptions"], 0);
+    EXPECT_EQ(interrupted["interruptions"], 2);
+    plain.erase("interruptions");
+    interrupted.erase("interruptions");
+    EXPECT_EQ(interrupted, plain);
+}
+
 // Practice from the pause panel: a line per loop and one on leaving, no match line, nothing paid or kept.
 TEST_F(GameEndToEnd, PracticeReportsEachLoopAndLeavesNothingInTheProfile) {
     const Outcome run =
