@@ -3,11 +3,13 @@
 #include "platform/render/Graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -148,6 +150,20 @@ struct Graphics::Impl {
     static constexpr std::size_t kSpareTexts = 64;
     std::uint64_t frame = 0;
     bool ownBlits = true;
+    // Software backend: a tinted 1:1 copy drawn the same way two frames running keeps its source modulated
+    // and premultiplied here, so later frames only add or blend it (a match's six full-height lane glows
+    // were a third of its frame). A few slots; their buffers are reused from copy to copy.
+    struct Premultiplied {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t content = 0;
+        SDL_Color color{};
+        SDL_Rect src{};
+        std::vector<std::uint32_t> words;  // src.w x src.h
+        std::uint64_t lastUsed = 0;
+    };
+    std::array<Premultiplied, 16> premultiplied;
+    std::size_t premultipliedBytes = 0;  // the slots' capacity
+    std::vector<std::uint64_t> premultiplyAskedNow, premultiplyAskedBefore;
     GraphicsStats stats;
     bool uploadFailureReported = false;
 
@@ -385,7 +401,42 @@ struct Graphics::Impl {
             return;
         }
         if (ran == 0) previousOnTarget = false;
-        for (; ran < commands.size(); ++ran) Run(commands[ran]);
+        // A window's clear also blacks the bars around the screen, which no later command covers.
+        const std::size_t from = LastCover(ran, Screen());
+        for (; ran < commands.size(); ++ran) {
+            if (ran >= from || (!surface && commands[ran].kind == Command::Kind::Clear)) Run(commands[ran]);
+        }
+    }
+
+    // ---- What is drawn over. An opaque fill or 1:1 copy over the whole of `area` replaces every pixel
+    // there, so nothing recorded before it shows (a match clears, fills and then copies its opaque
+    // background over the screen: two full passes for nothing). Only exact covers count: a stretched copy's
+    // or a fractional rectangle's edge pixels are SDL's to round.
+    bool Covers(const Command& c, const SDL_Rect& area) const {
+        if (c.kind == Command::Kind::Clear) return true;
+        if (c.blend != SDL_BLENDMODE_NONE) return false;
+        if (c.clipped) {
+            SDL_Rect inside{};
+            if (!SDL_IntersectRect(&c.clip, &area, &inside) || !SDL_RectEquals(&inside, &area)) return false;
+        }
+        if (c.kind == Command::Kind::FillAll) return true;
+        if (c.kind == Command::Kind::Copy &&
+            (c.rotated || c.flip != 0 || c.src.w != static_cast<int>(c.dst.w) ||
+             c.src.h != static_cast<int>(c.dst.h)))
+            return false;
+        if (c.kind != Command::Kind::Fill && c.kind != Command::Kind::Copy) return false;
+        const auto whole = [](float v) { return v == std::floor(v); };
+        if (!whole(c.dst.x) || !whole(c.dst.y) || !whole(c.dst.w) || !whole(c.dst.h)) return false;
+        return c.dst.x <= static_cast<float>(area.x) && c.dst.y <= static_cast<float>(area.y) &&
+               c.dst.x + c.dst.w >= static_cast<float>(area.x + area.w) &&
+               c.dst.y + c.dst.h >= static_cast<float>(area.y + area.h);
+    }
+    // The last command from `from` on that covers `area`; `from` when none does.
+    std::size_t LastCover(std::size_t from, const SDL_Rect& area) const {
+        for (std::size_t i = commands.size(); i-- > from;) {
+            if (Covers(commands[i], area)) return i;
+        }
+        return from;
     }
 
     // ---- Drawing only what changed. With the same list of commands as the last frame but for a few, the
@@ -476,7 +527,8 @@ struct Graphics::Impl {
         if (!SDL_IntersectRect(&damage, &screen, &area)) return true;  // nothing visible changed
         if (static_cast<long>(area.w) * area.h * 10 > static_cast<long>(screen.w) * screen.h * 6)
             return false;
-        for (const Command& c : commands) {
+        for (std::size_t i = LastCover(0, area); i < commands.size(); ++i) {
+            const Command& c = commands[i];
             const SDL_Rect b = Bounds(c);
             SDL_Rect cut{};
             if (!SDL_IntersectRect(&b, &area, &cut)) continue;
@@ -639,7 +691,28 @@ struct Graphics::Impl {
         SDL_RenderFlush(renderer);  // whatever SDL still holds goes under this copy
         const int sx = src.x + (visible.x - to.x), sy = src.y + (visible.y - to.y);
         auto* out = static_cast<std::uint8_t*>(surface->pixels);
+        const Premultiplied* ready =
+            visible.w * visible.h >= kPremultiplyArea ? Premultiply(source, c) : nullptr;
         for (int row = 0; row < visible.h; ++row) {
+            // A narrow copy touches a new line of the target every row, which the hardware does not see
+            // coming: ask for the rows a little ahead.
+            if (row + kPrefetchRows < visible.h) {
+                const std::uint8_t* ahead =
+                    out + static_cast<std::size_t>(visible.y + row + kPrefetchRows) * surface->pitch +
+                    static_cast<std::size_t>(visible.x) * 4;
+                for (int b = 0; b < visible.w * 4; b += 64) __builtin_prefetch(ahead + b, 1);
+                __builtin_prefetch(ahead + visible.w * 4 - 1, 1);
+            }
+            if (ready) {
+                const std::uint32_t* p =
+                    ready->words.data() + static_cast<std::size_t>(sy - src.y + row) * src.w + (sx - src.x);
+                auto* t = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(visible.y + row) *
+                                                                     surface->pitch) +
+                          visible.x;
+                additive ? blit::AddPremultiplied(p, t, visible.w)
+                         : blit::BlendPremultiplied(p, t, visible.w);
+                continue;
+            }
             const std::uint8_t* s = source.data + static_cast<std::size_t>(sy + row) * source.pitch +
                                     static_cast<std::size_t>(sx) * 4;
             auto* t = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(visible.y + row) *
@@ -656,6 +729,84 @@ struct Graphics::Impl {
         }
         return true;
     }
+    static constexpr int kPremultiplyArea = 16 * 16;  // visible pixels from which a copy is worth keeping
+    static constexpr std::size_t kPremultipliedBudget = 4u << 20;
+    static constexpr std::uint64_t kPremultipliedKeepFrames = 120;
+    static constexpr int kPrefetchRows = 8;
+
+    static std::uint64_t PremultiplyKey(const Command& c) {
+        std::uint64_t key = reinterpret_cast<std::uintptr_t>(c.texture);
+        for (std::uint64_t v : {c.content,
+                                std::uint64_t(c.color.r) | std::uint64_t(c.color.g) << 8 |
+                                    std::uint64_t(c.color.b) << 16 | std::uint64_t(c.color.a) << 24,
+                                std::uint64_t(std::uint32_t(c.src.x)) << 32 | std::uint32_t(c.src.y),
+                                std::uint64_t(std::uint32_t(c.src.w)) << 32 | std::uint32_t(c.src.h)})
+            key = MixKey(key, v);
+        return key;
+    }
+    // The copy's source modulated and premultiplied: found, made on the second frame running that asks for
+    // it, or nullptr.
+    const Premultiplied* Premultiply(const SourcePixels& source, const Command& c) {
+        const auto same = [&c](const Premultiplied& p) {
+            return p.texture == c.texture && p.content == c.content && SDL_RectEquals(&p.src, &c.src) &&
+                   std::memcmp(&p.color, &c.color, sizeof c.color) == 0;
+        };
+        for (Premultiplied& p : premultiplied) {
+            if (!same(p)) continue;
+            p.lastUsed = frame;
+            return &p;
+        }
+        const std::uint64_t key = PremultiplyKey(c);
+        if (std::find(premultiplyAskedBefore.begin(), premultiplyAskedBefore.end(), key) ==
+            premultiplyAskedBefore.end()) {
+            if (premultiplyAskedNow.capacity() == 0) {
+                premultiplyAskedNow.reserve(64);
+                premultiplyAskedBefore.reserve(64);
+            }
+            if (premultiplyAskedNow.size() < premultiplyAskedNow.capacity())
+                premultiplyAskedNow.push_back(key);
+            return nullptr;
+        }
+        // A slot not drawn from in this frame or the last, one whose buffer holds the copy if there is one
+        // (no allocation), the least recently used of those.
+        const std::size_t n = static_cast<std::size_t>(c.src.w) * static_cast<std::size_t>(c.src.h);
+        const auto rank = [&](const Premultiplied& p) {
+            return std::tuple(p.texture && p.lastUsed + 1 >= frame, p.words.capacity() < n, p.lastUsed);
+        };
+        Premultiplied* slot = &premultiplied.front();
+        for (Premultiplied& p : premultiplied) {
+            if (rank(p) < rank(*slot)) slot = &p;
+        }
+        const std::size_t capacity = slot->words.capacity();
+        if (n > capacity && premultipliedBytes - capacity * 4 + n * 4 > kPremultipliedBudget) return nullptr;
+        slot->words.resize(n);
+        premultipliedBytes += (slot->words.capacity() - capacity) * 4;
+        const blit::Tint tint{c.color.r, c.color.g, c.color.b, c.color.a};
+        for (int row = 0; row < c.src.h; ++row) {
+            const std::uint8_t* s = source.data + static_cast<std::size_t>(c.src.y + row) * source.pitch +
+                                    static_cast<std::size_t>(c.src.x) * 4;
+            std::uint32_t* o = slot->words.data() + static_cast<std::size_t>(row) * c.src.w;
+            source.argb ? blit::PremultiplyArgb(reinterpret_cast<const std::uint32_t*>(s), o, c.src.w, tint)
+                        : blit::PremultiplyRgba(s, o, c.src.w, tint);
+        }
+        slot->texture = c.texture;
+        slot->content = c.content;
+        slot->color = c.color;
+        slot->src = c.src;
+        slot->lastUsed = frame;
+        return slot;
+    }
+    // Slots unused for a while give their memory back.
+    void TidyPremultiplied() {
+        std::swap(premultiplyAskedNow, premultiplyAskedBefore);
+        premultiplyAskedNow.clear();
+        for (Premultiplied& p : premultiplied) {
+            if (p.words.capacity() == 0 || frame - p.lastUsed <= kPremultipliedKeepFrames) continue;
+            premultipliedBytes -= p.words.capacity() * 4;
+            p = {};
+        }
+    }
+
     // Texture-space SDL rect (top-left origin) of a region given bottom-left.
     static SDL_Rect SourceRect(const Texture& t, Rect r) {
         const int x0 = static_cast<int>(std::lround(r.x));
@@ -916,6 +1067,7 @@ void Graphics::EndFrame() {
     }
     std::swap(impl.missedNow, impl.missedBefore);
     impl.missedNow.clear();
+    impl.TidyPremultiplied();
     for (auto it = impl.prescaled.begin(); it != impl.prescaled.end();) {
         const auto next = std::next(it);
         if (it->second.source.expired() || impl.frame - it->second.lastUsed > kUploadKeepFrames)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -311,7 +312,8 @@ TEST(GraphicsPrescale, ASpriteWhoseSizeAnimatesIsStretchedNotCopiedEveryFrame) {
 
 // Tinted and additive 1:1 copies (of textures, of stretched copies, of texts) are blended by the backend's
 // own loops on an off-screen target: over a noisy picture, with every alpha, partly off the screen and
-// inside a clip, they must give exactly SDL's pixels.
+// inside a clip, they must give exactly SDL's pixels. Every frame is drawn whole, and from the second frame
+// drawing the same copy on, its source comes premultiplied.
 TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
     const auto noise = [](int w, int h, unsigned seed, bool opaque) {
         Bitmap b(w, h);
@@ -326,46 +328,138 @@ TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
         }
         return Sprite::FromTexture(Texture::FromBitmap(std::move(b)));
     };
-    const Sprite ground = noise(64, 48, 7, true), sprite = noise(30, 20, 99, false);
+    const Sprite ground = noise(64, 48, 7, true), sprite = noise(40, 28, 99, false);
     struct Case {
         Rect dest;
         SpriteDraw how;
         bool clip;
     };
     const Case cases[] = {
-        {{5, 6, 30, 20}, {.tint = Color(1, 1, 1, 1), .additive = true}, false},
-        {{5, 6, 30, 20}, {.tint = Color(0.3f, 0.8f, 1, 0.6f), .additive = true}, false},
-        {{5.7f, 6.2f, 30, 20}, {.tint = Color(0.5f, 0.25f, 0.9f, 0.7f)}, false},
-        {{5, 6, 30, 20}, {.tint = Color(1, 1, 1, 0.4f)}, false},
-        {{-11, 38, 30, 20}, {.tint = Color(0.2f, 1, 0.6f, 0.9f), .additive = true}, false},  // off two edges
-        {{50, -9, 30, 20}, {.tint = Color(1, 0.5f, 0.5f, 0.5f)}, false},
-        {{10, 10, 30, 20}, {.tint = Color(0.9f, 0.9f, 0.2f, 0.8f), .additive = true}, true},
-        {{10, 10, 30, 20}, {.tint = Color(0.6f, 0.9f, 0.2f, 0.3f)}, true},
+        {{5, 6, 40, 28}, {.tint = Color(1, 1, 1, 1), .additive = true}, false},
+        {{5, 6, 40, 28}, {.tint = Color(0.3f, 0.8f, 1, 0.6f), .additive = true}, false},
+        {{5.7f, 6.2f, 40, 28}, {.tint = Color(0.5f, 0.25f, 0.9f, 0.7f)}, false},
+        {{5, 6, 40, 28}, {.tint = Color(1, 1, 1, 0.4f)}, false},
+        {{-11, 38, 40, 28}, {.tint = Color(0.2f, 1, 0.6f, 0.9f), .additive = true}, false},  // off two edges
+        {{50, -9, 40, 28}, {.tint = Color(1, 0.5f, 0.5f, 0.5f)}, false},
+        {{10, 10, 40, 28}, {.tint = Color(0.9f, 0.9f, 0.2f, 0.8f), .additive = true}, true},
+        {{10, 10, 40, 28}, {.tint = Color(0.6f, 0.9f, 0.2f, 0.3f)}, true},
         // Stretched past the copy threshold: from the second frame on, the backend's copy at that size.
         {{-20, -30, 150, 120}, {.tint = Color(0.7f, 0.4f, 1, 0.8f), .additive = true}, false},
         {{-20, -30, 150, 120}, {.tint = Color(0.7f, 1, 0.4f, 0.5f)}, false},
     };
+    // Two frames in one tint, then two in a fainter one: the second of each finds or makes its premultiplied
+    // source, and the first of the new tint must not find the old one's.
+    constexpr int kFrames = 4;
     for (const Case& c : cases) {
-        Bitmap pictures[2];
+        Bitmap pictures[2][kFrames];
         for (int own = 0; own < 2; ++own) {
             auto g = Graphics::CreateOffscreen(64, 48);
             ASSERT_NE(g, nullptr);
             GraphicsBackend::SetOwnBlits(*g, own == 1);
-            for (int frame = 0; frame < 2; ++frame) {
+            GraphicsBackend::SetReuseFrames(*g, false);
+            for (int frame = 0; frame < kFrames; ++frame) {
+                SpriteDraw how = c.how;
+                if (frame >= 2) how.tint.a *= 0.7f;
                 g->BeginFrame(Color::Black());
                 g->DrawSprite(ground, {0, 0, 64, 48});
-                if (c.clip) g->PushClip({14, 12, 17, 9});
-                g->DrawSprite(sprite, c.dest, c.how);
-                g->DrawSprite(sprite, c.dest, c.how);  // twice: over its own first copy too
-                g->DrawText("Ag", {2, 2, 60, 40}, {.size = 30, .color = c.how.tint});
+                if (c.clip) g->PushClip({14, 12, 24, 14});
+                g->DrawSprite(sprite, c.dest, how);
+                g->DrawSprite(sprite, c.dest, how);  // twice: over its own first copy too
+                g->DrawText("Ag", {2, 2, 60, 40}, {.size = 30, .color = how.tint});
                 if (c.clip) g->PopClip();
-                if (frame == 0) g->EndFrame();
+                g->EndFrame();
+                pictures[own][frame] = g->ReadPixels();
             }
-            pictures[own] = g->ReadPixels();
         }
-        EXPECT_TRUE(pictures[0].Data() == pictures[1].Data())
-            << "at " << c.dest.x << "," << c.dest.y << (c.how.additive ? " additive" : " blended")
-            << (c.clip ? " clipped" : "");
+        for (int frame = 0; frame < kFrames; ++frame) {
+            EXPECT_TRUE(pictures[0][frame].Data() == pictures[1][frame].Data())
+                << "at " << c.dest.x << "," << c.dest.y << (c.how.additive ? " additive" : " blended")
+                << (c.clip ? " clipped" : "") << ", frame " << frame;
+        }
+    }
+}
+
+// Whatever an opaque fill or 1:1 copy of the whole screen covers is not drawn. The reference runs every
+// command: a read-back just before the cover puts what came before it on the target. A cover one pixel
+// short, at a fractional place, clipped, blended, stretched or turned hides nothing and must leave the
+// pixels it misses as they were drawn.
+TEST(GraphicsCover, WhatIsDrawnOverIsSkippedOnlyWhereItIsFullyHidden) {
+    Bitmap noise(64, 48);
+    unsigned seed = 3;
+    for (auto& byte : noise.Data()) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(seed >> 16 | 1);
+    }
+    const Sprite ground = Sprite::FromTexture(Texture::FromBitmap(Bitmap(64, 48, {20, 90, 160, 255})));
+    const Sprite small = Sprite::FromTexture(Texture::FromBitmap(Bitmap(32, 24, {200, 30, 60, 255})));
+    const Sprite under = Sprite::FromTexture(Texture::FromBitmap(std::move(noise)));
+    struct Case {
+        const char* name;
+        std::function<void(Graphics&)> cover;
+    };
+    const Case cases[] = {
+        {"opaque copy",
+         [&](Graphics& g) {
+             g.DrawSprite(ground, {0, 0, 64, 48});
+         }},
+        {"opaque fill",
+         [&](Graphics& g) {
+             g.FillRect({0, 0, 64, 48}, Color(0.3f, 0.6f, 0.1f));
+         }},
+        {"copy a pixel low",
+         [&](Graphics& g) {
+             g.DrawSprite(ground, {0, -1, 64, 48});
+         }},
+        {"copy a pixel right",
+         [&](Graphics& g) {
+             g.DrawSprite(ground, {1, 0, 64, 48});
+         }},
+        {"copy half a pixel off",
+         [&](Graphics& g) {
+             g.DrawSprite(ground, {0.5f, -0.5f, 64, 48});
+         }},
+        {"fill a fraction short",
+         [&](Graphics& g) {
+             g.FillRect({0, 0, 63.6f, 48}, Color(0.3f, 0.6f, 0.1f));
+         }},
+        {"clipped copy",
+         [&](Graphics& g) {
+             g.PushClip({4, 4, 50, 30});
+             g.DrawSprite(ground, {0, 0, 64, 48});
+             g.PopClip();
+         }},
+        {"blended copy",
+         [&](Graphics& g) {
+             g.DrawSprite(ground, {0, 0, 64, 48}, {.tint = Color(1, 1, 1, 0.9f)});
+         }},
+        {"stretched copy",
+         [&](Graphics& g) {
+             g.DrawSprite(small, {0, 0, 64, 48});
+         }},
+        {"turned copy",
+         [&](Graphics& g) {
+             g.DrawSprite(ground, {0, 0, 64, 48}, {.rotation = 3});
+         }},
+    };
+    for (const Case& c : cases) {
+        Bitmap pictures[2];
+        for (int reference = 0; reference < 2; ++reference) {
+            auto g = Graphics::CreateOffscreen(64, 48);
+            ASSERT_NE(g, nullptr);
+            GraphicsBackend::SetReuseFrames(*g, false);
+            for (int frame = 0; frame < 3; ++frame) {  // stretched copies are made from the second frame on
+                g->BeginFrame(Color(0.5f, 0.1f, 0.4f));
+                g->FillRect({0, 0, 64, 48}, Color(0.9f, 0.8f, 0.1f));
+                g->DrawSprite(under, {0, 0, 64, 48});
+                g->DrawSprite(under, {10, 8, 40, 30}, {.tint = Color(1, 0.5f, 1, 0.6f), .additive = true});
+                if (reference == 1) g->ReadPixels();
+                c.cover(*g);
+                g->DrawSprite(small, {20, 10, 32, 24}, {.tint = Color(1, 1, 1, 0.5f)});
+                g->EndFrame();
+            }
+            pictures[reference] = g->ReadPixels();
+        }
+        EXPECT_TRUE(pictures[0].Data() == pictures[1].Data()) << c.name;
     }
 }
 
@@ -437,6 +531,7 @@ TEST(GraphicsReuse, FramesDrawnOnlyWhereTheyChangedAreThoseDrawnWhole) {
     const Sprite dot = SolidSprite(6, 6, {250, 120, 30, 160});
     auto texture = Texture::FromBitmap(Bitmap(8, 8, {40, 200, 255, 255}));
     const Sprite changing = Sprite::FromTexture(texture);
+    const Sprite block = SolidSprite(10, 10, {90, 250, 40, 255});
     const auto draw = [&](Graphics& g, int f) {
         g.BeginFrame(Color(0.1f, 0.1f, 0.2f));
         g.DrawSprite(ground, {0, 0, 64, 48}, {.tint = Color(1, 1, 1, 0.5f)});
@@ -447,6 +542,9 @@ TEST(GraphicsReuse, FramesDrawnOnlyWhereTheyChangedAreThoseDrawnWhole) {
         g.DrawSprite(dot, {20, 5 + static_cast<float>(f / 3) * 0.5f, 17, 11});  // stretched
         g.DrawSprite(dot, {40, 20, 8, 8}, {.rotation = f < 6 ? 0.0f : 30.0f});
         g.DrawSprite(changing, {50, 36, 8, 8});
+        // An opaque block hides what is under it, not what the moving dot changed beside it.
+        g.DrawSprite(block, {44, 2, 10, 10});
+        g.DrawSprite(dot, {static_cast<float>(36 + f / 2 * 2), 4, 6, 6}, {.additive = true});
         g.PushClip({30, 28, 14, 10});
         g.DrawSprite(dot, {static_cast<float>(26 + f / 2 * 2), 30, 6, 6});
         g.PopClip();
