@@ -164,6 +164,21 @@ struct Graphics::Impl {
     std::array<Premultiplied, 16> premultiplied;
     std::size_t premultipliedBytes = 0;  // the slots' capacity
     std::vector<std::uint64_t> premultiplyAskedNow, premultiplyAskedBefore;
+    // Software backend: a stretched copy drawn at the same size two frames running (a beat, the gun line)
+    // keeps what SDL makes of it on the way, the source stretched to its drawn size, and is blended 1:1 from
+    // there.
+    struct Stretched {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t content = 0;
+        SDL_Rect src{};
+        int w = 0, h = 0;
+        SDL_Surface* pixels = nullptr;  // ARGB8888, w x h
+        std::uint64_t serial = 0;       // its own content serial, for the premultiplied copies made from it
+        std::uint64_t lastUsed = 0;
+    };
+    std::array<Stretched, 32> stretched;
+    std::size_t stretchedBytes = 0;
+    std::vector<std::uint64_t> stretchAskedNow, stretchAskedBefore;
     GraphicsStats stats;
     bool uploadFailureReported = false;
 
@@ -172,6 +187,7 @@ struct Graphics::Impl {
         for (auto& [key, p] : prescaled) SDL_DestroyTexture(p.texture);
         for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
         if (ownsRenderer && renderer) SDL_DestroyRenderer(renderer);
+        for (Stretched& s : stretched) SDL_FreeSurface(s.pixels);
         if (surface) SDL_FreeSurface(surface);
     }
 
@@ -595,7 +611,7 @@ struct Graphics::Impl {
             const SourcePixels from = c.pixels ? SourcePixels{c.pixels->Data().data(), c.pixels->Width() * 4,
                                                               c.pixels->Width(), c.pixels->Height(), false}
                                                : Locked(c.texture);
-            if (from.data && BlitOwn(from, c)) return;
+            if (from.data && (BlitOwn(from, c) || StretchOwn(from, c))) return;
         }
         SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(c.texture, c.color.a);
@@ -732,6 +748,7 @@ struct Graphics::Impl {
     static constexpr int kPremultiplyArea = 16 * 16;  // visible pixels from which a copy is worth keeping
     static constexpr std::size_t kPremultipliedBudget = 4u << 20;
     static constexpr std::uint64_t kPremultipliedKeepFrames = 120;
+    static constexpr std::size_t kStretchedBudget = 4u << 20;
     static constexpr int kPrefetchRows = 8;
 
     static std::uint64_t PremultiplyKey(const Command& c) {
@@ -796,6 +813,104 @@ struct Graphics::Impl {
         slot->lastUsed = frame;
         return slot;
     }
+    // ---- Stretched copies. SDL stretches the source alone into a surface of the drawn size (its rectangle
+    // cut to whole pixels) and blends that 1:1 with the copy's colour and blending, except where the copy
+    // lies inside the target and crosses the clip: it then stretches into the clip directly, from a source
+    // rectangle rounded to that cut. That case stays SDL's; the others keep the stretched surface.
+    bool StretchOwn(const SourcePixels& source, const Command& c) {
+        const SDL_Rect to{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                          static_cast<int>(c.dst.h)};
+        if (to.w <= 0 || to.h <= 0 || (to.w == c.src.w && to.h == c.src.h)) return false;
+        if (c.src.x < 0 || c.src.y < 0 || c.src.w <= 0 || c.src.h <= 0 || c.src.x + c.src.w > source.w ||
+            c.src.y + c.src.h > source.h)
+            return false;
+        const bool inside = to.x >= 0 && to.y >= 0 && to.x + to.w <= surface->w && to.y + to.h <= surface->h;
+        if (inside && c.clipped) {
+            SDL_Rect cut{};
+            if (!SDL_IntersectRect(&to, &c.clip, &cut) || !SDL_RectEquals(&cut, &to)) return false;
+        }
+        const Stretched* copy = Stretch(source, c, to.w, to.h);
+        if (!copy) return false;
+        Command one = c;
+        one.texture = reinterpret_cast<SDL_Texture*>(copy->pixels);  // a key only, never drawn with
+        one.content = copy->serial;
+        one.src = {0, 0, to.w, to.h};
+        one.dst = {static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.w),
+                   static_cast<float>(to.h)};
+        const SourcePixels from{static_cast<const std::uint8_t*>(copy->pixels->pixels), copy->pixels->pitch,
+                                to.w, to.h, true};
+        if (BlitOwn(from, one)) return true;
+        // Plain copies and unmodulated blends: SDL's own blitter, from the same surface it would have made.
+        SDL_RenderFlush(renderer);
+        SDL_Rect kept{};
+        SDL_GetClipRect(surface, &kept);
+        SDL_SetClipRect(surface, c.clipped ? &c.clip : nullptr);
+        SDL_SetSurfaceColorMod(copy->pixels, c.color.r, c.color.g, c.color.b);
+        SDL_SetSurfaceAlphaMod(copy->pixels, c.color.a);
+        SDL_SetSurfaceBlendMode(copy->pixels, c.blend);
+        SDL_Rect at = to;
+        SDL_BlitSurface(copy->pixels, nullptr, surface, &at);
+        SDL_SetClipRect(surface, &kept);
+        return true;
+    }
+    // The source of `c` stretched to w x h: found, made on the second frame running that asks for it, or
+    // nullptr.
+    const Stretched* Stretch(const SourcePixels& source, const Command& c, int w, int h) {
+        for (Stretched& s : stretched) {
+            if (s.pixels && s.texture == c.texture && s.content == c.content &&
+                SDL_RectEquals(&s.src, &c.src) && s.w == w && s.h == h) {
+                s.lastUsed = frame;
+                return &s;
+            }
+        }
+        std::uint64_t key = reinterpret_cast<std::uintptr_t>(c.texture);
+        for (std::uint64_t v :
+             {c.content, std::uint64_t(std::uint32_t(c.src.x)) << 32 | std::uint32_t(c.src.y),
+              std::uint64_t(std::uint32_t(c.src.w)) << 32 | std::uint32_t(c.src.h),
+              std::uint64_t(std::uint32_t(w)) << 32 | std::uint32_t(h)})
+            key = MixKey(key, v);
+        if (std::find(stretchAskedBefore.begin(), stretchAskedBefore.end(), key) ==
+            stretchAskedBefore.end()) {
+            if (stretchAskedNow.capacity() == 0) {
+                stretchAskedNow.reserve(256);
+                stretchAskedBefore.reserve(256);
+            }
+            if (stretchAskedNow.size() < stretchAskedNow.capacity()) stretchAskedNow.push_back(key);
+            return nullptr;
+        }
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        Stretched* slot = &stretched.front();
+        for (Stretched& s : stretched) {
+            if (std::pair(s.pixels != nullptr, s.lastUsed) <
+                std::pair(slot->pixels != nullptr, slot->lastUsed))
+                slot = &s;
+        }
+        if (slot->pixels && slot->lastUsed + 1 >= frame) return nullptr;  // all in use
+        const std::size_t freed = slot->pixels ? static_cast<std::size_t>(slot->w) * slot->h * 4 : 0;
+        if (stretchedBytes - freed + bytes > kStretchedBudget) return nullptr;
+        // SDL stretches the texture's own ARGB8888 pixels; an uploaded texture's are its bitmap's, converted.
+        SDL_Surface* from =
+            source.argb
+                ? SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(source.data), source.w,
+                                                     source.h, 32, source.pitch, SDL_PIXELFORMAT_ARGB8888)
+                : SDL_CreateRGBSurfaceWithFormat(0, source.w, source.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        bool made = from && to;
+        if (made && !source.argb)
+            made = SDL_ConvertPixels(source.w, source.h, SDL_PIXELFORMAT_RGBA32, source.data, source.pitch,
+                                     SDL_PIXELFORMAT_ARGB8888, from->pixels, from->pitch) == 0;
+        if (made) made = SDL_SoftStretchLinear(from, &c.src, to, nullptr) == 0;
+        SDL_FreeSurface(from);
+        if (!made) {
+            SDL_FreeSurface(to);
+            return nullptr;
+        }
+        SDL_FreeSurface(slot->pixels);
+        stretchedBytes = stretchedBytes - freed + bytes;
+        *slot = {c.texture, c.content, c.src, w, h, to, ++nextContent, frame};
+        return slot;
+    }
+
     // Slots unused for a while give their memory back.
     void TidyPremultiplied() {
         std::swap(premultiplyAskedNow, premultiplyAskedBefore);
@@ -804,6 +919,14 @@ struct Graphics::Impl {
             if (p.words.capacity() == 0 || frame - p.lastUsed <= kPremultipliedKeepFrames) continue;
             premultipliedBytes -= p.words.capacity() * 4;
             p = {};
+        }
+        std::swap(stretchAskedNow, stretchAskedBefore);
+        stretchAskedNow.clear();
+        for (Stretched& s : stretched) {
+            if (!s.pixels || frame - s.lastUsed <= kPremultipliedKeepFrames) continue;
+            stretchedBytes -= static_cast<std::size_t>(s.w) * s.h * 4;
+            SDL_FreeSurface(s.pixels);
+            s = {};
         }
     }
 

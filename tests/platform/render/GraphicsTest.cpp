@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -322,9 +323,13 @@ TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
             byte = static_cast<std::uint8_t>(seed >> 16);
         }
         for (std::size_t i = 3; i < b.Data().size(); i += 4) {
-            if (opaque) b.Data()[i] = 255;
-            if (i % 20 == 3) b.Data()[i] = 255;  // and some of each extreme among the rest
-            if (i % 20 == 7) b.Data()[i] = 0;
+            if (opaque) {
+                b.Data()[i] = 255;
+            } else if (i % 20 == 3) {
+                b.Data()[i] = 255;  // some of each extreme among the rest
+            } else if (i % 20 == 7) {
+                b.Data()[i] = 0;
+            }
         }
         return Sprite::FromTexture(Texture::FromBitmap(std::move(b)));
     };
@@ -333,6 +338,7 @@ TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
         Rect dest;
         SpriteDraw how;
         bool clip;
+        bool opaque = false;  // the opaque ground is the sprite drawn
     };
     const Case cases[] = {
         {{5, 6, 40, 28}, {.tint = Color(1, 1, 1, 1), .additive = true}, false},
@@ -346,9 +352,24 @@ TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
         // Stretched past the copy threshold: from the second frame on, the backend's copy at that size.
         {{-20, -30, 150, 120}, {.tint = Color(0.7f, 0.4f, 1, 0.8f), .additive = true}, false},
         {{-20, -30, 150, 120}, {.tint = Color(0.7f, 1, 0.4f, 0.5f)}, false},
+        // Stretched below it, up and down, from the second frame on from the backend's stretched source:
+        // plain, tinted, additive, opaque, off the edges, inside the clip and across it.
+        {{5.3f, 6.6f, 47, 33}, {}, false},
+        {{3.8f, 2.2f, 17, 11}, {.tint = Color(0.5f, 0.9f, 1, 0.7f)}, false},
+        {{3.8f, 2.2f, 30, 20}, {.tint = Color(0.5f, 0.9f, 1, 0.7f)}, false},
+        {{-9.5f, 30.4f, 45, 31}, {.tint = Color(0.2f, 1, 0.6f, 0.9f), .additive = true}, false},
+        {{40.6f, -7.3f, 33, 23}, {}, false},
+        {{4.5f, 3.5f, 40, 30}, {}, false, true},
+        {{4.5f, 3.5f, 40, 30}, {.tint = Color(0.3f, 0.6f, 0.9f, 1)}, false, true},
+        {{-6.5f, 20.5f, 80, 52}, {.tint = Color(0.3f, 0.6f, 0.9f, 1)}, false, true},
+        {{16.2f, 13.7f, 20, 12}, {.tint = Color(1, 0.5f, 0.5f, 0.8f)}, true},
+        {{16.2f, 13.7f, 20, 12}, {}, true},
+        {{9.5f, 8.5f, 47, 33}, {.tint = Color(0.9f, 0.9f, 0.2f, 0.8f), .additive = true}, true},
+        {{9.5f, 8.5f, 47, 33}, {}, true, true},
     };
-    // Two frames in one tint, then two in a fainter one: the second of each finds or makes its premultiplied
-    // source, and the first of the new tint must not find the old one's.
+    // Two frames in one tint, then two in a fainter one (and a stretched copy a little wider): the second of
+    // each finds or makes its premultiplied or stretched source, and the first of the new look must not find
+    // the old one's. A stretched copy's corner of the source, 1:1 at the stretched size, is not it either.
     constexpr int kFrames = 4;
     for (const Case& c : cases) {
         Bitmap pictures[2][kFrames];
@@ -363,8 +384,19 @@ TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
                 g->BeginFrame(Color::Black());
                 g->DrawSprite(ground, {0, 0, 64, 48});
                 if (c.clip) g->PushClip({14, 12, 24, 14});
-                g->DrawSprite(sprite, c.dest, how);
-                g->DrawSprite(sprite, c.dest, how);  // twice: over its own first copy too
+                const Sprite& drawn = c.opaque ? ground : sprite;
+                Rect dest = c.dest;
+                const Rect region = drawn.PixelRect();
+                const bool stretched = dest.w != region.w || dest.h != region.h;
+                if (frame >= 2 && stretched) dest.w += 3;
+                g->DrawSprite(drawn, dest, how);
+                g->DrawSprite(drawn, dest, how);  // twice: over its own first copy too
+                if (stretched && dest.w < region.w && dest.h < region.h) {
+                    Sprite corner = drawn;
+                    corner.region = {0, region.h - std::floor(dest.h), std::floor(dest.w),
+                                     std::floor(dest.h)};
+                    g->DrawSprite(corner, {30, 20, corner.region.w, corner.region.h}, how);
+                }
                 g->DrawText("Ag", {2, 2, 60, 40}, {.size = 30, .color = how.tint});
                 if (c.clip) g->PopClip();
                 g->EndFrame();
