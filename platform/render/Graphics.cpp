@@ -749,6 +749,7 @@ struct Graphics::Impl {
     static constexpr std::size_t kPremultipliedBudget = 4u << 20;
     static constexpr std::uint64_t kPremultipliedKeepFrames = 120;
     static constexpr std::size_t kStretchedBudget = 4u << 20;
+    static constexpr std::size_t kPremultipliedStep = 16 * 1024;  // words
     static constexpr int kPrefetchRows = 8;
 
     static std::uint64_t PremultiplyKey(const Command& c) {
@@ -795,7 +796,13 @@ struct Graphics::Impl {
             if (rank(p) < rank(*slot)) slot = &p;
         }
         const std::size_t capacity = slot->words.capacity();
-        if (n > capacity && premultipliedBytes - capacity * 4 + n * 4 > kPremultipliedBudget) return nullptr;
+        if (n > capacity) {
+            // Rounded up, so the slot can take the next text of about the size without growing.
+            const std::size_t grown = (n + kPremultipliedStep - 1) / kPremultipliedStep * kPremultipliedStep;
+            if (premultipliedBytes - capacity * 4 + grown * 4 > kPremultipliedBudget) return nullptr;
+            slot->words.clear();
+            slot->words.reserve(grown);
+        }
         slot->words.resize(n);
         premultipliedBytes += (slot->words.capacity() - capacity) * 4;
         const blit::Tint tint{c.color.r, c.color.g, c.color.b, c.color.a};
