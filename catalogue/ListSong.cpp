@@ -15,6 +15,7 @@
 
 #include "catalogue/IconCache.h"
 #include "catalogue/RemoteConfig.h"
+#include "catalogue/SongAudio.h"
 #include "catalogue/SongJson.h"
 #include "foundation/Storage.h"
 #include "platform/core/BackgroundTask.h"
@@ -418,6 +419,7 @@ Outcome TakeDownload(const std::vector<std::uint8_t>& bytes, const std::string& 
         Log::Info(std::string("Song list could not be stored, it is used for this run only: ") + e.what());
     }
     outcome.songs = UsableSongs(std::move(read), catalogueUrl);
+    if (outcome.songs) SongAudioUpdate::SweepPartialsNotIn(*outcome.songs);
     // An empty download keeps the list; the copy of an earlier run is not consulted again, as it was just
     // replaced (or, when that failed, still names what this run already started with).
     return outcome;
@@ -442,6 +444,8 @@ Outcome TakeDownloadedFile(const std::string& temp, const std::string& fileName,
         Log::Info(std::string("Song list could not be stored, it is used for this run only: ") + e.what());
     }
     outcome.songs = UsableSongs(std::move(read), catalogueUrl);
+    // Downloads of songs the new catalogue dropped can never be resumed.
+    if (outcome.songs) SongAudioUpdate::SweepPartialsNotIn(*outcome.songs);
     return outcome;
 }
 

@@ -92,6 +92,50 @@ std::string SongAudioUpdate::PartialName(const std::string& key, int versionSoun
     return std::string(kPartialPrefix) + key + "-" + std::to_string(versionSound) + ".mp3";
 }
 
+int SongAudioUpdate::SweepPartialsNotIn(const std::vector<Song>& catalogue) {
+    // The key and version a partial file's name stands for, if it is one of ours.
+    const auto parse = [](const std::string& name) -> std::optional<std::string> {
+        constexpr std::string_view kSuffix = ".mp3";
+        if (!name.starts_with(kPartialPrefix) || !name.ends_with(kSuffix)) return std::nullopt;
+        const std::string_view stem =
+            std::string_view(name).substr(kPartialPrefix.size(), name.size() - kPartialPrefix.size() - 4);
+        const auto dash = stem.rfind('-');
+        if (dash == std::string_view::npos) return std::nullopt;
+        const std::string key(stem.substr(0, dash));
+        const std::string_view version = stem.substr(dash + 1);
+        if (version.empty() || version.size() > 9 || version.find_first_not_of("0123456789") != version.npos)
+            return std::nullopt;
+        if (!Song::IsValidKey(key) || PartialName(key, std::stoi(std::string(version))) != name)
+            return std::nullopt;
+        return key;
+    };
+    std::vector<std::pair<std::filesystem::path, std::string>> partials;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Storage::Path(), ec)) {
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError)) continue;
+        const std::string name = entry.path().filename().string();
+        if (auto key = parse(name)) partials.emplace_back(entry.path(), std::move(*key));
+    }
+    if (partials.empty()) return 0;
+    std::set<std::string_view> named;
+    for (const Song& song : catalogue) named.insert(song.key);
+    int swept = 0;
+    for (const auto& [path, key] : partials) {
+        if (named.contains(key)) continue;
+        {
+            std::lock_guard lock(partialsMutex);
+            if (partialsInUse.contains(path.filename().string())) continue;
+        }
+        std::error_code removeError;
+        if (!std::filesystem::remove(path, removeError)) continue;
+        ++swept;
+        Log::Info("Partial download of a song no longer in the catalogue removed: " +
+                  ListSong::ToAscii(path.filename().string()));
+    }
+    return swept;
+}
+
 bool SongAudioUpdate::PlayableOffline(const Song& song) {
     if (!Song::IsValidKey(song.key)) return false;
     try {

@@ -44,6 +44,9 @@ class SongAudioUpdate {
     static std::string PartialName(const std::string& key, int versionSound);
     // Playable without the network: cached at the catalogue's version, or installed with the game.
     static bool PlayableOffline(const Song& song);
+    // Removes the partial downloads of songs `catalogue` no longer names (only files named as PartialName
+    // names them, none in use); how many went. Safe on a worker.
+    static int SweepPartialsNotIn(const std::vector<Song>& catalogue);
 
     // `bundledFile` is the copy installed with the game ("" for none); `timeoutSeconds` bounds a download.
     SongAudioUpdate(const Song& song, std::string bundledFile, double timeoutSeconds);

@@ -261,9 +261,24 @@ void NoteLoader::AnalyzeData(AudioSource* audioSource, const std::string& audioP
     }
     analyzer->Stop();
     m_analysed.clear();
+    m_analysisPath = audioPath;
     m_analyzerInitialized = false;
     m_analyzing = true;
     analyzer->Start(audioPath, audioSource ? audioSource->Clip() : nullptr, kInitialLength);
+}
+
+void NoteLoader::OnAudioReplaced(const std::string& audioPath) {
+    if (audioPath == m_analysisPath) return;
+    // Reset, so nothing shown from it (the detected tempo) stays either.
+    if (analyzer) analyzer->Stop();
+    if (m_analyzing) {
+        m_analyzing = false;
+        m_loading = false;
+        AfterEdit();
+    }
+    m_analysed.clear();
+    for (std::size_t& count : m_counts) count = 0;
+    m_analysisPath.clear();
 }
 
 void NoteLoader::FinishAnalysis() {

@@ -63,6 +63,9 @@ class NoteLoader : public Component {
     // ---- Filling
     void AnalyzeData(AudioSource* audioSource, const std::string& audioPath);
     void CreateNode(const std::vector<Note>& list);
+    // Another song's audio now plays: an analysis of the one before (done or under way) no longer fits it,
+    // so it is dropped and Regenerate has nothing to work from. The notes stay.
+    void OnAudioReplaced(const std::string& audioPath);
     bool IsAnalyzing() const { return m_analyzing; }
     // The last analysis' onsets, all of them; empty before one has finished.
     const std::vector<AnalysisOnset>& AnalysedOnsets() const { return m_analysed; }
@@ -149,6 +152,7 @@ class NoteLoader : public Component {
     std::vector<AnalysisOnset> m_analysed;
     float m_analysedTempo = 0, m_analysedOffset = 0;
     std::size_t m_counts[3] = {0, 0, 0};
+    std::string m_analysisPath;  // the audio the analysis is of
     AudioSource* m_audio = nullptr;
     bool m_loading = false;
     bool m_analyzing = false;

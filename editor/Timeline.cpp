@@ -141,7 +141,12 @@ void Timeline::OnImportAudioCompleted(const AudioImporter::Result& result) {
     Max = static_cast<float>(result.clip->Length());
     m_sliderMax = Max + 1;
     onAudioLoaded(result.path, result.clip);
-    if (!pending.onlyAudio && m_noteLoader) m_noteLoader->AnalyzeData(&m_audio, result.path);
+    if (!m_noteLoader) return;
+    if (pending.onlyAudio) {
+        m_noteLoader->OnAudioReplaced(result.path);
+    } else {
+        m_noteLoader->AnalyzeData(&m_audio, result.path);
+    }
 }
 
 void Timeline::JsonImport(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "catalogue/NimbusAnalytic.h"
@@ -201,6 +202,7 @@ void Game::OnSongLoaded(ClipPtr clip, std::vector<Note> loaded) {
         notes = std::move(loaded);
         m_clip = std::move(clip);
     }
+    if (m_clip) DropNotesPastAudio(notes, *m_clip, m_currentSong.key);
     if (notes.empty() || !m_clip) return;
     StartGame();
     if (NimbusAnalytic::Active()) NimbusAnalytic::I().EventPlaySong(m_currentSong.key, ModeName(mode));
@@ -213,6 +215,18 @@ std::vector<Note> Game::ReadChart(std::string_view text) {
         Log::Error(std::string("Chart unreadable: ") + e.what());
         return {};
     }
+}
+
+void Game::DropNotesPastAudio(std::vector<Note>& notes, const AudioClip& clip, const std::string& song) {
+    if (clip.Frames() <= 0) return;
+    const double length = clip.Length();
+    const auto before = notes.size();
+    std::erase_if(notes, [length](const Note& note) { return note.timestamp > length; });
+    if (notes.size() == before) return;
+    char text[200];
+    std::snprintf(text, sizeof text, "Chart of %s: %zu notes past the end of its %.3f s audio dropped",
+                  song.c_str(), before - notes.size(), length);
+    Log::Info(text);
 }
 
 void Game::StartGame() {

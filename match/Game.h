@@ -281,6 +281,8 @@ class Game : public Singleton<Game> {
     double SongTime() const;
     void SubscribeMatchEvents();
     static std::vector<Note> ReadChart(std::string_view text);
+    // Drops the notes the audio never reaches, with a log line: the song would end and leave them unplayed.
+    static void DropNotesPastAudio(std::vector<Note>& notes, const AudioClip& clip, const std::string& song);
 
     void SetPhase(MatchState phase, bool on) {
         if (on) {

@@ -270,8 +270,13 @@ void GunMapLoader::DetectGunSound(std::vector<BeatTime>& beatsTime, float timeBe
 void GunMapLoader::Running(const SoundMusic& music) {
     const auto count = static_cast<int>(m_beatsTime.size());
     if (count == 0 || m_currentIndex >= count) return;
-    if (music.m_audioSource.Time() >= m_beatsTime[static_cast<std::size_t>(m_currentIndex)].timeInit)
-        InitBeat();
+    // Once the song has played out its time reads 0; the beats still to come (pushed towards its end by
+    // the latency offset) come on the beat clock, which runs on, so the last beat still ends the match.
+    const AudioSource& source = music.m_audioSource;
+    Game* game = Game::GetInstance();
+    const bool playedOut = game && !source.IsPlaying() && !source.IsPaused();
+    const double now = playedOut ? game->BeatClock() : source.Time();
+    if (now >= m_beatsTime[static_cast<std::size_t>(m_currentIndex)].timeInit) InitBeat();
 }
 
 void GunMapLoader::InitBeat() {

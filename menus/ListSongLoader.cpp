@@ -18,6 +18,7 @@
 #include "menus/SongScrollView.h"
 #include "menus/UI.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Interruption.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Wiring.h"
@@ -86,6 +87,17 @@ void ListSongLoader::OnStart() {
         tab(m_favoriteToggle, m_allSongsToggle, &ListSongLoader::OnFavoriteSelected)));
     m_subscriptions.push_back(m_allSongsToggle->onValueChanged.Subscribe(
         tab(m_allSongsToggle, m_favoriteToggle, &ListSongLoader::OnAllSongSelected)));
+    // Away from the window the preview stops as a match does; the row shows play again, and a press on it
+    // resumes from the same sample. A change of sound output is left alone: it is also reported for every
+    // output present when the audio starts, and a preview has no timing to lose.
+    m_subscriptions.push_back(Interruption::onBegin.Subscribe([this](Interruption::Cause cause) {
+        const Game* game = Game::GetInstance();
+        const SoundMusic* music = SoundMusic::GetInstance();
+        if (cause == Interruption::Cause::AudioOutput || (game && game->IsInGame()) || !music ||
+            !music->m_audioSource.IsPlaying())
+            return;
+        OnPauseMusicClicked(m_cacheIndexSong);
+    }));
     GenerateCells();
     if (showOnStart) Show();
     int remembered = Profile::CurrentIndexSong();
@@ -289,7 +301,8 @@ void ListSongLoader::AudioLoader(const ClipPtr& clip) {
         if (item) item->IsLoading = false;
         return;
     }
-    if (!clip) {
+    // A preview that arrives while the window is away waits for a press instead of playing to nobody.
+    if (!clip || Interruption::Away()) {
         if (item) {
             item->IsPlay = false;
             item->IsLoading = false;

@@ -101,6 +101,18 @@ std::vector<RectTransform*> FlightIcons(const char* name, RectTransform& parent,
     return icons;
 }
 
+// On a screen taller than the reference the middle of the result panel (histograms, split, gift box) would
+// sit halfway between the header and the buttons, far below the lines it goes with. It keeps nearer the
+// header: a quarter of the extra height opens above it, the rest above the buttons.
+constexpr float kMiddleAnchor = 0.75f;
+void KeepNearHeader(RectTransform& rect) {
+    if (rect.AnchorMin().y != 0.5f || rect.AnchorMax().y != 0.5f) return;
+    const float reference = ReferenceSize(*rect.ParentRect()).y;
+    const Vec2 at = rect.AnchoredPosition();
+    rect.SetAnchors({rect.AnchorMin().x, kMiddleAnchor}, {rect.AnchorMax().x, kMiddleAnchor});
+    rect.SetAnchoredPosition({at.x, at.y - reference * (kMiddleAnchor - 0.5f)});
+}
+
 UiBurst& Burst(const char* name, RectTransform& parent, Vec2 center, Color start, Color end, int count,
                float speed, float size) {
     RectTransform& rect = Box(name, parent, center, {8, 8});
@@ -240,6 +252,9 @@ void BuildDonePanel(GunFinish& finish, RectTransform& content) {
     auto& toggle = favourite.GetGameObject().AddComponent<Toggle>();
     toggle.SetCheckmark(&heart);
     finish.m_toggleFavorite = &toggle;
+
+    for (Transform* child : done.GetTransform().Children())
+        if (auto* rect = child->GetGameObject().GetComponent<RectTransform>()) KeepNearHeader(*rect);
 }
 }  // namespace
 
@@ -273,6 +288,8 @@ GunFinish& ResultsScreens::BuildResults(RectTransform& root) {
         FlightIcons("PlayerIcon", content, {190, 880}, kPlayerIcons, GameArt::Coin(), 80);
     finish.m_listPointInGiftBox =
         FlightIcons("GiftIcon", content, {670, 880}, kGiftBoxIcons, ResultsArt::Gem(), 80);
+    for (auto* icons : {&finish.m_listPointForPlayer, &finish.m_listPointInGiftBox})
+        for (RectTransform* icon : *icons) KeepNearHeader(*icon);
     finish.m_listPointAds = FlightIcons("AdsIcon", content, {540, 545}, kAdsIcons, GameArt::Coin(), 80);
 
     finish.m_notify = &Notify(content, {0.5f, 0.13f});

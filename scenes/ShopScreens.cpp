@@ -411,7 +411,7 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
     Slider& vibration = MakeSlider("Vibration", content, {460, 790}, 760, kPink);
 
     RectTransform& latencyRow = Box("Latency", content, {460, 600}, {920, 220});
-    LabelBox("LatencyLabel", latencyRow, {180, 170}, {280, 90}, "Latency", 54, true, Color::White(),
+    LabelBox("LatencyLabel", latencyRow, {190, 170}, {280, 90}, "Latency", 54, true, Color::White(),
              TextAlign::Left);
     Text& latencyText =
         LabelBox("Value", latencyRow, {440, 170}, {230, 90}, "", 50, true, kCyan, TextAlign::Center);
@@ -422,11 +422,12 @@ Setting& ShopScreens::BuildSetting(RectTransform& root) {
     latency.SetMaxValue(Setting::kLatencyMax);
 
     Button& sensitivity =
-        MakeButton("SensitivityButton", content, {460, 400}, {760, 140}, "SENSITIVITY", kCyan, 56);
-    Button& rate = MakeButton("RateButton", content, {250, 210}, {360, 130}, "RATE US", kGold, 50);
-    Button& privacy = MakeButton("PrivacyButton", content, {670, 210}, {360, 130}, "PRIVACY", kSoft, 50);
+        MakeButton("SensitivityButton", content, {460, 415}, {760, 140}, "SENSITIVITY", kCyan, 56);
+    Button& rate = MakeButton("RateButton", content, {250, 230}, {360, 130}, "RATE US", kGold, 50);
+    Button& privacy = MakeButton("PrivacyButton", content, {670, 230}, {360, 130}, "PRIVACY", kSoft, 50);
+    // Clear of the panel's rim below it.
     Button& replayTutorial =
-        MakeButton("ReplayTutorialButton", content, {460, 75}, {780, 96}, "Replay tutorial", kGreen, 44);
+        MakeButton("ReplayTutorialButton", content, {460, 100}, {780, 96}, "Replay tutorial", kGreen, 44);
 
     auto& setting = screen.GetGameObject().AddComponent<Setting>();
     setting.m_content = &content.GetGameObject();

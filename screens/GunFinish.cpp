@@ -322,7 +322,9 @@ void GunFinish::NoThanksButton() {
     m_isRunTimer = false;
     SetShown(m_waitingContent, false);
     SetShown(m_doneContent, true);
-    onShowAds.Invoke();
+    // A new player's first results are never covered by an advertisement.
+    const Game* game = Game::GetInstance();
+    if (!(game && (game->mode == Mode::Tutorial || game->IsTutorialRun()))) onShowAds.Invoke();
     MakeAnimationStar(0.5f);
     m_finishType = m_pointInGiftBox <= kMaxGiftBoxForHome     ? FinishType::Home
                    : m_pointInGiftBox <= kMaxGiftBoxForGetNow ? FinishType::GetNow

@@ -61,6 +61,7 @@ struct State {
     bool overflowReported = false;
 
     Control pointer;
+    bool pointerCancelled = false;
     PointerSource owner = PointerSource::Mouse;
     std::int64_t ownerFinger = 0;
     PointerSource lastSource = PointerSource::Touch;
@@ -74,6 +75,7 @@ struct State {
     void BeginFrame() {
         auto clear = [](Control& c) { c.down = c.up = c.changed = false; };
         clear(pointer);
+        pointerCancelled = false;
         for (auto& k : keys) clear(k);
         for (auto& b : buttons) clear(b);
         frameStart = position;
@@ -153,6 +155,7 @@ struct State {
             if (blocked(k)) return false;
         for (auto& b : buttons)
             if (blocked(b)) return false;
+        if (pointer.held) pointerCancelled = true;
         Release(pointer);
         for (auto& k : keys) Release(k);
         for (auto& b : buttons) Release(b);
@@ -244,6 +247,11 @@ bool Input::PointerHeld() {
 bool Input::PointerUp() {
     auto s = Current();
     return s && s->pointer.up;
+}
+
+bool Input::PointerCancelled() {
+    auto s = Current();
+    return s && s->pointerCancelled;
 }
 
 bool Input::PointerPresent() {

@@ -40,6 +40,9 @@ class Input {
     static bool PointerDown();           // went down this frame
     static bool PointerHeld();
     static bool PointerUp();  // came up this frame
+    // Came up this frame because the window lost it (focus gone, minimised, hidden), not because the player
+    // let go: whatever the press was on is let go without a click.
+    static bool PointerCancelled();
     // Something points at the screen: a held pointer, or a mouse over the window. A lifted finger does not.
     static bool PointerPresent();
     static PointerSource PointerSourceNow();

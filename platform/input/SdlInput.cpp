@@ -77,7 +77,10 @@ std::optional<WindowEvent> SdlInput::Unpack(const SDL_Event& ev) {
             e.repeat = ev.key.repeat != 0;
             return e;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // Whatever way the window goes, what was held there is let go: a minimised or hidden window
+            // need not lose the focus first.
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN) {
                 e.type = T::FocusLost;
                 return e;
             }

@@ -1,6 +1,7 @@
 #include "platform/services/OnsetDetection.h"
 
 #include "platform/audio/Mp3Decoder.h"
+#include "platform/services/OnsetGrid.h"
 
 #include <aubio/aubio.h>
 
@@ -258,11 +259,11 @@ constexpr uint_t kWindow = 512;  // 21 ms
 constexpr uint_t kHop = 256;     // 10.7 ms
 constexpr float kCompression = 10.0f;
 constexpr std::size_t kLag = 2;
-constexpr double kMedianSeconds = 0.1;   // half width of the local median
-constexpr double kDelta = 0.07;          // confident: above the median by this share of the loud level
-constexpr double kGridDelta = 0.03;      // on the grid, this share is enough
-constexpr double kHighBandHz = 5000.0;   // the top bands, where soft hats stand clear of the melody
-constexpr double kHighGridDelta = 0.03;  // on the grid, for the top bands' own flux
+constexpr double kMedianSeconds = 0.1;    // half width of the local median
+constexpr double kDelta = 0.07;           // confident: above the median by this share of the loud level
+constexpr double kGridDelta = 0.03;       // on the grid, this share is enough
+constexpr double kHighBandHz = 5000.0;    // the top bands, where soft hats stand clear of the melody
+constexpr double kHighGridDelta = 0.025;  // on the grid, for the top bands' own flux
 constexpr double kGridTolerance = 0.008;
 constexpr double kLevelPercentile = 0.99;
 constexpr int kPeakHalfWidth = 3;  // frames a peak must top on each side
@@ -278,6 +279,9 @@ constexpr double kPitchFactor = 3.0;  // in a groove, a pitched rise counts at t
 constexpr double kPitchDelta = 0.05;
 constexpr double kPitchSearch = 0.1;  // seconds before the pitched peak searched for the note's start
 constexpr double kPitchApart = 0.06;  // closer to a percussive onset than this, it is that onset
+// Grids for weaker peaks.
+constexpr double kLocalGridSeconds = 12.0;  // a song without one beat gets a grid per stretch this long
+constexpr double kSplitRatio = 0.5;         // a place between two 48ths: the fewer side has this share
 // Soft pieces.
 constexpr double kSoftPeakiness = 10.0;    // loud flux / median flux below which a piece is soft
 constexpr double kSlowLocalSeconds = 1.5;  // half width of the passage a soft note is judged against
@@ -285,13 +289,18 @@ constexpr double kSlowPeakSeconds = 0.12;  // a soft onset tops its neighbours t
 constexpr double kSlowFactor = 2.5;        // times the passage's median
 constexpr double kSlowDelta = 0.05;        // plus this share of the loud level
 constexpr double kSlowLateness = 0.05;     // the pitched rise peaks this long after the note starts
-// The beat.
-constexpr double kMinBpm = 75.0, kMaxBpm = 170.0;
+// The beat: the tempi reported, and the narrower span it is first looked for in before its octave is settled.
+constexpr double kMinBpm = 66.0, kMaxBpm = 192.0;
+constexpr double kSearchMinBpm = 75.0, kSearchMaxBpm = 170.0;
 constexpr double kMinCoherence = 0.2;       // below it the onsets follow no steady beat
 constexpr double kSlotShare = 0.08;         // a grid place is one that a note hits in this share of beats
 constexpr double kBeatPreference = 1.1;     // another beat period must carry this much more to be taken
-constexpr double kOctavePreference = 0.5;   // off-beats this much weaker: the beat is twice as long
+constexpr double kOffBeatShare = 0.47;      // off-beats weaker than this against the beats: a real beat
+constexpr double kAccentPower = 4.0;        // how far loud notes outweigh soft ones in the off-beat share
+constexpr double kStruckShare = 0.5;        // a half-way note this loud against the beats' is a beat
+constexpr double kStruckBeats = 0.85;       // at this share of the beats
 constexpr double kSteadyTolerance = 0.015;  // each part of a steady song keeps its beat this close
+constexpr double kSteadySearch = 0.15;      // how far from it each part's own beat is looked for
 // Lengths: a note is held while the level stays within this many dB of its peak; shorter holds are hits.
 constexpr double kHoldDb = 12.0;
 constexpr double kMinHold = 0.4;
@@ -532,6 +541,57 @@ double PlaceBeat(const std::vector<Onset>& onsets, Grid& grid) {
     return best / std::max(1.0, beats);
 }
 
+// Whether a period's half-way points are beats in their own right: the accent there against that on the
+// beats, loud notes counting far more than soft ones so a run of passing notes does not outweigh a kick;
+// or a loud note at nearly every half-way point (a kick on every beat of a beat half as long), even where the
+// backbeat is louder still.
+bool StrongOffBeats(const std::vector<Onset>& onsets, double period) {
+    constexpr int kBins = 64;
+    std::array<double, kBins> sum{};
+    for (const Onset& o : onsets) {
+        double phase = o.timestamp / period;
+        phase -= std::floor(phase);
+        sum[static_cast<std::size_t>(std::lround(phase * kBins) % kBins)] +=
+            std::pow(static_cast<double>(o.strength), kAccentPower);
+    }
+    const auto around = [&sum](int centre, int half) {
+        double total = 0.0;
+        for (int k = centre - half; k <= centre + half; ++k)
+            total += sum[static_cast<std::size_t>((k + kBins) % kBins)];
+        return total;
+    };
+    int beat = 0;
+    for (int i = 1; i < kBins; ++i)
+        if (around(i, 1) > around(beat, 1)) beat = i;
+    // Within 6 % of the beat, and the middle fifth of it (straight or lightly swung eighths).
+    const double on = around(beat, 3), off = around(beat + kBins / 2, 6);
+    if (on <= 0.0 || off >= kOffBeatShare * on) return true;
+
+    // The loudest note at each beat and at each half-way point.
+    const double offset = static_cast<double>(beat) / kBins * period;
+    const auto beats =
+        static_cast<std::size_t>(std::max(0.0, (onsets.back().timestamp - offset) / period)) + 3;
+    std::vector<float> atBeat(beats, 0.0f), atHalf(beats, 0.0f);
+    for (const Onset& o : onsets) {
+        // Counted from the beat before the first onset, so no index is negative.
+        const double x = (o.timestamp - offset) / period + 1.0;
+        const auto whole = static_cast<std::size_t>(std::max(0.0, std::floor(x)));
+        const double phase = x - std::floor(x);
+        const std::size_t k = phase > 0.5 ? whole + 1 : whole;
+        if (k < beats && (phase < 0.06 || phase > 0.94)) atBeat[k] = std::max(atBeat[k], o.strength);
+        if (whole < beats && phase >= 0.4 && phase <= 0.6)
+            atHalf[whole] = std::max(atHalf[whole], o.strength);
+    }
+    std::vector<float> struck;
+    for (const float b : atBeat)
+        if (b > 0.0f) struck.push_back(b);
+    if (struck.empty()) return false;
+    const double typical = Percentile(struck, 0.5);
+    const auto loud = std::count_if(atHalf.begin(), atHalf.end(),
+                                    [typical](float v) { return v >= kStruckShare * typical; });
+    return static_cast<double>(loud) >= kStruckBeats * static_cast<double>(struck.size());
+}
+
 // Whether every part of the song keeps the beat found over the whole: a song that speeds up, slows down or
 // breathes with its phrases has no one tempo to snap to, even where one period fits it best on average.
 bool Steady(const std::vector<Onset>& onsets, double period) {
@@ -549,7 +609,11 @@ bool Steady(const std::vector<Onset>& onsets, double period) {
         }
         if (some.size() < kMinOnsets) continue;
         ++checked;
-        const double local = BestPeriod(some, bpm * 0.95, bpm * 1.05, 0.05, nullptr);
+        // Coarse then fine, as over the whole song.
+        const double coarse =
+            BestPeriod(some, bpm * (1.0 - kSteadySearch), bpm * (1.0 + kSteadySearch), 0.25, nullptr);
+        const double local =
+            coarse > 0.0 ? BestPeriod(some, 60.0 / coarse - 0.25, 60.0 / coarse + 0.25, 0.05, nullptr) : 0.0;
         if (local <= 0.0 || std::fabs(local - period) > kSteadyTolerance * period) return false;
     }
     // Too few notes to show that the beat holds: a handful of notes fit some period by chance.
@@ -561,7 +625,7 @@ Grid FindGrid(const std::vector<Onset>& onsets) {
     if (onsets.size() < 8) return grid;
     // Coarse steps, then fine ones around the best: the peak of a steady song is a few tenths of a BPM wide.
     double coherence = 0.0;
-    const double coarse = BestPeriod(onsets, kMinBpm, kMaxBpm, 0.25, nullptr);
+    const double coarse = BestPeriod(onsets, kSearchMinBpm, kSearchMaxBpm, 0.25, nullptr);
     if (coarse <= 0.0) return grid;
     grid.period = BestPeriod(onsets, 60.0 / coarse - 0.25, 60.0 / coarse + 0.25, 0.01, &coherence);
     double total = 0.0;
@@ -584,21 +648,21 @@ Grid FindGrid(const std::vector<Onset>& onsets) {
             grid = other;
         }
     }
-    // Every other beat weak: those are the off-beats of a beat twice as long (hats between kick and snare).
+    // The octave: a beat's half-way points carry hats and passing notes, while kick and snare fall on the
+    // beats themselves. Where the half-way points of a beat twice as long are that weak, it is the beat;
+    // where this beat's own are as strong as its beats, the beat is half as long.
+    const auto refine = [&onsets](double bpm) {
+        Grid g;
+        g.period = BestPeriod(onsets, bpm - 0.1, bpm + 0.1, 0.01, nullptr);
+        if (g.period > 0.0) PlaceBeat(onsets, g);
+        return g;
+    };
     if (60.0 / (2.0 * grid.period) >= kMinBpm) {
-        Grid slower;
-        slower.period = BestPeriod(onsets, 30.0 / grid.period - 0.1, 30.0 / grid.period + 0.1, 0.01, nullptr);
-        if (slower.period > 0.0) {
-            PlaceBeat(onsets, slower);
-            double on = 0.0, off = 0.0;
-            for (const Onset& o : onsets) {
-                double phase = (o.timestamp - slower.offset) / slower.period;
-                phase -= std::floor(phase);
-                if (std::fabs(phase - std::round(phase)) < 0.05) on += o.strength;
-                if (std::fabs(phase - 0.5) < 0.05) off += o.strength;
-            }
-            if (off < kOctavePreference * on) grid = slower;
-        }
+        const Grid slower = refine(30.0 / grid.period);
+        if (slower.period > 0.0 && !StrongOffBeats(onsets, slower.period)) grid = slower;
+    } else if (120.0 / grid.period <= kMaxBpm && StrongOffBeats(onsets, grid.period)) {
+        const Grid faster = refine(120.0 / grid.period);
+        if (faster.period > 0.0) grid = faster;
     }
     grid.steady = Steady(onsets, grid.period);
     std::array<int, Grid::kSlots> hits{};
@@ -673,6 +737,89 @@ std::vector<Onset> PickSlowPeaks(const Frames& slow, double factor, double delta
     return onsets;
 }
 
+// A grid and the part of the song it serves.
+struct LocalGrid {
+    double from = 0.0, to = 0.0;
+    Grid grid;
+};
+static_assert(Grid::kSlots == onset_grid::kSlots);
+
+// Places in the beat whose confident notes split over two 48ths count as one.
+void MarkSplitSlots(LocalGrid& local, const std::vector<Onset>& confident) {
+    Grid& grid = local.grid;
+    onset_grid::Hits hits{};
+    for (const Onset& o : confident) {
+        if (o.timestamp < local.from || o.timestamp >= local.to) continue;
+        double phase = (o.timestamp - grid.offset) / grid.period;
+        phase -= std::floor(phase);
+        ++hits[static_cast<std::size_t>(std::lround(phase * Grid::kSlots) % Grid::kSlots)];
+    }
+    const double first = std::max(local.from, static_cast<double>(confident.front().timestamp));
+    const double last = std::min(local.to, static_cast<double>(confident.back().timestamp));
+    const onset_grid::Places split =
+        onset_grid::SplitPlaces(hits, kSlotShare * (last - first) / grid.period, kSplitRatio);
+    for (std::size_t s = 0; s < split.size(); ++s) grid.used[s] = grid.used[s] || split[s];
+}
+
+// The grids weaker peaks are placed on: the song's own when it keeps one beat; otherwise one per stretch,
+// each serving the middle of its stretch, so a tempo step or ramp still has a grid on either side.
+std::vector<LocalGrid> Grids(const std::vector<Onset>& confident, const Grid& whole, double clipLength) {
+    std::vector<LocalGrid> grids;
+    if (confident.empty()) return grids;
+    const double end = clipLength + 1.0;
+    if (whole.period > 0.0 && whole.steady) {
+        grids.push_back({0.0, end, whole});
+        return grids;
+    }
+    std::vector<Onset> some;
+    for (const onset_grid::Stretch& stretch : onset_grid::Stretches(clipLength, kLocalGridSeconds)) {
+        some.clear();
+        for (const Onset& o : confident)
+            if (o.timestamp >= stretch.from && o.timestamp < stretch.to) some.push_back(o);
+        const Grid g = FindGrid(some);
+        if (g.period > 0.0) grids.push_back({stretch.serveFrom, stretch.serveTo, g});
+    }
+    return grids;
+}
+
+// Weaker peaks on the grid: of the whole flux, and of the top bands alone, where a soft hat under a full
+// mix still stands out.
+void AddGridPeaks(std::vector<Onset>& onsets, const Frames& f, double level, const Grid& whole,
+                  double clipLength) {
+    std::vector<LocalGrid> grids = Grids(onsets, whole, clipLength);
+    if (grids.empty()) return;
+    for (LocalGrid& g : grids) MarkSplitSlots(g, onsets);
+    Frames high;
+    high.seconds = f.seconds;
+    high.start = f.start;
+    high.odf = f.high;
+    const double highLevel = std::max(1e-6, Percentile(f.high, kLevelPercentile));
+    std::vector<Onset> candidates = PickPeaks(f, kGridDelta, level);
+    for (Onset c : PickPeaks(high, kHighGridDelta, highLevel)) {
+        const auto i = static_cast<std::size_t>(std::lround((c.timestamp - f.start) / f.seconds));
+        c.strength = i < f.odf.size() ? f.odf[i] : c.strength;
+        candidates.push_back(c);
+    }
+    const auto onSlot = [&grids](double t) {
+        return std::any_of(grids.begin(), grids.end(),
+                           [t](const LocalGrid& g) { return t >= g.from && t < g.to && g.grid.OnSlot(t); });
+    };
+    const auto near = [&onsets](double t) {
+        const auto it = std::lower_bound(onsets.begin(), onsets.end(), t - kMinInterOnset,
+                                         [](const Onset& o, double v) { return o.timestamp < v; });
+        return it != onsets.end() && it->timestamp <= t + kMinInterOnset;
+    };
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Onset& a, const Onset& b) { return a.strength > b.strength; });
+    for (const Onset& c : candidates) {
+        if (!onSlot(c.timestamp) || near(c.timestamp)) continue;
+        onsets.insert(
+            std::upper_bound(onsets.begin(), onsets.end(), c,
+                             [](const Onset& a, const Onset& b) { return a.timestamp < b.timestamp; }),
+            c);
+    }
+}
+
 RhythmAnalysis ChartingOnsets(const Frames& f, const Frames& slow, double clipLength) {
     RhythmAnalysis result;
     const double level = std::max(1e-6, Percentile(f.odf, kLevelPercentile));
@@ -705,40 +852,11 @@ RhythmAnalysis ChartingOnsets(const Frames& f, const Frames& slow, double clipLe
                   [](const Onset& a, const Onset& b) { return a.timestamp < b.timestamp; });
     }
     const Grid grid = soft ? Grid{} : FindGrid(result.onsets);
-    if (grid.period > 0.0) {
-        if (grid.steady) {
-            result.tempo = 60.0 / grid.period;
-            result.beatOffset = grid.offset;
-        }
-        // Weaker peaks on the grid: of the whole flux, and of the top bands alone, where a soft hat under
-        // a full mix still stands out.
-        Frames high;
-        high.seconds = f.seconds;
-        high.start = f.start;
-        high.odf = f.high;
-        const double highLevel = std::max(1e-6, Percentile(f.high, kLevelPercentile));
-        std::vector<Onset> candidates = PickPeaks(f, kGridDelta, level);
-        for (Onset c : PickPeaks(high, kHighGridDelta, highLevel)) {
-            const auto i = static_cast<std::size_t>(std::lround((c.timestamp - f.start) / f.seconds));
-            c.strength = i < f.odf.size() ? f.odf[i] : c.strength;
-            candidates.push_back(c);
-        }
-        std::vector<Onset>& onsets = result.onsets;
-        const auto near = [&onsets](double t) {
-            const auto it = std::lower_bound(onsets.begin(), onsets.end(), t - kMinInterOnset,
-                                             [](const Onset& o, double v) { return o.timestamp < v; });
-            return it != onsets.end() && it->timestamp <= t + kMinInterOnset;
-        };
-        std::sort(candidates.begin(), candidates.end(),
-                  [](const Onset& a, const Onset& b) { return a.strength > b.strength; });
-        for (const Onset& c : candidates) {
-            if (!grid.OnSlot(c.timestamp) || near(c.timestamp)) continue;
-            onsets.insert(
-                std::upper_bound(onsets.begin(), onsets.end(), c,
-                                 [](const Onset& a, const Onset& b) { return a.timestamp < b.timestamp; }),
-                c);
-        }
+    if (grid.period > 0.0 && grid.steady) {
+        result.tempo = 60.0 / grid.period;
+        result.beatOffset = grid.offset;
     }
+    if (!soft) AddGridPeaks(result.onsets, f, level, grid, clipLength);
     std::erase_if(result.onsets, [clipLength](const Onset& o) { return o.timestamp > clipLength; });
     MeasureLengths(result.onsets, f, clipLength);
     NormalizeStrengths(result.onsets);

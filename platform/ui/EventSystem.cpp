@@ -171,11 +171,13 @@ void Release(State& s, GameObject* hit) {
     auto& d = s.data;
     GameObject* pressed = d.pointerPress.Get();
     Execute<IPointerUpHandler>(pressed, [&](auto& h) { h.OnPointerUp(d); });
-    if (pressed && d.eligibleForClick && FindHandler<IPointerClickHandler>(hit) == pressed) {
+    // A press the window lost (the player never let go over anything) is let go, never acted on.
+    const bool lifted = !Input::PointerCancelled();
+    if (lifted && pressed && d.eligibleForClick && FindHandler<IPointerClickHandler>(hit) == pressed) {
         Execute<IPointerClickHandler>(pressed, [&](auto& h) { h.OnPointerClick(d); });
     }
     if (d.dragging) {
-        ExecuteHierarchy<IDropHandler>(hit, [&](auto& h) { h.OnDrop(d); });
+        if (lifted) ExecuteHierarchy<IDropHandler>(hit, [&](auto& h) { h.OnDrop(d); });
         Execute<IEndDragHandler>(d.pointerDrag.Get(), [&](auto& h) { h.OnEndDrag(d); });
     }
     d.pointerPress.Reset();

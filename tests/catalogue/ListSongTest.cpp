@@ -414,6 +414,32 @@ TEST_F(ListSongTest, ACatalogueThatCannotBeStoredIsUsedForThisRun) {
     EXPECT_TRUE(Logged("Song list could not be stored"));
 }
 
+// Partial downloads of songs a new catalogue no longer names are swept when it arrives; files of songs it
+// still names, and any file not named as a partial download is, stay. A failed download sweeps nothing.
+TEST_F(ListSongTest, ANewCatalogueSweepsThePartialDownloadsOfSongsItDropped) {
+    const std::vector<std::string> kept = {".partial-kept-2.mp3",
+                                           ".partial-a-b-1.mp3",
+                                           ".partial-gone-x.mp3",
+                                           ".partial-gone-03.mp3",
+                                           ".partial-gone.mp3",
+                                           ".partial-gone-3.mp3.part",
+                                           "gone.mp3",
+                                           ".partial--3.mp3"};
+    const std::vector<std::string> swept = {".partial-gone-3.mp3", ".partial-old-song-12.mp3"};
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "a catalogue" : "HTTP 500");
+        for (const auto& name : kept) Storage::Write(std::string("x"), name);
+        for (const auto& name : swept) Storage::Write(std::string("x"), name);
+        server.Route("/SongData/ListSong.json", answered ? TestHttpServer::Ok(Catalogue({"kept", "a-b"}))
+                                                         : TestHttpServer::Status(500, "down"));
+        ListSong list(BuiltIn());
+        EXPECT_EQ(RunLoader(list, CatalogueUrl()), 1);
+        for (const auto& name : kept) EXPECT_TRUE(IsStored(name)) << name;
+        for (const auto& name : swept) EXPECT_EQ(IsStored(name), !answered) << name;
+    }
+    EXPECT_TRUE(Logged("Partial download of a song no longer in the catalogue removed: .partial-gone-3.mp3"));
+}
+
 TEST_F(ListSongTest, TheExportIsAsciiAndReadsBackAsTheSameSongs) {
     Song song{"Caf\xC3\xA9 \xE2\x98\x95 \xF0\x9F\x8E\xB5", "cafe", "Ren\xC3\xA9"};
     song.sound = "http://h/cafe.mp3";

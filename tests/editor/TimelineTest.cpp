@@ -70,6 +70,49 @@ TEST_F(TimelineTest, TheMainLoadAnalysesAndSetsTheSavePathTheOthersDoNot) {
     EXPECT_EQ(analysis.starts, 2);
 }
 
+// An analysis belongs to the audio it was made from: opening another song's audio alone drops it, finished
+// or still under way, and keeps the chart; the same song's audio keeps it.
+TEST_F(TimelineTest, OpeningAnotherSongsAudioAloneDropsTheAnalysisOfTheOneBefore) {
+    const auto times = [this] {
+        std::vector<float> out;
+        for (const Note& note : loader->CollectNotes()) out.push_back(note.timestamp);
+        return out;
+    };
+    analysis.result = {{0.5f, 0, 0.9f}, {1.0f, 0, 0.4f}, {1.5f, 0, 0.6f}};
+    timeline->OnClickLoadButtn();
+    timeline->FileSelected("/songs/a.mp3");
+    Imported(10, "/songs/a.mp3");
+    Step(5);
+    ASSERT_EQ(loader->AnalysedOnsets().size(), 3u);
+
+    timeline->OpenAudioOnly("/songs/a.mp3");
+    Imported(10, "/songs/a.mp3");
+    EXPECT_EQ(loader->AnalysedOnsets().size(), 3u) << "the same song's analysis still fits";
+
+    loader->Select(0);
+    loader->Delete();
+    timeline->OpenAudioOnly("/songs/b.mp3");
+    Imported(6, "/songs/b.mp3");
+    EXPECT_TRUE(loader->AnalysedOnsets().empty());
+    EXPECT_FALSE(analysis.IsDone()) << "nor is its tempo shown";
+    EXPECT_EQ(loader->CountAt(ChartDensity::All), 0u);
+    loader->Regenerate();
+    EXPECT_EQ(times(), (std::vector<float>{1.0f, 1.5f})) << "the chart is kept, not regenerated";
+
+    // Under way: the first song's onsets never land on the second song's chart.
+    timeline->OnClickLoadButtn();
+    timeline->FileSelected("/songs/a.mp3");
+    Imported(10, "/songs/a.mp3");
+    ASSERT_TRUE(loader->IsAnalyzing());
+    timeline->OpenAudioOnly("/songs/b.mp3");
+    Imported(6, "/songs/b.mp3");
+    EXPECT_FALSE(loader->IsAnalyzing());
+    EXPECT_FALSE(loader->LoadingShown());
+    Step(5);
+    EXPECT_TRUE(loader->Notes().empty());
+    EXPECT_TRUE(loader->AnalysedOnsets().empty());
+}
+
 // Opens through the browser's report and waits (boundedly) for the real importer.
 bool WaitFor(const std::function<bool()>& done, const std::function<void()>& step) {
     for (int i = 0; i < 600 && !done(); ++i) {

@@ -77,6 +77,42 @@ TEST_F(GameFlowTest, NotesTooEarlyForAWholeFallStillPlay) {
     EXPECT_EQ(game->Stats().perfect, 3);
 }
 
+// A catalogue chart longer than its audio: the notes the song never reaches are dropped at the load, so
+// the song's last reachable note ends it; and a latency offset that pushes the last beats past the audio's
+// end still brings them down after the music stops. Scoring is that of the notes played.
+TEST_F(GameFlowTest, AChartRunningPastItsAudioStillEndsTheMatch) {
+    const struct {
+        const char* what;
+        double audio;
+        float latency;
+        std::vector<float> chart;
+        std::size_t beats;
+    } cases[] = {
+        {"notes past the end", 3.5, 0, {2.0f, 2.5f, 3.0f, 7.0f, 30.0f}, 3},
+        {"beats pushed past the end by the offset", 3.2, 2.0f, {2.0f, 2.5f, 3.0f}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        Profile::SetLatency(c.latency);
+        loader->Provide("long", SilentClip(c.audio), Chart(c.chart));
+        game->m_currentSong = Song{"long", "long", "Artist"};
+        game->mode = Mode::Normal;
+        game->StartLoadSong();
+        Step(2);
+        ResetAim();
+        ASSERT_EQ(map->ListBeatTime().size(), c.beats);
+        PressPrompt();
+        PlayToResults("P");
+        EXPECT_EQ(game->GetOutcome(), Game::Outcome::Finished);
+        EXPECT_EQ(game->Stats().perfect, 3);
+        EXPECT_EQ(game->PointInMatch(), 6);
+        EXPECT_EQ(Profile::GetStarMode("long", Mode::Normal), 3);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GameFlowTest, ARowsPlayButtonAndAModeCardPlayThatSongInThatMode) {
     catalogue.songs = {Song{"Warm Up", "warm", "A"}, Song{"Neon Rain", "neon", "Kestrel"}};
     Start();

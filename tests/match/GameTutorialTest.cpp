@@ -84,6 +84,50 @@ TEST_F(GameTutorialTest, AFailedTutorialIsStillDoneAndCanBeRetriedFromItsResults
     EXPECT_EQ(Profile::Tutorial(), 2);
 }
 
+// With every interstitial chance due, as on a fresh profile whose cadence starts full: the tutorial's
+// results show no advertisement; a regular match's still do.
+TEST_F(GameTutorialTest, NoAdvertisementCoversTheTutorialsResults) {
+    StartFresh(JsonHelper::ToJson(EvenChart(3)));
+    DisplayAds::I().m_NumberToShow = 1;
+    PressPrompt();
+    PlayToResults("P");
+    Step(30);
+    EXPECT_FALSE(AdsService::IsShowing());
+    TearDown();
+    SetUp();
+
+    // A lost regular match keeps its chance at the decline of the revive.
+    Start();
+    DisplayAds::I().m_NumberToShow = 1;
+    Load(Mode::Hard, EvenChart(3));
+    PressPrompt();
+    ASSERT_TRUE(PlayUntil(Pattern("M"), [this] { return ResultsShown(); }));
+    EXPECT_FALSE(AdsService::IsShowing());
+    ASSERT_TRUE(
+        StepUntil([this] { return Finish().m_buttonNoThanks->GetGameObject().ActiveInHierarchy(); }, 300));
+    Tap(Finish().m_buttonNoThanks);
+    EXPECT_TRUE(InterstitialShown());
+}
+
+// The gear stays on the tutorial's start screen (sound and sensitivity are worth setting first), but what it
+// opens holds no way out of the tutorial: no replay, no calibration; closing it is back at the prompt.
+TEST_F(GameTutorialTest, TheSettingsOpenedBeforeTheTutorialLeadNowhereElse) {
+    StartFresh(JsonHelper::ToJson(EvenChart(3)));
+    Setting& setting = *UI::I().setting;
+    Tap(hud->m_settingButton);
+    ASSERT_TRUE(StepUntil([&] { return setting.IsShown(); }, 120));
+    EXPECT_FALSE(setting.m_buttonReplayTutorial->GetGameObject().ActiveInHierarchy());
+    EXPECT_FALSE(setting.m_buttonCalibrate->GetGameObject().ActiveInHierarchy());
+    Tap(setting.m_buttonClose);
+    Step(30);
+    EXPECT_FALSE(setting.IsShown());
+    EXPECT_EQ(hud->TouchType(), TouchToStartType::Tutorial);
+    EXPECT_FALSE(UI::I().listSongLoader->IsShown());
+    PressPrompt();
+    EXPECT_TRUE(game->IsRunning());
+    EXPECT_TRUE(game->IsTutorialRun());
+}
+
 TEST_F(GameTutorialTest, EachKindOfBeatIsExplainedOnceAsItFirstComesDown) {
     // Thirteen beats: the colour changes fall on beats 1, 3, 5, 7 and 9; beat 2 is held.
     std::vector<float> times{2, 6, -10, 14};

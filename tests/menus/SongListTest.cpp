@@ -13,6 +13,7 @@
 #include "menus/RowUISong.h"
 #include "menus/SelectMode.h"
 #include "menus/SongScrollView.h"
+#include "platform/core/Interruption.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/PngWriter.h"
 #include "platform/ui/Image.h"
@@ -113,6 +114,39 @@ TEST_F(SongListTest, PreviewsGoFromLoadingToPlayingAndResumeOnlyTheirOwnPausedCl
     EXPECT_FALSE(Item(2).IsPlay);
     EXPECT_FALSE(Item(2).IsLoading);
     EXPECT_EQ(Profile::CurrentIndexSong(), 0);
+}
+
+// Losing the window pauses the preview at once (a change of sound output does not), and one still on its way
+// does not start while the window is away; either way the row offers play, and a press brings the song back.
+TEST_F(SongListTest, APreviewStopsWhileTheWindowIsAway) {
+    catalogue.songs = {CachedSong("a"), CachedSong("b")};
+    Start();
+    ASSERT_TRUE(WaitPlaying(0));
+    Step(30);
+    Interruption::Begin(Interruption::Cause::AudioOutput);
+    EXPECT_TRUE(SoundMusic::I().m_audioSource.IsPlaying()) << "another output plays it on";
+    Interruption::Begin(Interruption::Cause::FocusLost);
+    EXPECT_FALSE(SoundMusic::I().m_audioSource.IsPlaying());
+    EXPECT_FALSE(Item(0).IsPlay);
+    const double pausedAt = SoundMusic::I().m_audioSource.Time();
+    Step(30);
+    Interruption::End();
+    Step(30);
+    EXPECT_FALSE(SoundMusic::I().m_audioSource.IsPlaying()) << "back, the player chooses";
+    EXPECT_TRUE(Shown(Row(0).m_btnPlayMusic));
+    Tap(Row(0).m_btnPlayMusic);
+    ASSERT_TRUE(WaitPlaying(0));
+    EXPECT_NEAR(SoundMusic::I().m_audioSource.Time(), pausedAt, 0.5);
+
+    Tap(Row(0).m_btnPauseMusic);
+    List().OnPlayMusicClicked(1);
+    Interruption::Begin(Interruption::Cause::Minimised);
+    ASSERT_TRUE(StepUntil([&] { return !Item(1).IsLoading; }, 600));
+    EXPECT_FALSE(Item(1).IsPlay);
+    EXPECT_FALSE(SoundMusic::I().m_audioSource.IsPlaying());
+    Interruption::End();
+    Tap(Row(1).m_btnPlayMusic);
+    EXPECT_TRUE(WaitPlaying(1));
 }
 
 // The offline mark follows the cache: a song cached at its version or built in carries it, one cached at

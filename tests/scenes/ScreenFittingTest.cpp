@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "foundation/Profile.h"
+#include "foundation/UIHandler.h"
 #include "match/Game.h"
 #include "match/Gun.h"
 #include "menus/GameHud.h"
@@ -29,10 +30,13 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/GameScene.h"
 #include "screens/BackgroundScaler.h"
+#include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
+#include "screens/Histogram.h"
 #include "screens/ResizeCamera.h"
 #include "screens/ScrollingLines.h"
 #include "tests/platform/core/EngineFixture.h"
@@ -139,6 +143,30 @@ TEST_F(ScreenFittingTest, EveryShapeIsFilledWithTheFieldAndTheHudKeepsToItsEdges
         EXPECT_NEAR(doors.right, 1080 - (910 + 125) + extraX, 1.0f);
         for (const Gaps g : {settings, gift, doors}) {
             EXPECT_GE(std::min({g.left, g.bottom, g.right, g.top}), 0);
+        }
+        TearDown();
+    }
+}
+
+// A taller screen opens its extra height in the result panel mostly above the buttons: the histograms and
+// the split stay close under the lines about the match instead of drifting halfway down; nothing overlaps.
+TEST_F(ScreenFittingTest, OnATallScreenTheResultsKeepTheirLinesTogether) {
+    for (const Size size : {Size{1080, 1920}, Size{1080, 2340}}) {
+        SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
+        Build(size);
+        GunFinish& finish = *UIHandler::I().GetUI<GunFinish>();
+        finish.m_content->SetActive(true);
+        finish.m_doneContent->SetActive(true);
+        Step();
+        const auto rect = [](auto* c) { return RectOf(c).ScreenRect(); };
+        const Rect accuracy = rect(finish.m_accuracyText), histogram = rect(finish.m_timingHistogram);
+        const Rect bar = rect(finish.m_giftBoxSilder), home = rect(finish.m_buttonHome);
+        const float above = accuracy.y - (histogram.y + histogram.h);
+        const float below = bar.y - (home.y + home.h);
+        EXPECT_GE(above, 0);
+        EXPECT_GE(below, 0);
+        if (size.h > 1920) {
+            EXPECT_LT(above, below / 2);
         }
         TearDown();
     }

@@ -1,5 +1,6 @@
 // Input: per-frame key and pointer states, events split over frames, the letter-box mapping, the one-pointer
 // rule, and scripted input producing exactly what window events produce.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -262,6 +263,28 @@ TEST(WindowEventTranslatorTest, OnlyTheFirstFingerAndNoSynthesisedEventsPass) {
     auto right = t.Translate({.type = T::MouseDown, .button = MouseButton::Right});
     ASSERT_TRUE(right);
     EXPECT_EQ(right->type, InputEvent::Type::MouseButtonDown);
+}
+
+// Every way the window goes lets go of what is held; its coming back is no input.
+TEST(SdlInputTest, TheWindowGoingAwayInAnyWayReleasesWhatIsHeld) {
+    const struct {
+        std::uint8_t event;
+        bool releases;
+    } cases[] = {{SDL_WINDOWEVENT_FOCUS_LOST, true},
+                 {SDL_WINDOWEVENT_MINIMIZED, true},
+                 {SDL_WINDOWEVENT_HIDDEN, true},
+                 {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+                 {SDL_WINDOWEVENT_SHOWN, false}};
+    for (const auto& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = c.event;
+        const auto unpacked = SdlInput::Unpack(e);
+        EXPECT_EQ(unpacked.has_value(), c.releases) << int(c.event);
+        if (unpacked) {
+            EXPECT_EQ(unpacked->type, WindowEvent::Type::FocusLost) << int(c.event);
+        }
+    }
 }
 
 TEST(SdlInputTest, KeyCodesMapToKeys) {

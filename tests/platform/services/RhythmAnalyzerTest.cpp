@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,6 +176,81 @@ TEST(RhythmAnalyzer, TempoIsReportedOnlyWhenTheWholeSongKeepsIt) {
     EXPECT_EQ(track(132.0).tempo, 0.0);
     EXPECT_EQ(track(132.0).beatOffset, 0.0);
 }
+
+// A drum groove of sixteen steps a bar: kick, snare and hats from a pattern, the hats' off-beats soft, the
+// off eighths (or sixteenths) pushed late by `swing` of a beat, and a passing line in sixteenths over it.
+// The tempo may step up or ramp down at the middle bar.
+struct GrooveCase {
+    const char* name;
+    double bpm;
+    bool sixteenths;   // hats and line in sixteenths, else eighths
+    double swing;      // in beats
+    const char* kick;  // per sixteenth
+    double change;     // factor from the middle bar on; 1: steady
+    bool ramp;         // over four bars rather than at once
+    double expected;   // BPM, 0: no steady tempo
+};
+
+void PrintTo(const GrooveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+RhythmAnalysis AnalyzeGroove(const GrooveCase& c) {
+    constexpr int kBars = 12;
+    PcmData pcm = PcmData::Silence(kBars * 4 * 60.0 / c.bpm / std::min(1.0, c.change) + 1.0);
+    // Seconds at a step, walking the tempo step by step.
+    std::vector<double> at = {0.2};
+    for (int step = 0; step < kBars * 16; ++step) {
+        const double bar = step / 16.0,
+                     into = std::clamp((bar - kBars / 2) / (c.ramp ? 4.0 : 1e-9), 0.0, 1.0);
+        const double bpm = c.bpm * (1.0 + (c.change - 1.0) * (bar >= kBars / 2 ? into : 0.0));
+        at.push_back(at.back() + 60.0 / bpm / 4.0);
+    }
+    const Synth::Envelope hit{0.001, 0.0, 1.0, 0.05};
+    for (int step = 0; step < kBars * 16; ++step) {
+        const int i = step % 16;
+        const bool late = c.sixteenths ? i % 2 == 1 : i % 4 == 2;
+        const double t = at[static_cast<std::size_t>(step)] +
+                         (late ? c.swing * 4.0 : 0.0) *
+                             (at[static_cast<std::size_t>(step) + 1] - at[static_cast<std::size_t>(step)]);
+        if (c.kick[i] == 'x') Synth::AddSweep(pcm, t, 0.18, 160.0, 50.0, 0.6f, hit);
+        if (i == 4 || i == 12) {
+            Synth::AddNoise(pcm, t, 0.15, 0.3f, hit, 7u + static_cast<std::uint32_t>(step), 0.3f);
+            Synth::AddTone(pcm, t, 0.1, 190.0, 0.2f, Synth::Wave::Sine, hit);
+        }
+        if (c.sixteenths || i % 2 == 0) {
+            Synth::AddNoise(pcm, t, 0.04, i % 4 == 0 ? 0.12f : 0.04f, hit,
+                            99u + static_cast<std::uint32_t>(step), 0.9f);
+            const double notes[] = {392.0, 440.0, 466.16, 523.25, 587.33, 523.25, 466.16};
+            Synth::AddTone(pcm, t, 0.08, notes[step % 7], 0.05f, Synth::Wave::Triangle, hit);
+        }
+    }
+    return RhythmAnalyzer::Analyze(*AudioClip::FromPcm(c.name, pcm));
+}
+
+class RhythmAnalyzerGrooves : public ::testing::TestWithParam<GrooveCase> {};
+
+// A slow groove in sixteenths is the same onsets as one twice as fast in eighths; the backbeat on the beats
+// says which. Swing and a syncopated kick keep the tempo steady; a change of tempo leaves none to report.
+TEST_P(RhythmAnalyzerGrooves, ReportsTheBeatOrNoneWhereTheTempoChanges) {
+    const RhythmAnalysis a = AnalyzeGroove(GetParam());
+    if (GetParam().expected == 0.0) {
+        EXPECT_EQ(a.tempo, 0.0);
+    } else {
+        EXPECT_NEAR(a.tempo, GetParam().expected, 0.01 * GetParam().expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Synthesised, RhythmAnalyzerGrooves,
+    ::testing::Values(GrooveCase{"SlowSixteenths", 72.0, true, 0.0, "x.......x.......", 1.0, false, 72.0},
+                      GrooveCase{"SlowSwungSixteenths", 80.0, true, 0.06, "x.....x...x.....", 1.0, false,
+                                 80.0},
+                      GrooveCase{"SwungEighths", 96.0, false, 0.12, "x......x..x.....", 1.0, false, 96.0},
+                      GrooveCase{"FastEighths", 176.0, false, 0.0, "x...x...x...x...", 1.0, false, 176.0},
+                      GrooveCase{"StepUp", 100.0, false, 0.0, "x.......x.......", 1.12, false, 0.0},
+                      GrooveCase{"RampDown", 126.0, true, 0.0, "x.....x...x.....", 0.85, true, 0.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The worker may finish between two frames; the one poll then raises both events, in order, and the first
 // still sees only what was known at initialisation.

@@ -127,6 +127,40 @@ TEST_F(PointerRoutingTest, ClickNeedsTheReleaseOverTheSameHandler) {
     EXPECT_EQ(log, Log{});
 }
 
+// The window losing a press the player still holds lets it go: nothing stays pressed or dragged, the
+// button under it is not clicked and the drag is dropped on nothing. The next press works as ever.
+TEST_F(PointerRoutingTest, APressTheWindowLosesIsLetGoWithoutAClick) {
+    Button& button = ClickableBox("button", {100, 100, 300, 300});
+    RectTransform& source = Box("source", {600, 100, 200, 200});
+    Add<DragRecorder>(source, &log);
+    Add<DropRecorder>(Box("target", {600, 600, 200, 200}), &log);
+    const auto loseWindow = [this] {
+        Input::HandleWindowEvent({.type = WindowEvent::Type::FocusLost});
+        Step();
+    };
+
+    ScriptedInput::Press({200, 200});
+    Step();
+    ASSERT_TRUE(button.IsPressed());
+    loseWindow();
+    EXPECT_TRUE(Input::PointerCancelled());
+    EXPECT_FALSE(Input::PointerHeld());
+    EXPECT_FALSE(button.IsPressed());
+
+    ScriptedInput::Press({650, 150});
+    Step();
+    ScriptedInput::MoveTo({700, 700});
+    Step();
+    loseWindow();
+    EXPECT_EQ(log, (Log{"source:begin", "source:drag", "source:end"}));
+
+    log.clear();
+    Step();
+    EXPECT_FALSE(Input::PointerCancelled()) << "for the frame of the loss only";
+    Tap({200, 200});
+    EXPECT_EQ(log, (Log{"button:click"}));
+}
+
 TEST_F(PointerRoutingTest, EnterAndExitFollowTheHoveredChain) {
     RectTransform& panel = Box("panel", {0, 0, 1000, 1000});
     RectTransform& a = Box("a", {100, 100, 200, 200}, &panel);
