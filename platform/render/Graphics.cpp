@@ -419,9 +419,59 @@ struct Graphics::Impl {
         if (ran == 0) previousOnTarget = false;
         // A window's clear also blacks the bars around the screen, which no later command covers.
         const std::size_t from = LastCover(ran, Screen());
+        SDL_Rect open{};
+        const std::size_t band = LastBand(from, open);
         for (; ran < commands.size(); ++ran) {
-            if (ran >= from || (!surface && commands[ran].kind == Command::Kind::Clear)) Run(commands[ran]);
+            const Command& c = commands[ran];
+            if (ran < from && (surface || c.kind != Command::Kind::Clear)) continue;
+            if (ran >= band || !ExactUnderClip(c) || (!surface && c.kind == Command::Kind::Clear)) {
+                Run(c);
+                continue;
+            }
+            // Under a later opaque band across the screen, only the rows it leaves open.
+            const SDL_Rect b = Bounds(c);
+            SDL_Rect cut{};
+            if (!SDL_IntersectRect(&b, &open, &cut)) continue;
+            Command part = c;
+            if (c.kind == Command::Kind::Clear) {
+                part.kind = Command::Kind::Fill;
+                part.blend = SDL_BLENDMODE_NONE;
+                part.dst = {static_cast<float>(open.x), static_cast<float>(open.y),
+                            static_cast<float>(open.w), static_cast<float>(open.h)};
+            }
+            part.clipped = true;
+            part.clip = cut;
+            Run(part);
         }
+    }
+
+    // The last unclipped opaque fill or 1:1 copy from `from` on that spans the screen's width and leaves one
+    // band of rows open above or below it (a background bobbing a pixel): its index, `open` that band;
+    // `from` when there is none.
+    std::size_t LastBand(std::size_t from, SDL_Rect& open) const {
+        const SDL_Rect screen = Screen();
+        for (std::size_t i = commands.size(); i-- > from;) {
+            const Command& c = commands[i];
+            if (c.clipped || c.kind == Command::Kind::Clear) continue;
+            SDL_Rect across = screen;
+            across.y = static_cast<int>(c.dst.y);
+            across.h = static_cast<int>(c.dst.h);
+            if (across.y < 0) {
+                across.h += across.y;
+                across.y = 0;
+            }
+            across.h = std::min(across.h, screen.h - across.y);
+            if (across.h <= 0 || !Covers(c, across)) continue;
+            if (across.y == 0) {
+                open = {0, across.h, screen.w, screen.h - across.h};
+            } else if (across.y + across.h == screen.h) {
+                open = {0, 0, screen.w, across.y};
+            } else {
+                continue;
+            }
+            return i;
+        }
+        return from;
     }
 
     // ---- What is drawn over. An opaque fill or 1:1 copy over the whole of `area` replaces every pixel

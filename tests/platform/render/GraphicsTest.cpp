@@ -411,10 +411,10 @@ TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
     }
 }
 
-// Whatever an opaque fill or 1:1 copy of the whole screen covers is not drawn. The reference runs every
-// command: a read-back just before the cover puts what came before it on the target. A cover one pixel
-// short, at a fractional place, clipped, blended, stretched or turned hides nothing and must leave the
-// pixels it misses as they were drawn.
+// Whatever an opaque fill or 1:1 copy of the whole screen covers is not drawn, and under one across the
+// screen's width only the rows it leaves open are. The reference runs every command: a read-back just
+// before the cover puts what came before it on the target. A cover one pixel short, at a fractional place,
+// clipped, blended, stretched or turned hides nothing and must leave the pixels it misses as they were drawn.
 TEST(GraphicsCover, WhatIsDrawnOverIsSkippedOnlyWhereItIsFullyHidden) {
     Bitmap noise(64, 48);
     unsigned seed = 3;
@@ -445,6 +445,14 @@ TEST(GraphicsCover, WhatIsDrawnOverIsSkippedOnlyWhereItIsFullyHidden) {
         {"copy a pixel right",
          [&](Graphics& g) {
              g.DrawSprite(ground, {1, 0, 64, 48});
+         }},
+        {"fill along the top",
+         [&](Graphics& g) {
+             g.FillRect({0, 30, 64, 18}, Color(0.3f, 0.6f, 0.1f));
+         }},
+        {"fill across the middle",
+         [&](Graphics& g) {
+             g.FillRect({0, 10, 64, 20}, Color(0.3f, 0.6f, 0.1f));
          }},
         {"copy half a pixel off",
          [&](Graphics& g) {
