@@ -179,6 +179,8 @@ struct Graphics::Impl {
     std::array<Stretched, 32> stretched;
     std::size_t stretchedBytes = 0;
     std::vector<std::uint64_t> stretchAskedNow, stretchAskedBefore;
+    Stretched once;  // a copy's own stretched source, in `stretchScratch`
+    std::vector<std::uint32_t> stretchScratch;
     GraphicsStats stats;
     bool uploadFailureReported = false;
 
@@ -188,6 +190,7 @@ struct Graphics::Impl {
         for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
         if (ownsRenderer && renderer) SDL_DestroyRenderer(renderer);
         for (Stretched& s : stretched) SDL_FreeSurface(s.pixels);
+        SDL_FreeSurface(once.pixels);
         if (surface) SDL_FreeSurface(surface);
     }
 
@@ -206,8 +209,8 @@ struct Graphics::Impl {
             u.texture = nullptr;
         }
         if (!u.texture) {
-            u.texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, texture->Width(),
-                                          texture->Height());
+            u.texture =
+                SDL_CreateTexture(renderer, format, CopyAccess(), texture->Width(), texture->Height());
             if (!u.texture) {
                 if (!uploadFailureReported)
                     Log::Error(std::string("Cannot create a texture: ") + SDL_GetError());
@@ -658,9 +661,9 @@ struct Graphics::Impl {
 
     void RunCopy(const Command& c) {
         if (surface && ownBlits && !c.rotated && c.flip == 0) {
-            const SourcePixels from = c.pixels ? SourcePixels{c.pixels->Data().data(), c.pixels->Width() * 4,
-                                                              c.pixels->Width(), c.pixels->Height(), false}
-                                               : Locked(c.texture);
+            // The texture's own pixels: the bitmap it was uploaded from may be gone by the time the frame
+            // runs.
+            const SourcePixels from = Locked(c.texture);
             if (from.data && (BlitOwn(from, c) || StretchOwn(from, c))) return;
         }
         SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
@@ -933,7 +936,7 @@ struct Graphics::Impl {
                 stretchAskedBefore.reserve(256);
             }
             if (stretchAskedNow.size() < stretchAskedNow.capacity()) stretchAskedNow.push_back(key);
-            return nullptr;
+            return StretchOnce(source, c, w, h);
         }
         const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
         Stretched* slot = &stretched.front();
@@ -945,20 +948,8 @@ struct Graphics::Impl {
         if (slot->pixels && slot->lastUsed + 1 >= frame) return nullptr;  // all in use
         const std::size_t freed = slot->pixels ? static_cast<std::size_t>(slot->w) * slot->h * 4 : 0;
         if (stretchedBytes - freed + bytes > kStretchedBudget) return nullptr;
-        // SDL stretches the texture's own ARGB8888 pixels; an uploaded texture's are its bitmap's, converted.
-        SDL_Surface* from =
-            source.argb
-                ? SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(source.data), source.w,
-                                                     source.h, 32, source.pitch, SDL_PIXELFORMAT_ARGB8888)
-                : SDL_CreateRGBSurfaceWithFormat(0, source.w, source.h, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        bool made = from && to;
-        if (made && !source.argb)
-            made = SDL_ConvertPixels(source.w, source.h, SDL_PIXELFORMAT_RGBA32, source.data, source.pitch,
-                                     SDL_PIXELFORMAT_ARGB8888, from->pixels, from->pitch) == 0;
-        if (made) made = SDL_SoftStretchLinear(from, &c.src, to, nullptr) == 0;
-        SDL_FreeSurface(from);
-        if (!made) {
+        if (!to || !StretchInto(source, c.src, to)) {
             SDL_FreeSurface(to);
             return nullptr;
         }
@@ -966,6 +957,35 @@ struct Graphics::Impl {
         stretchedBytes = stretchedBytes - freed + bytes;
         *slot = {c.texture, c.content, c.src, w, h, to, ++nextContent, frame};
         return slot;
+    }
+    // A size not seen in the frame before (a ring growing every frame) is stretched into a reused buffer
+    // for this copy only: the same pixels, without SDL's surface made and freed for each copy.
+    const Stretched* StretchOnce(const SourcePixels& source, const Command& c, int w, int h) {
+        const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+        if (n * 4 > kStretchedBudget) return nullptr;
+        if (stretchScratch.size() < n) stretchScratch.resize(n);
+        SDL_FreeSurface(once.pixels);
+        once = {c.texture,
+                c.content,
+                c.src,
+                w,
+                h,
+                SDL_CreateRGBSurfaceWithFormatFrom(stretchScratch.data(), w, h, 32, w * 4,
+                                                   SDL_PIXELFORMAT_ARGB8888),
+                ++nextContent,
+                frame};
+        if (!once.pixels || !StretchInto(source, c.src, once.pixels)) return nullptr;
+        return &once;
+    }
+    // From the texture's own ARGB8888 pixels, as SDL does.
+    static bool StretchInto(const SourcePixels& source, const SDL_Rect& src, SDL_Surface* to) {
+        if (!source.argb) return false;
+        SDL_Surface* from =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(source.data), source.w, source.h, 32,
+                                               source.pitch, SDL_PIXELFORMAT_ARGB8888);
+        const bool made = from && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0;
+        SDL_FreeSurface(from);
+        return made;
     }
 
     // Slots unused for a while give their memory back.

@@ -71,6 +71,20 @@ TEST_F(GraphicsTest, TintAdditiveAndRotation) {
     EXPECT_EQ(Pixel(36, 16).r, 0);
 }
 
+// Drawing runs when the frame's pixels are needed: a sprite whose texture is gone by then still shows, 1:1
+// and stretched, tinted, from the backend's own copy of its pixels.
+TEST_F(GraphicsTest, ASpriteGoneBeforeTheFrameRunsStillShows) {
+    for (const float side : {8.0f, 13.0f}) {
+        graphics->BeginFrame(Color::Black());
+        graphics->DrawSprite(SolidSprite(8, 8, {40, 200, 120, 255}), {4, 4, side, side},
+                             {.tint = Color(1, 1, 1, 0.5f)});
+        graphics->DrawSprite(SolidSprite(8, 8, {0, 0, 200, 255}), {30, 4, side, side}, {.additive = true});
+        for (int i = 0; i < 64; ++i) SolidSprite(8, 8, {255, 0, 255, 255});  // over what the two held
+        EXPECT_EQ(Pixel(7, 7), (Rgba8{20, 100, 60, 255})) << side;
+        EXPECT_EQ(Pixel(33, 7), (Rgba8{0, 0, 200, 255})) << side;
+    }
+}
+
 TEST_F(GraphicsTest, FillPortionKeepsTheOriginSide) {
     Bitmap b(4, 1, {255, 0, 0, 255});
     b.Set(3, 0, {0, 255, 0, 255});
