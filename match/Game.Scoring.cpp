@@ -149,6 +149,17 @@ void Game::OnBeatMiss(GunBeat& beat) {
         }
         return;
     }
+    if (IsPractice()) {
+        // The miss shows and costs a heart, but a practice loop is never lost.
+        VibratePattern();
+        if (m_healthInMatch > 0) m_gunMainGame->OnUpdateHealth(--m_healthInMatch);
+        m_gunMainGame->ChangeColorBGBeatMiss();
+        const Vec3 at = GunPosition();
+        EnableEffectBrokenGlass({at.x, at.y});
+        m_gunMainGame->EnableScore(m_gunMainGame->SpawnMissText());
+        beat.OnRemoveNormalMissedBeat();
+        return;
+    }
 
     bool lostHealth = false;
     if (!m_isImmortal) {

@@ -73,6 +73,9 @@ void Game::SubscribeMatchEvents() {
     s.push_back(MatchHud::onBackBeforeStart.Subscribe([this] { OnLeaveBeforeStart(); }));
     s.push_back(MatchHud::onTouchFromPause.Subscribe([this] { OnResumeAfterInterruption(); }));
     s.push_back(MatchHud::onResumed.Subscribe([this] { m_resumeFrom = -1; }));
+    s.push_back(MatchHud::onPractice.Subscribe([this](double from, double to, int percent) {
+        StartPractice({from, to, percent});
+    }));
     s.push_back(Interruption::onBegin.Subscribe([this](Interruption::Cause cause) { OnInterrupted(cause); }));
     s.push_back(MatchResults::onClaimPointAndBackToMenu.Subscribe([this] { OnClaimPointAndBackToMenu(); }));
     s.push_back(MatchResults::onContinue.Subscribe([this] { OnContinue(); }));
@@ -146,8 +149,12 @@ double Game::BeatClock() {
 }
 
 void Game::BuildMap() {
+    BuildMap(notes);
+}
+
+void Game::BuildMap(const std::vector<Note>& chart) {
     m_beatClockFresh = true;  // the map's beats are gone; the song starts over
-    m_mapLoader->LoadMap();
+    m_mapLoader->LoadMap(chart);
     m_mapLoader->DetectGunSound(m_mapLoader->ListBeatTime(), m_timeBetween);
     m_gun->DetectGunReload(m_mapLoader->ListBeatTime(), m_timeBetween);
     // A map without beats has no last beat to wait for: the pass goes straight to its rewards once it runs
@@ -273,6 +280,10 @@ void Game::ResetAll() {
     m_stats = {};
     m_stats.assisted = Profile::WidePerfect();
     m_resumeFrom = -1;
+    m_practice.reset();
+    m_practiceClip.reset();
+    m_practiceNotes.clear();
+    m_practiceLoops = 0;
 }
 
 void Game::OnTouchToStart() {
@@ -291,6 +302,7 @@ void Game::Run() {
 
 void Game::OnUpdate() {
     if (!IsRunning()) return;
+    if (IsPractice()) CheckPracticeLoop();
     if (m_source) m_mapLoader->Running(*m_source);
     if (IsTutorialRun()) CoachNewBeats();
     if (m_source) m_gun->Reload(*m_source);
@@ -309,6 +321,7 @@ void Game::OnUpdate() {
 // ---- end of song and reward
 
 void Game::OnLastBeatDone() {
+    if (IsPractice()) return;  // the loop starts over at B instead; practice has no rewards
     if (BehavesEndless()) {
         PlayEndless();
         return;
@@ -413,7 +426,8 @@ void Game::RestartEndlessPass() {
 // ---- interruptions
 
 void Game::OnInterrupted(Interruption::Cause cause) {
-    if (m_state != MatchState::Running || IsTutorialRun()) return;
+    // The tutorial too: its music must not play on while nobody watches.
+    if (m_state != MatchState::Running) return;
     const AudioSource* music = m_source ? &m_source->m_audioSource : nullptr;
     const bool playing = music && music->IsPlaying();
     const double stoppedAt = SongTime();
@@ -427,8 +441,9 @@ void Game::OnInterrupted(Interruption::Cause cause) {
 void Game::OnResumeAfterInterruption() {
     if (m_resumeFrom < 0 || !m_source) return;
     AudioSource& music = m_source->m_audioSource;
-    // Whole frames, so the song replays on the very samples it played before.
-    music.SetTimeFrames(static_cast<std::int64_t>(std::llround(m_resumeFrom * AudioClip::kSampleRate)));
+    // Whole frames, so the song replays on the very samples it played before (song seconds: a practice
+    // section's clip maps them onto its own frames).
+    music.SetTime(m_resumeFrom);
     m_beatClockFresh = true;  // the clock goes back with the song instead of carrying on
 }
 
@@ -438,6 +453,7 @@ void Game::OnEnd() {
     // The HUD stays up for a moment after a loss or a finish, and its results are already on their way; an
     // end pressed then would show them twice and, after a loss, hide the revive behind an ended match.
     if (m_outcome != Outcome::None) return;
+    if (IsPractice()) return LeavePractice();
     onForceShowAd.Invoke();
     OnStop();
     OnCaculatePointAndStart();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -215,6 +216,56 @@ class Game : public Singleton<Game> {
     // countdown runs first). Beats already judged stay judged; the others fall again from where they were.
     void OnResumeAfterInterruption();
 
+    // ---- practice (Game.Practice.cpp)
+    // A section A-B of the song looped from the pause panel, at a rate, each loop from kPracticeLeadIn
+    // before A. The match it was entered from is given up, and nothing of practice is kept: no points,
+    // coins, stars, best score or completion, no results, no advertisement or rating prompt. A miss costs a
+    // heart as feedback but a loop never ends by losing, and every loop starts with full hearts.
+    struct PracticeSection {
+        double from = 0;    // A, song seconds
+        double to = 0;      // B
+        int percent = 100;  // playback rate
+    };
+    struct PracticeLoop {
+        int loop = 0;  // 1 for the first
+        int beats = 0;
+        int perfect = 0;
+        int great = 0;
+        int miss = 0;
+        int maxCombo = 0;
+        double endedAt = 0;  // the song time at which it went back to the lead-in
+    };
+    static constexpr double kPracticeLeadIn = 2.0;
+    static constexpr double kPracticeMinLength = 1.0;
+    static constexpr double kPracticeMaxLength = 30.0;
+    static constexpr double kPracticeDefaultLength = 8.0;
+    static constexpr int kPracticeRateStep = 5;  // percent
+    // Music kept past B, so the beats due just before it are judged before the loop starts over.
+    static constexpr double kPracticeTail = 1.0;
+    // A loop has ended, with what it judged.
+    static inline Event<Game&, const PracticeLoop&> onPracticeLoop;
+    // The player leaves practice for the song list.
+    static inline Event<Game&> onPracticeLeft;
+    // A match in play (or waiting for its first press) of a song long enough for a section.
+    bool CanPractice() const;
+    // The section offered first: kPracticeDefaultLength around `songTime`, at full rate.
+    PracticeSection DefaultPractice(double songTime) const;
+    // The section fitted to the song: A inside it, B after A by the minimum to the maximum length, the rate
+    // snapped to a step in 50..100 %.
+    PracticeSection FitPractice(PracticeSection section) const { return FitSection(section, SongLength()); }
+    // The same for a song of `songLength` seconds; a section moved inside the song keeps its length.
+    static PracticeSection FitSection(PracticeSection section, double songLength);
+    // Starts looping the section, or starts over with a new one; false (nothing changes) when practice
+    // is not possible now.
+    bool StartPractice(PracticeSection section);
+    void LeavePractice();
+    bool IsPractice() const { return m_practice.has_value(); }
+    const std::optional<PracticeSection>& Practice() const { return m_practice; }
+    int PracticeLoops() const { return m_practiceLoops; }  // loops finished
+    double SongLength() const;
+    // The music's song time now.
+    double SongTime() const;
+
     // ---- feedback (Game.Feedback.cpp)
     void EnableEffectSpecial(Vec2 position, float time);
     void EnableEffectBeatCollision(Vec2 position);
@@ -278,8 +329,12 @@ class Game : public Singleton<Game> {
     int BeatIndex(const GunBeat& beat) const;
     int BeatCount() const;
     bool BehavesEndless() const;
-    double SongTime() const;
     void SubscribeMatchEvents();
+    void BuildMap(const std::vector<Note>& chart);
+    void BeginPracticeLoop();
+    // Every running frame of practice: past B with every beat judged, the loop starts over.
+    void CheckPracticeLoop();
+    void EndPracticeLoop(double endedAt);
     static std::vector<Note> ReadChart(std::string_view text);
     // Drops the notes the audio never reaches, with a log line: the song would end and leave them unplayed.
     static void DropNotesPastAudio(std::vector<Note>& notes, const AudioClip& clip, const std::string& song);
@@ -314,6 +369,10 @@ class Game : public Singleton<Game> {
     unsigned m_coached = 0;         // the beat kinds already explained in this tutorial run
     int m_coachedUpTo = 0;          // beats of the map looked at for coaching so far
     void CoachNewBeats();
+    std::optional<PracticeSection> m_practice;
+    ClipPtr m_practiceClip;             // the section and its lead-in at the rate
+    std::vector<Note> m_practiceNotes;  // the chart's notes inside the section
+    int m_practiceLoops = 0;
     double m_beatClock = 0;
     std::int64_t m_beatClockFrame = -1;
     bool m_beatClockFresh = true;  // a new map: the next reading is taken as it is, even if earlier

@@ -118,8 +118,12 @@ void GunMapLoader::ResetAll() {
 }
 
 void GunMapLoader::LoadMap() {
+    LoadMap(Game::I().notes);
+}
+
+void GunMapLoader::LoadMap(const std::vector<Note>& chart) {
     const float latency = Profile::Latency();
-    for (const Note& note : Game::I().notes) {
+    for (const Note& note : chart) {
         Note placed = note;
         placed.timestamp = note.timestamp + latency;
         m_beats.push_back(placed);

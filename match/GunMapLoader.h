@@ -70,6 +70,8 @@ class GunMapLoader : public Component {
     // ---- operations
     void ResetAll();
     void LoadMap();
+    // The same from other notes than the match's chart (a practice section of it).
+    void LoadMap(const std::vector<Note>& chart);
     void DetectGunSound(std::vector<BeatTime>& beatsTime, float timeBetween);
     void Running(const SoundMusic& music);
     void InitBeat();

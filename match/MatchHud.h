@@ -23,6 +23,9 @@ class MatchHud {
     static inline Event<> onBackBeforeStart;
     // The countdown after an interruption is over: the match plays again.
     static inline Event<> onResumed;
+    // The player starts practice from the pause panel: the section A-B in song seconds and the rate in
+    // percent.
+    static inline Event<double, double, int> onPractice;
 
     virtual void Show() = 0;
     virtual void Hide() = 0;

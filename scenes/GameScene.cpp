@@ -61,6 +61,7 @@
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
 #include "screens/MatchPause.h"
+#include "screens/PracticePanel.h"
 #include "screens/ResizeCamera.h"
 
 namespace bf {
@@ -403,6 +404,11 @@ void BuildBackNavigator(GameObject& canvas, GunMainGame& hud, GunFinish& results
     const GameObject* pausePanel = hud.m_pause->m_panel;
     back.Add({"results", [&results] { return &results.GetGameObject(); },
               [&results] { return results.IsShown(); }, [] { return false; }})
+        .Add({"practice", [&hud] { return hud.m_practicePanel->m_panel; },
+              [&hud] {
+                  return hud.m_practicePanel->IsOpen() && hud.m_practicePanel->m_panel->ActiveInHierarchy();
+              },
+              [&hud] { return BackNavigator::Press(hud.m_practicePanel->m_backButton); }})
         .Add({"pause", [pausePanel] { return pausePanel; },
               [pausePanel] { return pausePanel->ActiveInHierarchy(); },
               [&hud] { return BackNavigator::Press(hud.m_continueButton); }})

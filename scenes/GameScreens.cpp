@@ -27,6 +27,7 @@
 #include "screens/GunMainGame.h"
 #include "screens/MatchPause.h"
 #include "screens/PopUpTexts.h"
+#include "screens/PracticePanel.h"
 #include "screens/ScoreText.h"
 #include "screens/ScrollingLines.h"
 #include "screens/StoreTroubleNotice.h"
@@ -108,6 +109,66 @@ Template CoinBurst() {
                 burst.settings.lifetimeMax = 1.4f;
                 burst.sound = GameSounds::Coin();
             }};
+}
+
+// The practice set-up over the paused match: the section bar with its two ends, the rate, START and BACK.
+PracticePanel& BuildPracticePanel(RectTransform& screen) {
+    RectTransform& panel = Fill("PracticeSetup", screen);
+    Picture(panel, Sprite{}, Color::Hex(0x03040c, 0.9f)).SetRaycastTarget(true);
+    LabelBox("Title", panel, {540, 1560}, {900, 130}, "PRACTICE", 100, true, Color::White());
+    LabelBox("Hint", panel, {540, 1455}, {1000, 60}, "drag A and B along the song, then pick a rate", 40,
+             false, kSoft);
+
+    // The press area is taller than the bar, so a finger finds the ends; its width is the song's.
+    RectTransform& track = Box("Section", panel, {540, 1230}, {860, 170});
+    Picture(track, Sprite{}, Color::White().WithAlpha(0)).SetRaycastTarget(true);
+    RectTransform& bar = RectTransform::Create("Bar", track);
+    bar.SetAnchors({0, 0.5f}, {1, 0.5f});
+    bar.SetPivot({0.5f, 0.5f});
+    bar.SetSizeDelta({0, 44});
+    Panel(bar, Color(0.22f, 0.22f, 0.38f, 1)).SetRaycastTarget(false);
+    // Pinned to a point of the bar by its pivot: A's grip sits left of A and B's right of B, so a short
+    // section keeps both grips apart and the section between them in view.
+    const auto marker = [&track](const char* name, Vec2 size, float pivotX) -> RectTransform& {
+        RectTransform& rect = RectTransform::Create(name, track);
+        rect.SetAnchors({0, 0.5f}, {0, 0.5f});
+        rect.SetPivot({pivotX, 0.5f});
+        rect.SetSizeDelta(size);
+        return rect;
+    };
+    RectTransform& range = RectTransform::Create("Range", track);
+    range.SetAnchors({0, 0.5f}, {1, 0.5f});
+    range.SetPivot({0.5f, 0.5f});
+    range.SetSizeDelta({0, 44});
+    Picture(range, Sprite{}, kCyan.WithAlpha(0.75f));
+    RectTransform& playhead = marker("Playhead", {8, 110}, 0.5f);
+    Picture(playhead, Sprite{}, Color::White().WithAlpha(0.8f));
+    RectTransform& from = marker("A", {70, 120}, 1);
+    Panel(from, kGold).SetRaycastTarget(false);
+    Label(Fill("Label", from), "A", 46, true, kGold);
+    RectTransform& to = marker("B", {70, 120}, 0);
+    Panel(to, kGold).SetRaycastTarget(false);
+    Label(Fill("Label", to), "B", 46, true, kGold);
+
+    auto& practice = track.GetGameObject().AddComponent<PracticePanel>();
+    practice.m_panel = &panel.GetGameObject();
+    practice.m_track = &track;
+    practice.m_range = &range;
+    practice.m_handleFrom = &from;
+    practice.m_handleTo = &to;
+    practice.m_playhead = &playhead;
+    practice.m_fromText = &LabelBox("From", panel, {260, 1110}, {380, 70}, "", 50, true, Color::White());
+    practice.m_lengthText = &LabelBox("Length", panel, {540, 1110}, {180, 70}, "", 40, false, kSoft);
+    practice.m_toText = &LabelBox("To", panel, {820, 1110}, {380, 70}, "", 50, true, Color::White());
+    LabelBox("RateLabel", panel, {540, 1010}, {600, 60}, "RATE", 40, false, kSoft);
+    practice.m_slowerButton = &MakeButton("Slower", panel, {290, 890}, {150, 130}, "-", kSoft, 80);
+    practice.m_rateText = &LabelBox("Rate", panel, {540, 890}, {300, 120}, "1.00x", 80, true, kCyan);
+    practice.m_fasterButton = &MakeButton("Faster", panel, {790, 890}, {150, 130}, "+", kSoft, 80);
+    LabelBox("Nothing", panel, {540, 770}, {1000, 60}, "Practice: nothing is saved", 44, true, kGold);
+    practice.m_startButton = &MakeButton("StartPractice", panel, {540, 650}, {600, 150}, "START", kCyan);
+    practice.m_backButton = &MakeButton("BackPractice", panel, {540, 470}, {600, 130}, "BACK", kSoft, 52);
+    panel.GetGameObject().SetActive(false);
+    return practice;
 }
 
 // The game-over sting: a falling saw with a low thump under it.
@@ -337,9 +398,22 @@ GunMainGame& GameScreens::BuildHud(RectTransform& root, DragMovement& dragArea) 
     hud.m_pause->m_panel = &pause.GetGameObject();
     Picture(pause, Sprite{}, Color::Hex(0x03040c, 0.85f)).SetRaycastTarget(true);
     LabelBox("Paused", pause, {540, 1300}, {900, 140}, "PAUSED", 110, true, Color::White());
-    hud.m_continueButton = &MakeButton("ContinueButton", pause, {540, 1000}, {600, 170}, "CONTINUE", kCyan);
-    hud.m_endButton = &MakeButton("EndButton", pause, {540, 780}, {600, 170}, "END", kPink);
+    hud.m_pauseNote = &LabelBox("PracticeNote", pause, {540, 1190}, {1000, 60},
+                                "Practice: nothing is saved. END goes back to the songs", 38, false, kGold);
+    hud.m_pauseNote->GetGameObject().SetActive(false);
+    hud.m_continueButton = &MakeButton("ContinueButton", pause, {540, 1060}, {600, 160}, "CONTINUE", kCyan);
+    hud.m_endButton = &MakeButton("EndButton", pause, {540, 870}, {600, 160}, "END", kPink);
+    hud.m_practiceButton = &MakeButton("PracticeButton", pause, {540, 680}, {600, 160}, "PRACTICE", kGold);
     pause.GetGameObject().SetActive(false);
+    hud.m_practicePanel = &BuildPracticePanel(screen);
+
+    // Practice on: one line under the match points, on a dark band so it reads over the falling beats.
+    RectTransform& banner = Box("PracticeBanner", content, {540, 1470}, {1040, 80});
+    Panel(banner, Color::Hex(0x03040c, 0.72f)).SetRaycastTarget(false);
+    hud.m_practiceText = &LabelBox("Line", banner, {520, 40}, {1000, 72}, "", 40, true, kGold);
+    hud.m_practiceText->SetShrinkToFit(true);
+    banner.GetGameObject().SetActive(false);
+    hud.m_practiceBanner = &banner.GetGameObject();
     // The 3-2-1 before an interrupted match plays again, over the frozen field.
     hud.m_countdownText = &LabelBox("Countdown", content, {540, 1100}, {400, 300}, "3", 240, true, kCyan);
     hud.m_countdownText->GetGameObject().SetActive(false);

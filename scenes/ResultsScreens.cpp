@@ -140,6 +140,15 @@ void BuildWaitingPanel(GunFinish& finish, RectTransform& content) {
                                           76, "watch a short video");
     finish.m_buttonNoThanks = &MakeButton("NoThanksButton", waiting, {540, 470}, {460, 120}, "NO THANKS",
                                           kSoft.WithAlpha(0.6f), 46);
+    // The decline goes with the offer above it: on the bottom edge a tall screen would open a wide gap
+    // between the two.
+    if (RectTransform* decline = finish.m_buttonNoThanks->GetGameObject().GetComponent<RectTransform>()) {
+        const float reference = ReferenceSize(waiting).y;
+        const Vec2 at = decline->AnchoredPosition();
+        const float from = decline->AnchorMin().y;
+        decline->SetAnchors({decline->AnchorMin().x, 0.5f}, {decline->AnchorMax().x, 0.5f});
+        decline->SetAnchoredPosition({at.x, at.y + reference * (from - 0.5f)});
+    }
 }
 
 // A histogram of five bars on a small panel: its caption above, the words for its two ends below.

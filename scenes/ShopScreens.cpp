@@ -240,7 +240,8 @@ Template TileCellTemplate() {
 template <class Grid>
 Grid& BuildGrid(const char* name, RectTransform& parent, Template cell, float cellSize = 200,
                 float spacingX = 28, int perRow = 4) {
-    RectTransform& rect = Box(name, parent, {500, 650}, {940, 700});
+    // Two rows of gun cells with their padding: the grid ends where its cells do, over the notice line.
+    RectTransform& rect = Box(name, parent, {500, 620}, {940, 520});
     // Invisible, but it takes the drags that scroll the grid.
     rect.GetGameObject().AddComponent<Image>().SetColor(Color::White().WithAlpha(0));
     auto& grid = rect.GetGameObject().AddComponent<Grid>();
@@ -277,13 +278,13 @@ Template UnlockBurst() {
 
 Shop& ShopScreens::BuildShop(RectTransform& root) {
     auto [screen, group, blur] = PopUpScreen("Shop", root);
-    RectTransform& content = ScreenPanel(screen, {1000, 1620}, kCyan);
-    LabelBox("Title", content, {500, 1530}, {700, 110}, "SHOP", 92, true, Color::White());
+    RectTransform& content = ScreenPanel(screen, {1000, 1500}, kCyan);
+    LabelBox("Title", content, {500, 1410}, {700, 110}, "SHOP", 92, true, Color::White());
     Button& close =
-        MakeButton("CloseButton", content, {920, 1540}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
+        MakeButton("CloseButton", content, {920, 1420}, {110, 110}, "X", kSoft.WithAlpha(0.7f), 56);
 
     // The preview of the chosen skin.
-    RectTransform& preview = Box("Preview", content, {500, 1270}, {600, 320});
+    RectTransform& preview = Box("Preview", content, {500, 1150}, {600, 320});
     Picture(CenterBox("Glow", preview, {0, 0}, {560, 300}), GameArt::Spark(), kCyan.WithAlpha(0.3f));
     Picture(CenterBox("Line", preview, {0, -8}, {520, 22}), GameArt::GunLine(), kCyan.WithAlpha(0.5f));
     Image& gunSelected = Picture(CenterBox("GunSelected", preview, {0, 0}, {128, 128}), Sprite{});
@@ -293,8 +294,8 @@ Shop& ShopScreens::BuildShop(RectTransform& root) {
         Sprite{});
     Image& tileSelected = Picture(CenterBox("TileSelected", preview, {0, 0}, {96, 96}), Sprite{});
 
-    Toggle& gunTab = MakeTab("GunTab", content, {290, 1040}, "GUNS", kCyan);
-    Toggle& tileTab = MakeTab("TileTab", content, {710, 1040}, "TILES", kPink);
+    Toggle& gunTab = MakeTab("GunTab", content, {290, 920}, "GUNS", kCyan);
+    Toggle& tileTab = MakeTab("TileTab", content, {710, 920}, "TILES", kPink);
 
     auto& gunGrid = BuildGrid<GunShopGridView>("GunGrid", content, GunCellTemplate());
     // Five to a row: the nine tiles stay on two rows, clear of the notice line under the grid.
@@ -318,7 +319,7 @@ Shop& ShopScreens::BuildShop(RectTransform& root) {
 
     // The line rises inside its holder, between the grid and the buttons, not from the screen's middle.
     UINotify& notify =
-        NotifyLine(CenterBox("Line", CenterBox("Notify", screen, {0, -450}, {960, 110}), {0, 0}, {960, 110}));
+        NotifyLine(CenterBox("Line", CenterBox("Notify", screen, {0, -420}, {960, 110}), {0, 0}, {960, 110}));
 
     screen.GetGameObject().AddComponent<AdsComponent>();
     auto& shop = screen.GetGameObject().AddComponent<Shop>();

@@ -26,6 +26,7 @@
 #include "platform/ui/UiTweens.h"
 #include "screens/MatchPause.h"
 #include "screens/PopUpTexts.h"
+#include "screens/PracticePanel.h"
 #include "screens/ScrollingLines.h"
 
 namespace bf {
@@ -100,6 +101,9 @@ void GunMainGame::OnStart() {
     bind(m_tileShopButton, &GunMainGame::ShowTileShop);
     bind(m_settingButton, &GunMainGame::ShowSetting);
     if (m_backButton) bind(m_backButton, &GunMainGame::BackBeforeStart);
+    if (m_practiceButton) bind(m_practiceButton, &GunMainGame::ShowPractice);
+    m_subscriptions.push_back(PracticePanel::onStart.Subscribe([this] { StartPractice(); }));
+    m_subscriptions.push_back(PracticePanel::onBack.Subscribe([this] { BackFromPractice(); }));
     m_subscriptions.push_back(Profile::onUpdatePoint.Subscribe([this] { OnUpdateTotalPoint(); }));
     if (dragMovement)
         m_subscriptions.push_back(
@@ -151,6 +155,21 @@ void GunMainGame::OnUpdate() {
     }
     const Game* game = Game::GetInstance();
     if (game && game->IsInGame()) MovingLine();
+    UpdatePracticeBanner();
+}
+
+void GunMainGame::UpdatePracticeBanner() {
+    const Game* game = Game::GetInstance();
+    const int loops = game && game->IsPractice() ? game->PracticeLoops() : -1;
+    const int percent = loops >= 0 ? game->Practice()->percent : 0;
+    if (loops == m_bannerLoops && percent == m_bannerPercent) return;
+    m_bannerLoops = loops;
+    m_bannerPercent = percent;
+    if (m_practiceBanner) m_practiceBanner->SetActive(loops >= 0);
+    if (m_pauseNote) m_pauseNote->GetGameObject().SetActive(loops >= 0);
+    if (loops < 0 || !m_practiceText) return;
+    m_practiceText->SetText("PRACTICE " + PracticePanel::FormatRate(percent) + "  LOOP " +
+                            std::to_string(loops + 1) + "  nothing is saved");
 }
 
 void GunMainGame::MovingLine() {
@@ -181,6 +200,7 @@ void GunMainGame::Hide() {
     EnableTouchToStart(false, true);
     SetShown(m_content, false);
     m_pause->Close();
+    if (m_practicePanel) m_practicePanel->Close();
     // Whoever hides the HUD owns the music from here; only the clock is given back.
     if (m_pause->IsPaused()) Unfreeze(false);
 }
@@ -201,6 +221,7 @@ void GunMainGame::SetTimeLine(float songTime) {
 
 void GunMainGame::ResetAll() {
     HideCoaching();
+    if (m_practicePanel) m_practicePanel->Close();
     StopCountdown();
     m_countdownOnResume = false;
     ResetSlider();
@@ -208,6 +229,7 @@ void GunMainGame::ResetAll() {
     m_isTouchToStart = false;
     HandleButton(false);
     SetUpEndlessModeUI(false);
+    SetShown(m_endButton, true);
 }
 
 void GunMainGame::ShowCoaching(const std::string& line, float seconds) {
@@ -391,6 +413,8 @@ void GunMainGame::HandleButton(bool isPlaying) {
 
 void GunMainGame::SetUpButtonTutorial(bool isEnable) {
     SetShown(m_pauseButton, false);
+    // An interrupted tutorial can only be continued: it has no way out before its finish.
+    SetShown(m_endButton, false);
     SetShown(m_gunShopButton, false);
     SetShown(m_tileShopButton, false);
     if (m_backButton) SetShown(m_backButton, false);
@@ -503,6 +527,8 @@ void GunMainGame::ShowPauseMenu() {
     }
     // Before the first press there is nothing to freeze, and a waiting prompt keeps its meaning.
     m_pause->Open(InPlay());
+    const Game* game = Game::GetInstance();
+    if (m_practiceButton) SetShown(m_practiceButton, game && game->CanPractice());
     // The panel's words would sit over the prompt's: it comes back when the panel closes.
     m_promptUnderPause = Shown(m_contentTouchToStart);
     if (m_promptUnderPause) SetShown(m_contentTouchToStart, false);
@@ -523,6 +549,38 @@ void GunMainGame::OnEnd() {
     m_pause->Close();
     if (m_pause->IsPaused()) Unfreeze(false);
     onEnd.Invoke();
+}
+
+void GunMainGame::ShowPractice() {
+    const Game* game = Game::GetInstance();
+    if (!m_practicePanel || !game || !game->CanPractice() || !m_pause->IsOpen()) return;
+    const Game::PracticeSection section =
+        game->IsPractice() ? *game->Practice() : game->DefaultPractice(game->SongTime());
+    m_pause->Close();
+    m_practicePanel->Open(game->SongLength(), game->SongTime(), section.from, section.to, section.percent);
+}
+
+void GunMainGame::StartPractice() {
+    if (!m_practicePanel || !m_practicePanel->IsOpen()) return;
+    const double from = m_practicePanel->From(), to = m_practicePanel->To();
+    const int percent = m_practicePanel->Percent();
+    m_practicePanel->Close();
+    // The loop's lead-in is the player's moment to put a finger down: no prompt, no countdown.
+    StopCountdown();
+    m_countdownOnResume = false;
+    m_promptUnderPause = false;
+    if (m_pause->IsPaused()) Unfreeze(false);
+    m_touchType = TouchToStartType::None;
+    m_isTouchToStart = true;
+    HandleButton(true);
+    EnableTouchToStart(false, true);
+    onPractice.Invoke(from, to, percent);
+}
+
+void GunMainGame::BackFromPractice() {
+    if (!m_practicePanel || !m_practicePanel->IsOpen()) return;
+    m_practicePanel->Close();
+    m_pause->Open(false);
 }
 
 bool GunMainGame::PauseForInterruption() {

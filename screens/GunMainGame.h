@@ -7,7 +7,9 @@
 // through the static events.
 //
 // Pausing freezes the match (game time and the music) until the player presses the prompt again, which then
-// means FromPause; ending from the pause panel unfreezes first, so the results screen animates.
+// means FromPause; ending from the pause panel unfreezes first, so the results screen animates. The pause
+// panel's PRACTICE opens the practice set-up (PracticePanel) over the frozen match; its START unfreezes
+// without a prompt or countdown, since every loop opens with a lead-in.
 #pragma once
 
 #include <string>
@@ -30,6 +32,7 @@ class DragMovement;
 class GameObject;
 class Image;
 class MatchPause;
+class PracticePanel;
 class PopUpTexts;
 class RectTransform;
 class ScrollingLines;
@@ -91,6 +94,12 @@ class GunMainGame : public UIBase, public MatchHud {
     GameObject* m_coaching = nullptr;  // optional: the band that holds the coaching line
     Text* m_coachingText = nullptr;    // optional
     Text* m_countdownText = nullptr;   // optional: the digits of the resume countdown
+    // optional: practice, from the pause panel's button through its set-up panel; the banner says it is on
+    Button* m_practiceButton = nullptr;
+    PracticePanel* m_practicePanel = nullptr;
+    GameObject* m_practiceBanner = nullptr;
+    Text* m_practiceText = nullptr;
+    Text* m_pauseNote = nullptr;  // on the pause panel during practice
 
     // ---- run-time state
     float m_timeAmt = 0.7f;  // seconds without a finger on the screen before the reminder
@@ -149,6 +158,13 @@ class GunMainGame : public UIBase, public MatchHud {
     void PauseOnLift();
     void OnContinue();
     void OnEnd();
+    // The pause panel's practice button: the set-up, with the section of the practice on or one around
+    // where the song stopped.
+    void ShowPractice();
+    // The set-up's START: the panel closes, the freeze ends and the loop begins.
+    void StartPractice();
+    // The set-up's BACK: the pause panel again.
+    void BackFromPractice();
     void ShowGunShop();
     void ShowTileShop();
     void ShowSetting();
@@ -190,6 +206,7 @@ class GunMainGame : public UIBase, public MatchHud {
     void ShowCountdown();
 
     void HideCoaching();
+    void UpdatePracticeBanner();
 
     float m_timeLineValue = 0;
     std::string m_coachingLine;
@@ -209,6 +226,9 @@ class GunMainGame : public UIBase, public MatchHud {
     Tween m_gunTween, m_handTween;
 
     int m_speedUpBanners = 0;
+    // The loop and rate the practice banner shows; loop -1 while it is hidden.
+    int m_bannerLoops = -1;
+    int m_bannerPercent = 0;
     std::vector<Subscription> m_subscriptions;
 };
 

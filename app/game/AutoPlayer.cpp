@@ -19,6 +19,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Interruption.h"
+#include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -29,6 +30,7 @@
 #include "screens/GunFinish.h"
 #include "screens/GunMainGame.h"
 #include "screens/MatchPause.h"
+#include "screens/PracticePanel.h"
 
 namespace bf {
 
@@ -100,6 +102,8 @@ void AutoPlayer::ReleaseFinger() {
 }
 
 void AutoPlayer::OnUpdate() {
+    // The window let go of the press (it lost the focus): the finger counts as lifted, to be put down again.
+    if (m_fingerDown && Input::PointerCancelled()) m_fingerDown = false;
     if (suspended) return;
     if (m_cooldown > 0) --m_cooldown;
     Game* game = Game::GetInstance();
@@ -110,8 +114,9 @@ void AutoPlayer::OnUpdate() {
         playFromMenu = false;
         m_piloting = false;
     }
-    if (HandleRatingPrompt() || HandleAds() || HandleResults(*game) || HandlePause(*game) ||
-        HandlePrompt(*game))
+    if (!game->IsInGame()) m_practised = false;
+    if (HandleRatingPrompt() || HandleAds() || HandleResults(*game) || HandlePractice(*game) ||
+        HandlePause(*game) || HandlePrompt(*game))
         return;
     if (game->IsRunning()) {
         WatchMatch(*game);
@@ -150,6 +155,7 @@ void AutoPlayer::WatchMatch(Game& game) {
     name.clear();
     name.append("play ").append(game.m_currentSong.key).append(" in ").append(ModeName(game.mode));
     name.append(" (pass ").append(std::to_string(game.Stats().endlessPasses + 1)).append(")");
+    if (game.IsPractice()) name.append(" practice loop ").append(std::to_string(game.PracticeLoops() + 1));
     BotSteps::On(BotSteps::kAutoplay, name, song + 90);
 }
 
@@ -232,6 +238,45 @@ bool AutoPlayer::HandlePrompt(Game&) {
     return true;
 }
 
+bool AutoPlayer::HandlePractice(Game& game) {
+    GunMainGame* hud = UI::Active() ? UI::I().mainGame : nullptr;
+    if (!practice || !hud || !hud->m_practicePanel) return false;
+    if (game.IsPractice()) m_practised = true;
+    PracticePanel& panel = *hud->m_practicePanel;
+    if (panel.IsOpen()) {
+        BotSteps::On(BotSteps::kAutoplay, "start practice on its set-up", 15);
+        if (m_fingerDown) {
+            ReleaseFinger();
+            return true;
+        }
+        // The ends are set as a drag would leave them; the rate through its buttons' steps.
+        panel.SetSection(practice->from, practice->to);
+        if (panel.Percent() > practice->percent) {
+            TapButton(panel.m_slowerButton);
+        } else if (panel.Percent() < practice->percent) {
+            TapButton(panel.m_fasterButton);
+        } else {
+            TapButton(panel.m_startButton);
+        }
+        return true;
+    }
+    const bool goIn = !m_practised && game.State() == Game::MatchState::Running && game.CanPractice();
+    const bool goOut = game.IsPractice() && game.PracticeLoops() >= practiceLoops;
+    if ((!goIn && !goOut) || Interruption::Away() || hud->IsCountingDown()) return false;
+    BotSteps::On(BotSteps::kAutoplay,
+                 goIn ? "go into practice from the pause panel" : "leave practice by END", 15);
+    if (m_fingerDown) {
+        ReleaseFinger();
+        return true;
+    }
+    if (hud->m_pause && Shown(hud->m_pause->m_panel)) {
+        TapButton(goIn ? hud->m_practiceButton : hud->m_endButton);
+    } else {
+        TapButton(hud->m_pauseButton);
+    }
+    return true;
+}
+
 bool AutoPlayer::HandlePause(Game& game) {
     GunMainGame* hud = UI::Active() ? UI::I().mainGame : nullptr;
     if (!hud || !hud->IsPaused() || !game.IsRunning()) return false;
@@ -240,12 +285,13 @@ bool AutoPlayer::HandlePause(Game& game) {
         Steer(game);
         return true;
     }
-    if (m_fingerDown) {
-        ReleaseFinger();
-        return true;
-    }
+    // Away, the window has the press to let go of, as it would a player's.
     if (Interruption::Away()) {
         BotSteps::On(BotSteps::kAutoplay, "wait for the window to come back", 30);
+        return true;
+    }
+    if (m_fingerDown) {
+        ReleaseFinger();
         return true;
     }
     BotSteps::On(BotSteps::kAutoplay, "resume the paused match", 15);
@@ -318,6 +364,11 @@ void AutoPlayer::Steer(Game& game) {
     }
     if (game.Stats().endlessPasses != m_lastPasses) {
         m_lastPasses = game.Stats().endlessPasses;
+        ResetBeats(game);
+    }
+    const int practiceLoop = game.IsPractice() ? game.PracticeLoops() : -1;
+    if (practiceLoop != m_lastPracticeLoop) {
+        m_lastPracticeLoop = practiceLoop;
         ResetBeats(game);
     }
     if (m_cooldown > 0) return;

@@ -5,12 +5,16 @@
 // points are caught unless the pattern has neither P nor G. On the revive offer it declines, or accepts with
 // `revive`; on the results it claims with the first get-now button shown, or presses home when only home is
 // offered. It watches rewarded videos to the end and closes interstitials as soon as they allow, and answers
-// the rating prompt with LATER wherever it comes up. Each of these is a step with a deadline (BotSteps).
+// the rating prompt with LATER wherever it comes up. With `practice` it goes into practice from the pause
+// panel as soon as a match plays, and leaves it by END after `practiceLoops` loops. Each of these is a step
+// with a deadline (BotSteps).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/game/GameOptions.h"
 #include "app/game/MenuPilot.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -34,6 +38,8 @@ class AutoPlayer : public Component {
     MenuPilot pilot;
     // Hands off: a replay is at the controls.
     bool suspended = false;
+    std::optional<GameOptions::Practice> practice;
+    int practiceLoops = 2;
 
     // Letter for beat i of the current map.
     char LetterFor(int beatIndex) const;
@@ -63,6 +69,8 @@ class AutoPlayer : public Component {
     // A match frozen by an interruption: wait for the window, continue, press the prompt, and grip through
     // the countdown.
     bool HandlePause(Game& game);
+    // Into practice through the pause panel and its set-up, and out again by END.
+    bool HandlePractice(Game& game);
 
     std::vector<BeatState> m_beats;
     std::vector<Subscription> m_subscriptions;
@@ -73,8 +81,10 @@ class AutoPlayer : public Component {
     bool m_wasRunning = false;
     bool m_acceptedRevive = false;
     int m_lastPasses = -1;
-    bool m_piloting = false;  // the pilot has begun its current visit of the menu
-    std::string m_stepName;   // WatchMatch's step, rebuilt in place
+    int m_lastPracticeLoop = -1;  // the practice loop the beat states are of; -1 outside practice
+    bool m_practised = false;     // this match has been taken into practice
+    bool m_piloting = false;      // the pilot has begun its current visit of the menu
+    std::string m_stepName;       // WatchMatch's step, rebuilt in place
 };
 
 }  // namespace bf

@@ -273,6 +273,8 @@ int GameApp::Run(const HostOptions& hostOptions, const GameOptions& asked) {
         bot->revive = options.revive;
         bot->pilot.key = options.play;
         bot->pilot.mode = options.mode;
+        bot->practice = options.practice;
+        bot->practiceLoops = options.practiceLoops;
     }
     if (options.autoplay || !options.shop.empty()) reporter = std::make_unique<MatchReporter>(std::cout);
     ShopBot* shopBot = nullptr;

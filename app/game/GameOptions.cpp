@@ -63,6 +63,33 @@ std::optional<ShopStep> ShopStep::Parse(std::string_view text) {
     return std::nullopt;
 }
 
+namespace {
+// "A,B" or "A,B,RATE": finite seconds, A >= 0, B > A; the rate a multiple of 0.05 from 0.5 to 1.0.
+std::optional<GameOptions::Practice> ParsePractice(const std::string& text) {
+    std::vector<double> parts;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        const std::string part = text.substr(from, comma - from);
+        char* end = nullptr;
+        const double value = std::strtod(part.c_str(), &end);
+        if (part.empty() || end != part.c_str() + part.size() || !std::isfinite(value)) return std::nullopt;
+        parts.push_back(value);
+        from = comma + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3 || parts[0] < 0 || parts[1] <= parts[0]) return std::nullopt;
+    GameOptions::Practice practice{parts[0], parts[1], 100};
+    if (parts.size() == 3) {
+        const double percent = parts[2] * 100;
+        practice.percent = static_cast<int>(std::lround(percent));
+        if (std::abs(percent - practice.percent) > 1e-6 || practice.percent % 5 != 0 ||
+            practice.percent < 50 || practice.percent > 100)
+            return std::nullopt;
+    }
+    return practice;
+}
+}  // namespace
+
 bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& out, std::string* error) {
     auto fail = [&](const std::string& message) {
         if (error) *error = message;
@@ -98,7 +125,7 @@ bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& ou
                                 a == "--mode" || a == "--matches" || a == "--test-audio" ||
                                 a == "--test-chart" || a == "--server" || a == "--remote-config" ||
                                 a == "--play" || a == "--shop" || a == "--record" || a == "--replay" ||
-                                a == "--interrupt-at";
+                                a == "--interrupt-at" || a == "--practice" || a == "--practice-loops";
         if (!takesValue) return fail("Unknown option " + a);
         if (i + 1 >= args.size()) return fail(a + " needs a value");
         const std::string& v = args[++i];
@@ -152,6 +179,16 @@ bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& ou
             if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(at) || at < 0)
                 return fail("--interrupt-at expects a song time in seconds >= 0, got \"" + v + "\"");
             out.interruptAt.push_back(at);
+        } else if (a == "--practice") {
+            const auto practice = ParsePractice(v);
+            if (!practice)
+                return fail(
+                    "--practice expects A,B[,RATE]: seconds with A < B and a rate from 0.5 to 1.0, got \"" +
+                    v + "\"");
+            out.practice = *practice;
+        } else if (a == "--practice-loops") {
+            if (!ParseWhole(v, 1, out.practiceLoops))
+                return fail("--practice-loops expects a whole number >= 1");
         } else if (a == "--record" || a == "--replay") {
             if (v.empty()) return fail(a + " needs a file");
             (a == "--record" ? out.record : out.replay) = v;
@@ -170,6 +207,9 @@ bool GameOptions::FromArgs(const std::vector<std::string>& args, GameOptions& ou
     // A replay carries the pointer only: a pause it did not record would leave its presses on other screens.
     if (!out.interruptAt.empty() && (!out.record.empty() || !out.replay.empty()))
         return fail("--interrupt-at does not go with --record or --replay");
+    if (out.practice && !out.autoplay) return fail("--practice is played by the bot: it needs --autoplay");
+    if (out.practice && (!out.record.empty() || !out.replay.empty()))
+        return fail("--practice does not go with --record or --replay");
     // The replay brings its own bot pattern and song.
     if (!out.replay.empty() && (out.autoplay || !out.play.empty()))
         return fail("--replay plays the match it recorded: no --autoplay or --play with it");

@@ -46,6 +46,15 @@ struct GameOptions {
     std::string record;               // write the first match's replay here
     std::string replay;               // play this replay back
     std::vector<double> interruptAt;  // song times at which a match loses the focus for a second
+    // --practice A,B[,RATE]: each match goes into practice of A-B (song seconds) at RATE (0.5..1.0) from
+    // the pause panel once it plays, and leaves it for the song list after practiceLoops loops.
+    struct Practice {
+        double from = 0;
+        double to = 0;
+        int percent = 100;
+    };
+    std::optional<Practice> practice;
+    int practiceLoops = 2;
 
     bool IsTesting() const { return !testAudio.empty(); }
 
@@ -58,12 +67,13 @@ struct GameOptions {
         "                [--test-audio FILE --test-chart FILE] [--server URL] [--remote-config URL]\n"
         "                [--play KEY] [--shop STEPS] [--record FILE | --replay FILE] [--demo] "
         "[--frame-times]\n"
-        "                [--interrupt-at SECONDS]...\n"
+        "                [--interrupt-at SECONDS]... [--practice A,B[,RATE] [--practice-loops N]]\n"
         "  STEPS    comma list of gun-coins, gun-ads, tile-coins, tile-ads, select-gun:N, select-tile:N\n"
         "  PATTERN  letters P (perfect), G (great), M (miss), applied to beat i as PATTERN[i mod length]\n"
         "  MODE     ready, not-ready, fail, skip\n"
         "  NAME     Normal, Medium, Hard, Endless\n"
-        "  SECONDS  song time of a match at which the window loses the focus for one second\n";
+        "  SECONDS  song time of a match at which the window loses the focus for one second\n"
+        "  A,B      practice section in song seconds; RATE 0.5 to 1.0 in steps of 0.05 (default 1)\n";
 };
 
 }  // namespace bf

@@ -42,6 +42,8 @@ void MatchDirector::OnStart() {
     m_left = Game::onMatchLeft.Subscribe([this](Game& game) {
         if (game.mode != Mode::Tutorial) ++m_played;
     });
+    // A match taken into practice is over when the player leaves practice: it leaves no results.
+    m_practiceLeft = Game::onPracticeLeft.Subscribe([this](Game&) { ++m_played; });
     if (!m_options.IsTesting()) return;
     namespace fs = std::filesystem;
     std::error_code ec;

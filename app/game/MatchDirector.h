@@ -58,6 +58,7 @@ class MatchDirector : public Component {
     std::unique_ptr<AudioImporter> m_importer;
     Subscription m_imported;
     Subscription m_left;
+    Subscription m_practiceLeft;
     Subscription m_loaded;  // the song loader, while a match is being started
     ClipPtr m_clip;
     std::vector<Note> m_notes;

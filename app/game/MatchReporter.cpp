@@ -28,6 +28,45 @@ const char* ResultName(Game::Outcome outcome) {
 
 MatchReporter::MatchReporter(std::ostream& out) : m_out(out) {
     m_left = Game::onMatchLeft.Subscribe([this](Game& game) { Write(MatchLine(game)); });
+    m_practiceLoop = Game::onPracticeLoop.Subscribe(
+        [this](Game& game, const Game::PracticeLoop& loop) { Write(PracticeLine(game, loop)); });
+    m_practiceLeft = Game::onPracticeLeft.Subscribe([this](Game& game) { Write(PracticeEndLine(game)); });
+}
+
+namespace {
+Json PracticeHead(const Game& game) {
+    Json line = Json::object();
+    line["song"] = game.m_currentSong.key;
+    line["mode"] = ModeName(game.mode);
+    if (const auto& section = game.Practice()) {
+        line["from"] = section->from;
+        line["to"] = section->to;
+        line["rate"] = section->percent / 100.0;
+    }
+    return line;
+}
+}  // namespace
+
+std::string MatchReporter::PracticeLine(const Game& game, const Game::PracticeLoop& loop) {
+    Json line = Json::object();
+    line["event"] = "practice";
+    line.update(PracticeHead(game));
+    line["loop"] = loop.loop;
+    line["beats"] = loop.beats;
+    line["perfect"] = loop.perfect;
+    line["great"] = loop.great;
+    line["miss"] = loop.miss;
+    line["maxCombo"] = loop.maxCombo;
+    line["songTime"] = loop.endedAt;
+    return line.dump();
+}
+
+std::string MatchReporter::PracticeEndLine(const Game& game) {
+    Json line = Json::object();
+    line["event"] = "practiceEnd";
+    line.update(PracticeHead(game));
+    line["loops"] = game.PracticeLoops();
+    return line.dump();
 }
 
 std::string MatchReporter::MatchLine(const Game& game) {

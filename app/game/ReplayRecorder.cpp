@@ -46,6 +46,11 @@ void ReplayRecorder::OnStart() {
         Write();
         m_phase = Phase::Done;
     });
+    m_practised = Game::onPracticeLeft.Subscribe([this](Game&) {
+        if (m_phase != Phase::Recording) return;
+        Log::Info("A match taken into practice is not recorded: the replay waits for the next match");
+        m_phase = Phase::Waiting;
+    });
 }
 
 void ReplayRecorder::Begin(Game& game) {

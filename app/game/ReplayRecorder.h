@@ -42,6 +42,7 @@ class ReplayRecorder : public Component {
     Phase m_phase = Phase::Waiting;
     std::int64_t m_lastFrame = -1;  // the frame last captured
     Subscription m_starting, m_left;
+    Subscription m_practised;  // a match taken into practice leaves no match to replay
 };
 
 class ReplayPlayer : public Component {

@@ -4,7 +4,10 @@
 
 #include "foundation/SoundMusic.h"
 #include "match/Game.h"
+#include "match/MatchHud.h"
 #include "platform/core/Interruption.h"
+#include "platform/input/Input.h"
+#include "platform/input/WindowEvent.h"
 
 namespace bf {
 
@@ -15,6 +18,8 @@ SimulatedInterruptions::SimulatedInterruptions(std::vector<double> songTimes)
 
 void SimulatedInterruptions::OnStart() {
     m_matchStarting = Game::onMatchStarting.Subscribe([this](Game&) { m_next = 0; });
+    // A tutorial run (or its retry) starts on its own prompt, not through a match start.
+    m_tutorialStarting = MatchHud::onTutorial.Subscribe([this] { m_next = 0; });
 }
 
 void SimulatedInterruptions::OnUpdate() {
@@ -29,6 +34,8 @@ void SimulatedInterruptions::OnUpdate() {
     ++m_next;
     m_awayFrames = kAwayFrames;
     Interruption::Begin(Interruption::Cause::FocusLost);
+    // As a real window does: the lost focus lets go of a held press, without a click.
+    Input::HandleWindowEvent(WindowEvent{.type = WindowEvent::Type::FocusLost});
 }
 
 }  // namespace bf

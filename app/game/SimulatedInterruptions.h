@@ -1,7 +1,7 @@
 // SimulatedInterruptions: --interrupt-at for headless runs. At each given song time of a match in play the
-// window "loses the focus" for one second, through the same signal a real window raises, so the match
-// pauses as it would for a player; whoever plays (the bot) then resumes through the real countdown. Every
-// match gets the same interruptions.
+// window "loses the focus" for one second, through the same signals a real window raises, so the match
+// pauses and a held press is let go as they would for a player; whoever plays (the bot) then resumes
+// through the real countdown and takes a fresh grip. Every match gets the same interruptions.
 #pragma once
 
 #include <vector>
@@ -26,6 +26,7 @@ class SimulatedInterruptions : public Component {
     std::size_t m_next = 0;
     int m_awayFrames = 0;
     Subscription m_matchStarting;
+    Subscription m_tutorialStarting;
 };
 
 }  // namespace bf

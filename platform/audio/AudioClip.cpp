@@ -46,6 +46,12 @@ ClipPtr AudioClip::FromSamples(std::string name, std::vector<std::int16_t> stere
     return std::make_shared<const AudioClip>(Token{}, std::move(name), std::move(stereo48k));
 }
 
+ClipPtr AudioClip::FromSamples(std::string name, std::vector<std::int16_t> stereo48k, SongSpan span) {
+    auto clip = std::make_shared<AudioClip>(Token{}, std::move(name), std::move(stereo48k));
+    if (span.rate > 0 && std::isfinite(span.rate)) clip->m_span = span;
+    return clip;
+}
+
 ClipPtr AudioClip::FromPcm(std::string name, const PcmData& pcm) {
     if (pcm.sampleRate <= 0 || pcm.channels <= 0) throw std::invalid_argument("AudioClip: bad PCM format");
     const std::vector<float>* source = &pcm.samples;

@@ -25,8 +25,16 @@ class AudioClip {
     static constexpr int kSampleRate = 48000;
     static constexpr int kChannels = 2;
 
+    // Where a clip's frames lie in the song they were cut from: clip frame f plays song frame
+    // origin + f × rate. A source playing the clip reports and seeks in song seconds through it.
+    struct SongSpan {
+        std::int64_t origin = 0;
+        double rate = 1.0;
+    };
+
     // Interleaved stereo 48 kHz samples, taken as they are.
     static ClipPtr FromSamples(std::string name, std::vector<std::int16_t> stereo48k);
+    static ClipPtr FromSamples(std::string name, std::vector<std::int16_t> stereo48k, SongSpan span);
     // Any rate and channel count: resampled to 48 kHz once here; mono is duplicated, channels past two
     // dropped.
     static ClipPtr FromPcm(std::string name, const PcmData& pcm);
@@ -35,6 +43,14 @@ class AudioClip {
     const std::string& Name() const { return m_name; }
     std::int64_t Frames() const { return m_frames; }
     double Length() const { return static_cast<double>(Frames()) / kSampleRate; }
+    const SongSpan& Span() const { return m_span; }
+    // Song seconds at a clip frame (fractional frames for the smoothed clock), and back.
+    double SongSeconds(double frame) const {
+        return (static_cast<double>(m_span.origin) + frame * m_span.rate) / kSampleRate;
+    }
+    double FrameAt(double songSeconds) const {
+        return (songSeconds * kSampleRate - static_cast<double>(m_span.origin)) / m_span.rate;
+    }
     // Empty for a streamed clip.
     std::span<const std::int16_t> Samples() const { return m_samples; }
     // Null for a clip held as samples. Thread-safe; the mixer reads through it.
@@ -72,6 +88,7 @@ class AudioClip {
     std::vector<std::int16_t> m_samples;
     std::unique_ptr<AudioStream> m_stream;
     std::int64_t m_frames = 0;
+    SongSpan m_span;
 };
 
 }  // namespace bf

@@ -135,7 +135,9 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::SetTime(double seconds) {
-    const double frames = std::isfinite(seconds) ? seconds * AudioClip::kSampleRate : 0.0;
+    const double frames = !std::isfinite(seconds)
+                              ? 0.0
+                              : (m_clip ? m_clip->FrameAt(seconds) : seconds * AudioClip::kSampleRate);
     SetTimeFrames(static_cast<std::int64_t>(std::llround(std::clamp(frames, 0.0, 9.0e15))));
 }
 

@@ -39,12 +39,15 @@ class AudioSource {
     bool IsPlaying() const { return m_phase == Phase::Playing; }
     bool IsPaused() const { return m_phase == Phase::Paused; }
 
-    // Seconds into the clip, clamped to 0..Length(); seeks if playing or paused.
+    // Song seconds, clamped to the clip; seeks if playing or paused. For a clip cut from a song at a rate
+    // (AudioClip::SongSpan) seconds are the song's, frames the clip's own.
     void SetTime(double seconds);
-    // The same to the sample, clamped to 0..Clip()->Frames().
+    // The same to the clip's sample, clamped to 0..Clip()->Frames().
     void SetTimeFrames(std::int64_t frame);
     // The song time of this frame: fixed between two AudioSystem::Update calls unless a setter moves it.
-    double Time() const { return static_cast<double>(m_timeFrames) / AudioClip::kSampleRate; }
+    double Time() const {
+        return m_clip ? m_clip->SongSeconds(m_timeFrames) : m_timeFrames / AudioClip::kSampleRate;
+    }
     double TimeFrames() const { return m_timeFrames; }
 
     void SetLoop(bool loop);

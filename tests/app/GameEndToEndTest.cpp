@@ -302,6 +302,61 @@ TEST_F(GameEndToEnd, AMatchInterruptedAndResumedScoresExactlyAsOneThatWasNot) {
     }
 }
 
+// The tutorial of a fresh installation stops for an interruption too, and the bot, let go of by the window,
+// grips again and plays it to the same result.
+TEST_F(GameEndToEnd, AnInterruptedTutorialScoresAsOneThatWasNot) {
+    const auto tutorial = [&](const std::string& extra) {
+        fs::remove_all(dir / "data");
+        const Outcome run = Beatfall("--autoplay P --mode Normal" + extra);
+        EXPECT_EQ(run.status, 0);
+        json line = run.lines.empty() ? json() : run.lines[0];
+        EXPECT_EQ(line["mode"], "Tutorial");
+        return line;
+    };
+    json plain = tutorial("");
+    json interrupted = tutorial(" --interrupt-at 6 --interrupt-at 12.3");
+    EXPECT_EQ(plain["interruptions"], 0);
+    EXPECT_EQ(interrupted["interruptions"], 2);
+    plain.erase("interruptions");
+    interrupted.erase("interruptions");
+    EXPECT_EQ(interrupted, plain);
+}
+
+// Practice from the pause panel: a line per loop and one on leaving, no match line, nothing paid or kept.
+TEST_F(GameEndToEnd, PracticeReportsEachLoopAndLeavesNothingInTheProfile) {
+    const Outcome run =
+        Beatfall("--autoplay PG --skip-tutorial --practice 1.5,2.6,0.75 --practice-loops 3 --matches 2");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 9u);
+    for (int match = 0; match < 2; ++match) {
+        for (int loop = 1; loop <= 3; ++loop) {
+            const json& line = run.lines[static_cast<std::size_t>(match * 4 + loop - 1)];
+            EXPECT_EQ(line["event"], "practice");
+            EXPECT_EQ(line["loop"], loop);
+            EXPECT_EQ(line["rate"], 0.75);
+            EXPECT_EQ(line["from"], 1.5);
+            EXPECT_EQ(line["to"], 2.6);
+            // The five beats from 1.5 s, every loop, by the bot's pattern from the section's first beat.
+            EXPECT_EQ(line["beats"], 5);
+            EXPECT_EQ(line["perfect"], 3);
+            EXPECT_EQ(line["great"], 2);
+            EXPECT_EQ(line["miss"], 0);
+        }
+        EXPECT_EQ(run.lines[static_cast<std::size_t>(match * 4 + 3)], (json{{"event", "practiceEnd"},
+                                                                            {"song", "clicks"},
+                                                                            {"mode", "Normal"},
+                                                                            {"from", 1.5},
+                                                                            {"to", 2.6},
+                                                                            {"rate", 0.75},
+                                                                            {"loops", 3}}));
+    }
+    EXPECT_EQ(run.lines[8], (json{{"event", "exit"}, {"totalPoint", 0}, {"giftPoint", 0}}));
+    EXPECT_EQ(Pref("gunKeyPoint"), -1);
+    EXPECT_EQ(Pref("gunKeyGiftPoint"), -1);
+    EXPECT_EQ(Pref("Normal_clicks"), -1);
+    EXPECT_EQ(Pref("CompletedMode_clicks_Normal"), -1);
+}
+
 TEST_F(GameEndToEnd, UnusableTestFilesAndBadOptionsFail) {
     WriteChart("empty.json", {});
     const std::string garbage = std::string(BF_TEST_BINARY_DIR) + "/test-audio/garbage.mp3";
@@ -311,7 +366,10 @@ TEST_F(GameEndToEnd, UnusableTestFilesAndBadOptionsFail) {
     for (const std::string bad :
          {"--autoplay X", "--mode Tutorial", "--ads maybe", "--matches 0", "--shop gun-free",
           "--shop select-gun:x", "--shop gun-coins,", "--interrupt-at -1", "--interrupt-at 2s",
-          "--interrupt-at nan", "--autoplay P --interrupt-at 2 --record r.replay"})
+          "--interrupt-at nan", "--autoplay P --interrupt-at 2 --record r.replay", "--practice 1,2",
+          "--autoplay P --practice 2,1", "--autoplay P --practice 1,2,0.33",
+          "--autoplay P --practice 1,2,1.5", "--autoplay P --practice 1,x", "--autoplay P --practice 1,2,3,4",
+          "--autoplay P --practice-loops 0", "--autoplay P --practice 1,2 --record r.replay"})
         EXPECT_EQ(Beatfall(bad).status, 2) << bad;
 }
 

@@ -77,7 +77,8 @@ class SceneLoaderTest : public test::CatalogueFixture {
 };
 
 TEST_F(SceneLoaderTest, TheLogoSequenceRunsOnItsTimingOnceTheFetchHasCompleted) {
-    server.Route("/config/remote.json", TestHttpServer::Ok("{}", "application/json"));
+    // Held back so the five frames below cannot outrun it on an idle worker: they take microseconds.
+    server.Route("/config/remote.json", TestHttpServer::Slow("{}", std::chrono::milliseconds(200)));
     server.Route("/SongData/ListSong.json", TestHttpServer::Ok(kCatalogue, "application/json"));
     Build(server.BaseUrl());
     Step(5);

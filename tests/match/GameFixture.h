@@ -228,9 +228,11 @@ class GameFixture : public EngineFixture {
             return;
         }
         const auto& beats = map->ListBeatTime();
-        if (m_state.size() != beats.size() || game->Stats().endlessPasses != m_passes) {
+        // A new pass, or a new practice loop, plays the map from its first beat again.
+        const int pass = game->Stats().endlessPasses + game->PracticeLoops();
+        if (m_state.size() != beats.size() || pass != m_passes) {
             m_state.assign(beats.size(), kPending);
-            m_passes = game->Stats().endlessPasses;
+            m_passes = pass;
         }
         const double t = SongTime();
         const double bandExit = 0.25 / map->speed + 2.0 / 60.0;

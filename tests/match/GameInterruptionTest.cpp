@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "chart/NoteJson.h"
+#include "match/Tutorial.h"
 #include "platform/core/Interruption.h"
 #include "platform/ui/Text.h"
 #include "screens/MatchPause.h"
@@ -140,6 +142,50 @@ TEST_F(GameInterruptionTest, NothingOutOfPlayIsPausedOrCounted) {
     PressPrompt();
     EXPECT_FALSE(hud->IsCountingDown()) << "a pause of the player's own resumes at once";
     EXPECT_GE(SongTime(), stop) << "and from where it stopped";
+}
+
+// The tutorial stops for an interruption as a match does and resumes the same way; as it cannot be left
+// before its finish, its panel offers only to continue, and the next match's panel has its end again.
+TEST_F(GameInterruptionTest, TheTutorialStopsAndResumesLikeAMatchButOnlyContinues) {
+    BuildScene(/*tutorialPending=*/true);
+    game->m_tutorial->m_tutorialClip = SilentClip(8);
+    game->m_tutorial->m_tutorialTextAsset = JsonHelper::ToJson(EvenChart(6));
+    Step(2);
+    ASSERT_EQ(game->mode, Mode::Tutorial);
+    PressPrompt();
+    ASSERT_TRUE(PlayUntil(Pattern("P"), [this] { return SongTime() >= 3.3; }));
+    const double stop = SongTime();
+
+    Interruption::Begin(Interruption::Cause::FocusLost);
+    EXPECT_TRUE(hud->IsPaused());
+    EXPECT_TRUE(PanelShown());
+    EXPECT_TRUE(SoundMusic::I().m_audioSource.IsPaused()) << "no music for nobody";
+    EXPECT_TRUE(hud->m_continueButton->GetGameObject().ActiveInHierarchy());
+    EXPECT_FALSE(hud->m_endButton->GetGameObject().ActiveInHierarchy());
+    EXPECT_FALSE(hud->m_practiceButton && hud->m_practiceButton->GetGameObject().ActiveInHierarchy());
+    Step(60);
+    EXPECT_EQ(SongTime(), stop);
+
+    Resume();
+    ASSERT_TRUE(hud->IsCountingDown());
+    EXPECT_NEAR(SongTime(), stop - Game::kResumeRewind, 1e-9);
+    FinishCountdown();
+    PlayToResults("P");
+    EXPECT_EQ(game->Stats().perfect, 6) << "each beat judged once";
+    EXPECT_EQ(game->Stats().miss, 0);
+    EXPECT_EQ(game->Stats().interruptions, 1);
+    EXPECT_EQ(Profile::Tutorial(), 1);
+
+    // Claimed, back in the menu.
+    Button* claim = results->m_buttonGetNowLarge;
+    ASSERT_TRUE(StepUntil([claim] { return claim->GetGameObject().ActiveInHierarchy(); }, 600));
+    Tap(claim);
+    ASSERT_TRUE(StepUntil([] { return UI::I().listSongLoader->IsShown(); }, 600));
+    Load(Mode::Normal, EvenChart(4));
+    PressPrompt();
+    Step(20);
+    Tap(hud->m_pauseButton);
+    EXPECT_TRUE(hud->m_endButton->GetGameObject().ActiveInHierarchy());
 }
 
 }  // namespace

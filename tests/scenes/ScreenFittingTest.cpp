@@ -172,6 +172,26 @@ TEST_F(ScreenFittingTest, OnATallScreenTheResultsKeepTheirLinesTogether) {
     }
 }
 
+// The revive offer's decline stays right under its button on a tall screen, as on the reference one.
+TEST_F(ScreenFittingTest, TheReviveOffersDeclineStaysUnderItsButton) {
+    float referenceGap = 0;
+    for (const Size size : {Size{1080, 1920}, Size{1080, 2340}}) {
+        SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
+        Build(size);
+        GunFinish& finish = *UIHandler::I().GetUI<GunFinish>();
+        finish.m_content->SetActive(true);
+        finish.m_waitingContent->SetActive(true);
+        Step();
+        const Rect revive = RectOf(finish.m_buttonContinue).ScreenRect();
+        const Rect decline = RectOf(finish.m_buttonNoThanks).ScreenRect();
+        const float gap = revive.y - (decline.y + decline.h);
+        EXPECT_GT(gap, 0);
+        if (size.h == 1920) referenceGap = gap;
+        EXPECT_NEAR(gap, referenceGap, 1.0f);
+        TearDown();
+    }
+}
+
 TEST_F(ScreenFittingTest, AResizedScreenIsFittedAgainBeforeTheFrameIsDrawn) {
     Build({1080, 1920});
     for (const Size size : {Size{1080, 2400}, Size{1600, 1000}, Size{720, 1280}}) {
