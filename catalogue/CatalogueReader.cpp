@@ -13,6 +13,7 @@
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Sha256.h"
+#include "platform/core/Utf8.h"
 
 namespace bf {
 
@@ -575,21 +576,7 @@ class Parser {
             if (second < 0xDC00 || second > 0xDFFF) Syntax("high surrogate without a low one");
             code = 0x10000 + ((code - 0xD800) << 10) + (second - 0xDC00);
         }
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        AppendUtf8(out, code);
     }
 
     // ---- the catalogue

@@ -432,19 +432,7 @@ struct Graphics::Impl {
                 continue;
             }
             // Under a later opaque band across the screen, only the rows it leaves open.
-            const SDL_Rect b = Bounds(c);
-            SDL_Rect cut{};
-            if (!SDL_IntersectRect(&b, &open, &cut)) continue;
-            Command part = c;
-            if (c.kind == Command::Kind::Clear) {
-                part.kind = Command::Kind::Fill;
-                part.blend = SDL_BLENDMODE_NONE;
-                part.dst = {static_cast<float>(open.x), static_cast<float>(open.y),
-                            static_cast<float>(open.w), static_cast<float>(open.h)};
-            }
-            part.clipped = true;
-            part.clip = cut;
-            Run(part);
+            RunWithin(c, open);
         }
     }
 
@@ -597,26 +585,29 @@ struct Graphics::Impl {
         if (static_cast<long>(area.w) * area.h * 10 > static_cast<long>(screen.w) * screen.h * 6)
             return false;
         for (std::size_t i = LastCover(0, area); i < commands.size(); ++i) {
-            const Command& c = commands[i];
-            const SDL_Rect b = Bounds(c);
-            SDL_Rect cut{};
-            if (!SDL_IntersectRect(&b, &area, &cut)) continue;
-            Command part = c;
-            if (c.kind == Command::Kind::Clear) {
-                // A clear ignores the clip: the damaged rectangle is filled with its colour instead.
-                part.kind = Command::Kind::Fill;
-                part.blend = SDL_BLENDMODE_NONE;
-                part.dst = {static_cast<float>(area.x), static_cast<float>(area.y),
-                            static_cast<float>(area.w), static_cast<float>(area.h)};
-            }
-            part.clipped = true;
-            part.clip = cut;
-            Run(part);
+            RunWithin(commands[i], area);
         }
         ++stats.framesPartlyDrawn;
         return true;
     }
     // The frame is complete: what it drew becomes what the target shows.
+    // Runs the part of a command inside `area`. A clear ignores the clip, so it becomes a fill of the area.
+    void RunWithin(const Command& c, const SDL_Rect& area) {
+        const SDL_Rect b = Bounds(c);
+        SDL_Rect cut{};
+        if (!SDL_IntersectRect(&b, &area, &cut)) return;
+        Command part = c;
+        if (c.kind == Command::Kind::Clear) {
+            part.kind = Command::Kind::Fill;
+            part.blend = SDL_BLENDMODE_NONE;
+            part.dst = {static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.w),
+                        static_cast<float>(area.h)};
+        }
+        part.clipped = true;
+        part.clip = cut;
+        Run(part);
+    }
+
     void CloseFrame() {
         if (!Deferring()) return;
         Flush();
