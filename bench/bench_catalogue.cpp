@@ -1,6 +1,7 @@
 // Catalogue scale: the start-up download of a 10,000-song catalogue from a loopback server, read, stored and
-// put in place while the engine keeps stepping frames. Reports how many frames the load took, the worst and
-// the 99th-percentile frame (the goal: none over 33 ms) and the catalogue's size on the wire.
+// put in place while the engine keeps stepping frames. Reports how many frames the load took and how long (to
+// a frame), the worst and the 99th-percentile frame (the goal: none over 33 ms) and the catalogue's size on
+// the wire.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -53,6 +54,7 @@ std::string BigCatalogue(int count) {
 
 struct Load {
     std::vector<double> ms;
+    double totalMs = 0;  // from the request to the list in place
     std::size_t songs = 0;
     std::size_t bytes = 0;
 };
@@ -81,7 +83,8 @@ Load LoadCatalogue(int count) {
         Runner& runner = engine.ActiveScene().CreateObject("Runner").AddComponent<Runner>();
         bool done = false;
         runner.StartRoutine(list.IELoader([&] { done = true; }));
-        const auto bound = Clock::now() + std::chrono::seconds(60);
+        const auto started = Clock::now();
+        const auto bound = started + std::chrono::seconds(60);
         while (!done && Clock::now() < bound) {
             const auto start = Clock::now();
             engine.Step(Time::kFixedFrameTime);
@@ -89,6 +92,7 @@ Load LoadCatalogue(int count) {
             // A frame's worth of real time, as a device at 60 fps would give the download and the worker.
             std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
         }
+        load.totalMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
         load.songs = done ? list.songs.size() : 0;
     }
     server.Stop();
@@ -110,6 +114,7 @@ void BM_CatalogueLoad(benchmark::State& state) {
     state.counters["songs"] = static_cast<double>(load.songs);
     state.counters["MiB"] = static_cast<double>(load.bytes) / (1024.0 * 1024.0);
     state.counters["frames"] = static_cast<double>(sorted.size());
+    state.counters["load_ms"] = load.totalMs;
     state.counters["p99_ms"] =
         sorted[static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size() - 1))];
     state.counters["worst_ms"] = sorted.back();

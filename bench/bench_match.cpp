@@ -198,8 +198,9 @@ Frames PlayDenseMatch(bool draw, double seconds, BeatErrors* beatErrors = nullpt
             const auto start = Clock::now();
             step();
             const auto stop = Clock::now();
-            frames.cpuMs.push_back(ThreadCpuMs() - cpu);
-            t_counting = false;
+            const double cpuMs = ThreadCpuMs() - cpu;
+            t_counting = false;  // before the figures' own vectors grow
+            frames.cpuMs.push_back(cpuMs);
             if (beatErrors) MeasureBeats(*game.m_mapLoader, seen, *beatErrors);
             frames.ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
             frames.allocations.push_back(g_allocations.load());

@@ -59,6 +59,30 @@ void BM_AdditiveLaneUnscaled(benchmark::State& state) {
 }
 BENCHMARK(BM_AdditiveLaneUnscaled);
 
+// The match's field: a clear, a fill and an opaque background over the whole screen, bobbing a pixel so no
+// frame is the one before, under six full-height glows. Drawn over a target the background has just pushed
+// out of the cache, the glows cost several times what one alone does.
+void BM_LanesOverBackground(benchmark::State& state) {
+    Fixture f;
+    Bitmap field(540, 960, {10, 12, 40, 255});
+    for (int y = 0; y < 960; y += 8)
+        field.FillRect({0, static_cast<float>(y), 540, 1}, Color(0.2f, 0.1f, 0.5f));
+    const Sprite background = Sprite::FromTexture(Texture::FromBitmap(std::move(field)));
+    const Sprite lane = f.Make(32, 2790, {255, 255, 255, 120});
+    int frame = 0;
+    for (auto _ : state) {
+        f.graphics->BeginFrame(Color::Black());
+        f.graphics->FillRect({0, 0, 540, 960}, Color(0.02f, 0.02f, 0.05f));
+        f.graphics->DrawSprite(background, {0, static_cast<float>(-(++frame % 2)), 540, 960});
+        for (int i = 0; i < 6; ++i) {
+            f.graphics->DrawSprite(lane, {static_cast<float>(40 + i * 84), -915, 32, 2790},
+                                   {.tint = Color(0.4f, 0.36f, 1, 0.35f), .additive = true});
+        }
+        f.graphics->EndFrame();
+    }
+}
+BENCHMARK(BM_LanesOverBackground)->Unit(benchmark::kMicrosecond);
+
 void BM_SmallSprites(benchmark::State& state) {
     Fixture f;
     const Sprite dot = f.Make(32, 32, {255, 255, 255, 200});

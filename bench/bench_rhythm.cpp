@@ -235,13 +235,18 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        std::printf(
-            "%-24s %-6s %5.0f %4.1f %5zu | %5.3f %5.3f %5.3f %7.2f %3s %7.1f %7.1f | %5.3f %5.3f %5.3f "
-            "%7.1f\n",
-            song.name.c_str(), song.half.c_str(), song.bpm, song.rate / 1000.0, song.onsets.size(), score.F(),
-            score.Precision(), score.Recall(), ours.tempo, tempoRight ? "yes" : "no", best * 1000.0,
-            processBest * 1000.0, toolScore.F(), toolScore.Precision(), toolScore.Recall(),
-            toolBest * 1000.0);
+        // Columns of a tool that did not run stay blank rather than reading as a score of 0.
+        char toolColumns[64] = "    -     -     -       -";
+        if (tool) {
+            std::snprintf(toolColumns, sizeof toolColumns, "%5.3f %5.3f %5.3f %7.1f", toolScore.F(),
+                          toolScore.Precision(), toolScore.Recall(), toolBest * 1000.0);
+        }
+        char processColumn[16] = "      -";
+        if (editor) std::snprintf(processColumn, sizeof processColumn, "%7.1f", processBest * 1000.0);
+        std::printf("%-24s %-6s %5.0f %4.1f %5zu | %5.3f %5.3f %5.3f %7.2f %3s %7.1f %s | %s\n",
+                    song.name.c_str(), song.half.c_str(), song.bpm, song.rate / 1000.0, song.onsets.size(),
+                    score.F(), score.Precision(), score.Recall(), ours.tempo, tempoRight ? "yes" : "no",
+                    best * 1000.0, processColumn, toolColumns);
         std::fflush(stdout);
     }
     if (editor && onlyHalf.empty()) PrintMemory(tool, scratch);
@@ -250,13 +255,16 @@ int main(int argc, char** argv) {
     for (const auto& [name, h] : halves) {
         std::printf("\n== half: %s (%d songs)\n", name.c_str(), h.songs);
         if (h.grooves) {
-            std::printf("grooves (±50 ms): mean F %.3f, worst %.3f; tool mean F %.3f, worst %.3f\n",
-                        h.sumF / h.grooves, h.minF, h.sumToolF / h.grooves, h.minToolF);
+            std::printf("grooves (±50 ms): mean F %.3f, worst %.3f", h.sumF / h.grooves, h.minF);
+            if (tool) std::printf("; tool mean F %.3f, worst %.3f", h.sumToolF / h.grooves, h.minToolF);
+            std::printf("\n");
         }
         if (h.soft) {
-            std::printf(
-                "soft pieces (±100 ms): mean F %.3f, precision %.3f; tool mean F %.3f, precision %.3f\n",
-                h.softF / h.soft, h.softP / h.soft, h.toolSoftF / h.soft, h.toolSoftP / h.soft);
+            std::printf("soft pieces (±100 ms): mean F %.3f, precision %.3f", h.softF / h.soft,
+                        h.softP / h.soft);
+            if (tool)
+                std::printf("; tool mean F %.3f, precision %.3f", h.toolSoftF / h.soft, h.toolSoftP / h.soft);
+            std::printf("\n");
         }
         std::printf("tempo right (within 1 %%, or none where it changes): %d of %d\n", h.tempoRight, h.songs);
         if (tool && h.oursMs > 0) {
@@ -270,9 +278,9 @@ int main(int argc, char** argv) {
             std::printf("recall of notes with no drum under them, per family:   ours          tool\n");
             for (const auto& [family, r] : h.lone)
                 std::printf("  %-12s %41s %s\n", family.c_str(), r.Text().c_str(),
-                            h.toolLone.at(family).Text().c_str());
+                            tool ? h.toolLone.at(family).Text().c_str() : "-");
             std::printf("  %-12s %41s %s\n", "ghost notes", h.ghost.Text().c_str(),
-                        h.toolGhost.Text().c_str());
+                        tool ? h.toolGhost.Text().c_str() : "-");
         }
     }
     return 0;

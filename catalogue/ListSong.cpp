@@ -3,16 +3,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <span>
+#include <thread>
 #include <utility>
 
+#include "catalogue/CatalogueReader.h"
 #include "catalogue/IconCache.h"
 #include "catalogue/RemoteConfig.h"
 #include "catalogue/SongAudio.h"
@@ -42,124 +47,81 @@ std::string CatalogueUrl() {
 // that is the "SongData" folder the catalogue is kept in.
 constexpr std::string_view kServerPlaceholder = "{server}";
 
-std::string Quoted(std::string_view text) {
-    return Json(std::string(text)).dump(-1, ' ', true, Json::error_handler_t::replace);
-}
-
-// The address the catalogue gives for one of a song's files, made absolute; std::nullopt when it cannot be an
-// http(s) address (another scheme, text glued to the placeholder that would change the host).
-std::optional<std::string> ResolveAddress(const std::string& address, const std::string& catalogueUrl) {
-    if (address.empty()) return address;
-    if (!address.starts_with(kServerPlaceholder)) return Url::Resolve(catalogueUrl, address);
-    std::string_view path = std::string_view(address).substr(kServerPlaceholder.size());
-    if (!(path.empty() || path.front() == '/')) return std::nullopt;
-    std::optional<std::string> root = Url::Resolve(catalogueUrl, "./");
-    if (!root) return std::nullopt;
-    if (root->ends_with("/SongData/")) root = Url::Resolve(*root, "../");
-    if (!root) return std::nullopt;
-    while (path.starts_with('/')) path.remove_prefix(1);
-    return Url::Resolve(*root, path);
-}
-
-// One song, read on its own so that one bad entry never costs the others: an unusable required member
-// (key, sound, asset, the two file versions) leaves the song out, an optional one of the wrong kind takes its
-// default. Either is logged with the song it belongs to.
-std::optional<Song> ReadSong(const Json& element, std::size_t index) {
-    const std::string where = "m_Data[" + std::to_string(index) + "]";
-    if (!element.is_object()) {
-        Log::Info("Song skipped, " + where + " is not an object");
-        return std::nullopt;
+// A reference that is only a relative path of plain characters: resolved, it is the base's folder followed by
+// the path, exactly as the general resolution would give it, without that resolution's cost (a catalogue
+// holds three addresses a song, tens of thousands of songs).
+bool IsPlainPath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+    for (const char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || c == '.' || c == '~' || c == '/';
+        if (!plain) return false;
     }
-    Song song;
-    try {
-        JsonHelper::Read(element, "key", song.key);
-    } catch (const JsonError& e) {
-        Log::Info("Song skipped, " + where + ": " + e.what());
-        return std::nullopt;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view segment = path.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        start = end + 1;
     }
-    if (!Song::IsValidKey(song.key)) {
-        Log::Info("Song skipped, unusable key: " + Quoted(song.key));
-        return std::nullopt;
-    }
-    const std::string name = Quoted(song.key);
-    const auto required = [&](std::string_view member, auto& field) {
-        try {
-            JsonHelper::Read(element, member, field);
-            return true;
-        } catch (const JsonError& e) {
-            Log::Info("Song " + name + " skipped: " + e.what());
-            return false;
-        }
-    };
-    if (!required("sound", song.sound) || !required("asset", song.asset) ||
-        !required("versionJson", song.versionJson) || !required("versionSound", song.versionSound)) {
-        return std::nullopt;
-    }
-    const auto optional = [&](std::string_view member, auto& field) {
-        try {
-            JsonHelper::Read(element, member, field);
-        } catch (const JsonError& e) {
-            Log::Info("Song " + name + ": " + e.what() + "; its default is used");
-        }
-    };
-    optional("name", song.name);
-    optional("author", song.author);
-    optional("versionSong", song.versionSong);
-    optional("youtube", song.youtube);
-    optional("facebook", song.facebook);
-    optional("soundCloud", song.soundCloud);
-    optional("twitter", song.twitter);
-    optional("icon", song.icon);
-    optional("sha256", song.sha256);
-    if (!song.sha256.empty() && !Sha256::IsHexDigest(song.sha256)) {
-        Log::Info("Song " + name + ": \"sha256\" is no SHA-256 digest; the audio is not checked");
-        song.sha256.clear();
-    }
-    std::ranges::transform(song.sha256, song.sha256.begin(), [](char c) {
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    });
-    for (const auto& [member, mode] : {std::pair<std::string_view, ModeInfo*>{"normalMode", &song.normalMode},
-                                       {"mediumMode", &song.mediumMode},
-                                       {"hardMode", &song.hardMode},
-                                       {"endlessMode", &song.endlessMode}}) {
-        const auto it = element.find(member);
-        if (it == element.end()) continue;
-        if (!it->is_object()) {
-            Log::Info("Song " + name + ": \"" + std::string(member) +
-                      "\": expected an object; its default is used");
-            continue;
-        }
-        const std::string context = std::string(member) + ".";
-        try {
-            JsonHelper::Read(*it, "isViewAds", mode->isViewAds);
-        } catch (const JsonError& e) {
-            Log::Info("Song " + name + ": " + context + e.what() + "; its default is used");
-        }
-        try {
-            JsonHelper::Read(*it, "price", mode->price);
-        } catch (const JsonError& e) {
-            Log::Info("Song " + name + ": " + context + e.what() + "; its default is used");
-        }
-    }
-    return song;
-}
-
-// Makes the song's addresses absolute; false (logged) when its audio or chart has no usable address.
-bool ResolveSong(Song& song, const std::string& catalogueUrl) {
-    const std::string name = Quoted(song.key);
-    for (std::string* address : {&song.sound, &song.asset}) {
-        std::optional<std::string> resolved = ResolveAddress(*address, catalogueUrl);
-        if (!resolved) {
-            Log::Info("Song " + name + " skipped, no usable address: " + Url::WithoutUserInfo(*address));
-            return false;
-        }
-        *address = std::move(*resolved);
-    }
-    std::optional<std::string> icon = ResolveAddress(song.icon, catalogueUrl);
-    if (!icon) Log::Info("Song " + name + ": no usable icon address: " + Url::WithoutUserInfo(song.icon));
-    song.icon = icon.value_or("");
     return true;
 }
+
+// Makes the addresses a catalogue gives for a song's files absolute; std::nullopt when one cannot be an
+// http(s) address (another scheme, text glued to the placeholder that would change the host). The folders
+// the addresses are resolved in are worked out once per catalogue.
+class AddressResolver {
+  public:
+    explicit AddressResolver(std::string catalogueUrl) : m_url(std::move(catalogueUrl)) {
+        m_folder = Url::Resolve(m_url, "./");
+        m_server = m_folder;
+        if (m_server && m_server->ends_with("/SongData/")) m_server = Url::Resolve(*m_server, "../");
+    }
+
+    std::optional<std::string> operator()(const std::string& address) const {
+        if (address.empty()) return address;
+        if (!address.starts_with(kServerPlaceholder)) return Under(m_folder, m_url, address);
+        std::string_view path = std::string_view(address).substr(kServerPlaceholder.size());
+        if (!(path.empty() || path.front() == '/')) return std::nullopt;
+        if (!m_server) return std::nullopt;
+        while (path.starts_with('/')) path.remove_prefix(1);
+        return Under(m_server, *m_server, path);
+    }
+
+    // Makes the song's addresses absolute; false (logged) when its audio or chart has no usable address.
+    bool operator()(Song& song) const {
+        for (std::string* address : {&song.sound, &song.asset}) {
+            std::optional<std::string> resolved = (*this)(*address);
+            if (!resolved) {
+                Log::Info("Song " + CatalogueReader::Quoted(song.key) +
+                          " skipped, no usable address: " + Url::WithoutUserInfo(*address));
+                return false;
+            }
+            *address = std::move(*resolved);
+        }
+        std::optional<std::string> icon = (*this)(song.icon);
+        if (!icon)
+            Log::Info("Song " + CatalogueReader::Quoted(song.key) +
+                      ": no usable icon address: " + Url::WithoutUserInfo(song.icon));
+        song.icon = std::move(icon).value_or("");
+        return true;
+    }
+
+  private:
+    // `reference` against `base`, whose folder is `folder`.
+    static std::optional<std::string> Under(const std::optional<std::string>& folder, std::string_view base,
+                                            std::string_view reference) {
+        if (folder && IsPlainPath(reference)) {
+            std::string address;
+            address.reserve(folder->size() + reference.size());
+            return std::move(address.append(*folder).append(reference));
+        }
+        return Url::Resolve(base, reference);
+    }
+
+    std::string m_url;
+    std::optional<std::string> m_folder;  // the catalogue's own folder
+    std::optional<std::string> m_server;  // what "{server}" stands for
+};
 
 }  // namespace
 
@@ -167,192 +129,95 @@ bool ResolveSong(Song& song, const std::string& catalogueUrl) {
 
 namespace {
 
-// Reads a catalogue as a stream of parser events, building only one song's element at a time: the document's
-// tree for tens of thousands of songs would be many times the songs themselves. Members other than "m_Data"
-// are passed over; the songs are read one by one as above.
-class CatalogueReader {
+// The songs of the catalogue whose bytes `next` gives, logged and std::nullopt when it is none. Room for as
+// many songs as `bytes` could hold at 256 bytes a song (every member written takes about 400) is reserved,
+// so the list never grows by moving: that would hold the songs twice. Only the part used is ever touched, so
+// the rest costs address space, not memory.
+std::optional<std::vector<Song>> ReadChunks(const CatalogueReader::Chunks& next, std::size_t bytes,
+                                            const CatalogueReader::Keep& keep = {}) {
+    std::string error;
+    std::optional<std::vector<Song>> songs = CatalogueReader::Read(next, bytes / 256 + 1, keep, error);
+    if (!songs) Log::Info("Song list is not a catalogue: " + error);
+    return songs;
+}
+
+// A file's bytes a piece at a time, from a descriptor it owns.
+class FileChunks {
   public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
-
-    // Room for as many songs as a text of `bytes` could hold at 256 bytes a song (every member written takes
-    // about 400), so the list never grows by moving: that would hold the songs twice. Only the part used is
-    // ever touched, so the rest costs address space, not memory.
-    explicit CatalogueReader(std::size_t bytes) { songs.reserve(bytes / 256 + 1); }
-
-    std::vector<Song> songs;
-    std::string error;  // why the text is not a catalogue; empty when it is one
-
-    bool null() { return Value(Json(nullptr)); }
-    bool boolean(bool v) { return Value(Json(v)); }
-    bool number_integer(number_integer_t v) { return Value(Json(v)); }
-    bool number_unsigned(number_unsigned_t v) { return Value(Json(v)); }
-    bool number_float(number_float_t v, const string_t&) { return Value(Json(v)); }
-    bool string(string_t& v) { return Value(Json(std::move(v))); }
-    bool binary(binary_t& v) { return Value(Json(std::move(v))); }
-
-    bool start_object(std::size_t) { return Open(Json::object()); }
-    bool start_array(std::size_t) { return Open(Json::array()); }
-    bool end_object() { return Close(); }
-    bool end_array() { return Close(); }
-
-    bool key(string_t& name) {
-        if (m_depth == 1) {
-            m_dataNext = name == "m_Data";
-        } else if (Building()) {
-            m_member = &(*m_stack.back())[name];
-        }
-        return true;
+    explicit FileChunks(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~FileChunks() {
+        if (m_fd >= 0) ::close(m_fd);
     }
+    FileChunks(const FileChunks&) = delete;
+    FileChunks& operator=(const FileChunks&) = delete;
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-        error = std::string("not valid JSON: ") + e.what();
-        return false;
+    bool IsOpen() const { return m_fd >= 0; }
+    // A read error ends the bytes early; the caller must not take what it read as the whole file.
+    bool Failed() const { return m_failed; }
+    // The next bytes, empty at the end. `more` says whether a read that found nothing is the end: while a
+    // download is still writing the file it waits for the next bytes instead.
+    std::string_view Next(const std::function<bool()>& more = {}) {
+        for (;;) {
+            const bool waiting = more && more();
+            const ssize_t n = ::read(m_fd, m_buffer.data(), m_buffer.size());
+            if (n > 0) return {m_buffer.data(), static_cast<std::size_t>(n)};
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) m_failed = true;
+            if (n < 0 || !waiting) return {};
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
   private:
-    bool Building() const { return !m_stack.empty(); }
-
-    bool Fail(std::string why) {
-        error = std::move(why);
-        return false;
-    }
-
-    // The element of m_Data being built gets `value` in its current place.
-    Json* Place(Json value) {
-        if (m_stack.empty()) {
-            m_element = std::move(value);
-            return &m_element;
-        }
-        Json& parent = *m_stack.back();
-        if (parent.is_array()) {
-            parent.push_back(std::move(value));
-            return &parent.back();
-        }
-        *m_member = std::move(value);
-        return m_member;
-    }
-
-    bool Value(Json value) {
-        if (m_depth == 0) return Fail("expected an object with an \"m_Data\" member");
-        if (m_depth == 1) {
-            if (m_dataNext) return Fail("\"m_Data\" is not an array");
-            return true;
-        }
-        if (!m_inData) return true;
-        if (m_depth == 2) {
-            Take(std::move(value));
-            return true;
-        }
-        Place(std::move(value));
-        return true;
-    }
-
-    bool Open(Json container) {
-        if (m_depth >= kMaxJsonDepth)
-            return Fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-        const bool isArray = container.is_array();
-        ++m_depth;
-        if (m_depth == 1) {
-            if (isArray) return Fail("expected an object with an \"m_Data\" member");
-            return true;
-        }
-        if (m_depth == 2) {
-            if (!m_dataNext) return true;
-            if (!isArray) return Fail("\"m_Data\" is not an array");
-            // A repeated member counts as its last appearance, as a parsed document would have it.
-            m_inData = true;
-            m_index = 0;
-            songs.clear();
-            return true;
-        }
-        if (!m_inData) return true;
-        m_stack.push_back(Place(std::move(container)));
-        return true;
-    }
-
-    bool Close() {
-        if (m_inData && m_depth > 2) {
-            m_stack.pop_back();
-            if (m_stack.empty()) Take(std::move(m_element));
-        } else if (m_depth == 2) {
-            m_inData = false;
-            m_dataNext = false;
-        }
-        --m_depth;
-        return true;
-    }
-
-    void Take(Json element) {
-        if (std::optional<Song> song = ReadSong(element, m_index)) songs.push_back(std::move(*song));
-        ++m_index;
-    }
-
-    int m_depth = 0;
-    bool m_dataNext = false;  // the next value at the top level is "m_Data"
-    bool m_inData = false;
-    std::size_t m_index = 0;
-    Json m_element;
-    std::vector<Json*> m_stack;  // open containers of the element being built
-    Json* m_member = nullptr;    // the member slot the last key made
+    int m_fd = -1;
+    bool m_failed = false;
+    std::vector<char> m_buffer = std::vector<char>(std::size_t{256} * 1024);
 };
 
-std::optional<std::vector<Song>> Finish(CatalogueReader& reader) {
-    if (!reader.error.empty()) {
-        Log::Info("Song list is not a catalogue: " + reader.error);
+bool StartsUtf16(std::string_view head) {
+    return head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF");
+}
+
+std::optional<std::vector<Song>> ReadFileKeeping(const std::string& path, const CatalogueReader::Keep& keep) {
+    auto chunks = std::make_unique<FileChunks>(path);
+    if (!chunks->IsOpen()) {
+        Log::Info("Song list could not be read: cannot open " + path);
         return std::nullopt;
     }
-    return std::move(reader.songs);
+    std::string_view first = chunks->Next();
+    if (StartsUtf16(first)) {
+        // Rare enough to be read whole, as text of another encoding must be.
+        chunks.reset();
+        const std::optional<std::string> text = Files::ReadText(path);
+        if (!text) return std::nullopt;
+        std::string_view rest = *text;
+        return ReadChunks([&rest] { return std::exchange(rest, {}); }, rest.size(), keep);
+    }
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path, ec);
+    std::optional<std::vector<Song>> songs =
+        ReadChunks([&] { return first.empty() ? chunks->Next() : std::exchange(first, {}); },
+                   ec ? 0 : static_cast<std::size_t>(bytes), keep);
+    if (chunks->Failed()) {
+        Log::Info("Song list could not be read: " + path);
+        return std::nullopt;
+    }
+    return songs;
 }
 
 }  // namespace
 
 std::optional<std::vector<Song>> ListSong::Read(std::string_view text) {
     std::string decoded;
-    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    if (StartsUtf16(text)) {
         decoded = Files::DecodeText(text);
         text = decoded;
-    } else if (text.starts_with("\xEF\xBB\xBF")) {
-        text.remove_prefix(3);
     }
-    CatalogueReader reader(text.size());
-    try {
-        Json::sax_parse(text.begin(), text.end(), &reader);
-    } catch (const std::exception& e) {
-        reader.error = std::string("not valid JSON: ") + e.what();
-    }
-    return Finish(reader);
+    return ReadChunks([text]() mutable { return std::exchange(text, {}); }, text.size());
 }
 
 std::optional<std::vector<Song>> ListSong::ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Info("Song list could not be read: cannot open " + path);
-        return std::nullopt;
-    }
-    char head[2] = {};
-    in.read(head, 2);
-    const bool utf16 = in.gcount() == 2 &&
-                       ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'));
-    if (utf16) {
-        // Rare enough to be read whole, as text of another encoding must be.
-        const std::optional<std::string> text = Files::ReadText(path);
-        return text ? Read(*text) : std::nullopt;
-    }
-    in.clear();
-    in.seekg(0);
-    std::error_code ec;
-    const auto bytes = std::filesystem::file_size(path, ec);
-    CatalogueReader reader(ec ? 0 : static_cast<std::size_t>(bytes));
-    try {
-        Json::sax_parse(in, &reader);
-    } catch (const std::exception& e) {
-        reader.error = std::string("not valid JSON: ") + e.what();
-    }
-    return Finish(reader);
+    return ReadFileKeeping(path, {});
 }
 
 std::string ListSong::Write(const std::vector<Song>& songs) {
@@ -387,13 +252,17 @@ struct Outcome {
     bool refused = false;                    // the server answered, with something that is no catalogue
 };
 
-// The songs of a catalogue text that are usable from `catalogueUrl`; nullopt when none is.
-std::optional<std::vector<Song>> UsableSongs(std::optional<std::vector<Song>> read,
-                                             const std::string& catalogueUrl) {
-    if (!read || read->empty()) return std::nullopt;
-    std::erase_if(*read, [&](Song& song) { return !ResolveSong(song, catalogueUrl); });
-    if (read->empty()) return std::nullopt;
-    return read;
+// Keeps the songs usable from `catalogueUrl`, their addresses made absolute.
+CatalogueReader::Keep Resolving(const std::string& catalogueUrl) {
+    return [resolve = std::make_shared<const AddressResolver>(catalogueUrl)](Song& song) {
+        return (*resolve)(song);
+    };
+}
+
+// Songs to show: nullopt when there are none, so the list stays.
+std::optional<std::vector<Song>> NoneIsNothing(std::optional<std::vector<Song>> songs) {
+    if (!songs || songs->empty()) return std::nullopt;
+    return songs;
 }
 
 std::optional<std::vector<Song>> ReadLocalCopy(const std::string& fileName, const std::string& catalogueUrl) {
@@ -401,15 +270,21 @@ std::optional<std::vector<Song>> ReadLocalCopy(const std::string& fileName, cons
     const std::string path = Storage::GetPathFile(fileName);
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size == 0) return std::nullopt;
-    return UsableSongs(ListSong::ReadFile(path), catalogueUrl);
+    return NoneIsNothing(ReadFileKeeping(path, Resolving(catalogueUrl)));
 }
 
 // Off the main thread: the answer is parsed once, stored when it is a catalogue (an error page served as
 // 200 would replace a good copy), and used even when it cannot be stored.
 Outcome TakeDownload(const std::vector<std::uint8_t>& bytes, const std::string& fileName,
                      const std::string& catalogueUrl) {
-    const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::optional<std::vector<Song>> read = ListSong::Read(raw);
+    std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string decoded;
+    if (StartsUtf16(raw)) {
+        decoded = Files::DecodeText(raw);
+        raw = decoded;
+    }
+    std::optional<std::vector<Song>> read =
+        ReadChunks([raw]() mutable { return std::exchange(raw, {}); }, raw.size(), Resolving(catalogueUrl));
     if (!read) return {ReadLocalCopy(fileName, catalogueUrl), {}, true};
     Outcome outcome;
     try {
@@ -418,18 +293,17 @@ Outcome TakeDownload(const std::vector<std::uint8_t>& bytes, const std::string& 
         outcome.notStored = e.what();
         Log::Info(std::string("Song list could not be stored, it is used for this run only: ") + e.what());
     }
-    outcome.songs = UsableSongs(std::move(read), catalogueUrl);
-    if (outcome.songs) SongAudioUpdate::SweepPartialsNotIn(*outcome.songs);
     // An empty download keeps the list; the copy of an earlier run is not consulted again, as it was just
     // replaced (or, when that failed, still names what this run already started with).
+    outcome.songs = NoneIsNothing(std::move(read));
+    if (outcome.songs) SongAudioUpdate::SweepPartialsNotIn(*outcome.songs);
     return outcome;
 }
 
-// The same for an answer that arrived in the file `temp` beside the local copy: read from there as a stream
-// and, when it is a catalogue, renamed over the copy, so the document is never held in memory whole.
-Outcome TakeDownloadedFile(const std::string& temp, const std::string& fileName,
-                           const std::string& catalogueUrl) {
-    std::optional<std::vector<Song>> read = ListSong::ReadFile(temp);
+// The songs read from an answer that arrived in the file `temp` beside the local copy (nullopt: it is no
+// catalogue), which is renamed over the copy when it is one: the document is never held in memory whole.
+Outcome KeepDownloadedFile(std::optional<std::vector<Song>> read, const std::string& temp,
+                           const std::string& fileName, const std::string& catalogueUrl) {
     if (!read) {
         Files::Delete(temp);
         return {ReadLocalCopy(fileName, catalogueUrl), {}, true};
@@ -443,10 +317,49 @@ Outcome TakeDownloadedFile(const std::string& temp, const std::string& fileName,
         outcome.notStored = e.what();
         Log::Info(std::string("Song list could not be stored, it is used for this run only: ") + e.what());
     }
-    outcome.songs = UsableSongs(std::move(read), catalogueUrl);
+    outcome.songs = NoneIsNothing(std::move(read));
     // Downloads of songs the new catalogue dropped can never be resumed.
     if (outcome.songs) SongAudioUpdate::SweepPartialsNotIn(*outcome.songs);
     return outcome;
+}
+
+// Reads the answer while it lands in `temp`, so the reading keeps pace with the transfer instead of starting
+// at its end. Gives nothing when the transfer fails (the caller then goes by its error) and, for a text this
+// reading cannot take (another encoding, not a catalogue), reads the finished file once more so that its
+// log says why.
+std::optional<std::vector<Song>> ReadWhileArriving(const std::string& temp, const HttpRequest& request,
+                                                   const std::string& catalogueUrl) {
+    std::optional<std::vector<Song>> read;
+    bool whole = false;
+    {
+        FileChunks chunks(temp);
+        if (!chunks.IsOpen()) {
+            request.Wait();
+            return request.Error().empty() ? ReadFileKeeping(temp, Resolving(catalogueUrl)) : std::nullopt;
+        }
+        const auto arriving = [&request] { return !request.IsDone(); };
+        bool first = true;
+        std::string error;
+        read = CatalogueReader::Read(
+            [&]() -> std::string_view {
+                if (request.IsDone() && !request.Error().empty()) return {};
+                const std::string_view bytes = chunks.Next(arriving);
+                if (std::exchange(first, false) && StartsUtf16(bytes)) return {};
+                return bytes;
+            },
+            ListSong::kMaxCatalogueBytes / 256 + 1, Resolving(catalogueUrl), error);
+        whole = read && !chunks.Failed();
+    }
+    request.Wait();
+    if (!request.Error().empty()) return std::nullopt;
+    if (whole) {
+        // The room was reserved for the largest answer allowed, before its size was known. A short list
+        // gives it back (a copy of a few songs); a long one keeps it, as only the part used costs memory.
+        if (read->size() * sizeof(Song) < (std::size_t{1} << 20)) read->shrink_to_fit();
+        return read;
+    }
+    read.reset();
+    return ReadFileKeeping(temp, Resolving(catalogueUrl));
 }
 
 // A new temporary file in the storage folder, named as the start-up sweep knows unfinished writes; empty when
@@ -477,6 +390,8 @@ Routine ListSong::IELoader(std::function<void()> onCompleted) {
         temp.empty() ? HttpRequest::Get(url, kDownloadTimeOut, kMaxCatalogueBytes)
                      : HttpRequest::GetToFile(url, temp, kDownloadTimeOut, kMaxCatalogueBytes));
     BackgroundTask<Outcome> task([request, fileName = m_filename, url, temp] {
+        std::optional<std::vector<Song>> read;
+        if (!temp.empty()) read = ReadWhileArriving(temp, *request, url);
         request->Wait();
         if (!request->Error().empty()) {
             Log::Info("Song list download failed: " + request->Error());
@@ -488,7 +403,7 @@ Routine ListSong::IELoader(std::function<void()> onCompleted) {
             const bool refused = request->Error().starts_with("Response body larger than");
             return Outcome{ReadLocalCopy(fileName, url), {}, refused};
         }
-        if (!temp.empty()) return TakeDownloadedFile(temp, fileName, url);
+        if (!temp.empty()) return KeepDownloadedFile(std::move(read), temp, fileName, url);
         return TakeDownload(request->Bytes(), fileName, url);
     });
     // Stopped early (its scene going), the routine ends the download first, so the worker it then waits

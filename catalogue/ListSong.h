@@ -48,7 +48,8 @@ class ListSong {
     // The start-up download, as a routine for the component that runs it (the list must outlive it):
     // fetch RemoteData::urlListSong with a 5 s time-out; a catalogue answer is stored as the local copy and
     // used (also when it cannot be stored), anything else falls back to the local copy; then onCompleted,
-    // whatever happened on the way. Parsing and storing run on a worker, so no frame waits for them.
+    // whatever happened on the way. Reading and storing run on a worker, so no frame waits for them; the
+    // answer is read while it arrives, and only a finished, whole one is taken.
     Routine IELoader(std::function<void()> onCompleted);
     // Replaces `songs` with the local copy when that names at least one usable song.
     void LoadFromStorage();

@@ -115,12 +115,15 @@ Template CoinBurst() {
 PracticePanel& BuildPracticePanel(RectTransform& screen) {
     RectTransform& panel = Fill("PracticeSetup", screen);
     Picture(panel, Sprite{}, Color::Hex(0x03040c, 0.9f)).SetRaycastTarget(true);
-    LabelBox("Title", panel, {540, 1560}, {900, 130}, "PRACTICE", 100, true, Color::White());
-    LabelBox("Hint", panel, {540, 1455}, {1000, 60}, "drag A and B along the song, then pick a rate", 40,
+    // The set-up is one block: on a tall screen it stays together in the middle rather than splitting
+    // into the bands a full-screen layout opens up.
+    RectTransform& content = CenterBox("Content", panel, {0, 0}, Canvas::kReferenceResolution);
+    LabelBox("Title", content, {540, 1560}, {900, 130}, "PRACTICE", 100, true, Color::White());
+    LabelBox("Hint", content, {540, 1455}, {1000, 60}, "drag A and B along the song, then pick a rate", 40,
              false, kSoft);
 
     // The press area is taller than the bar, so a finger finds the ends; its width is the song's.
-    RectTransform& track = Box("Section", panel, {540, 1230}, {860, 170});
+    RectTransform& track = Box("Section", content, {540, 1230}, {860, 170});
     Picture(track, Sprite{}, Color::White().WithAlpha(0)).SetRaycastTarget(true);
     RectTransform& bar = RectTransform::Create("Bar", track);
     bar.SetAnchors({0, 0.5f}, {1, 0.5f});
@@ -157,16 +160,16 @@ PracticePanel& BuildPracticePanel(RectTransform& screen) {
     practice.m_handleFrom = &from;
     practice.m_handleTo = &to;
     practice.m_playhead = &playhead;
-    practice.m_fromText = &LabelBox("From", panel, {260, 1110}, {380, 70}, "", 50, true, Color::White());
-    practice.m_lengthText = &LabelBox("Length", panel, {540, 1110}, {180, 70}, "", 40, false, kSoft);
-    practice.m_toText = &LabelBox("To", panel, {820, 1110}, {380, 70}, "", 50, true, Color::White());
-    LabelBox("RateLabel", panel, {540, 1010}, {600, 60}, "RATE", 40, false, kSoft);
-    practice.m_slowerButton = &MakeButton("Slower", panel, {290, 890}, {150, 130}, "-", kSoft, 80);
-    practice.m_rateText = &LabelBox("Rate", panel, {540, 890}, {300, 120}, "1.00x", 80, true, kCyan);
-    practice.m_fasterButton = &MakeButton("Faster", panel, {790, 890}, {150, 130}, "+", kSoft, 80);
-    LabelBox("Nothing", panel, {540, 770}, {1000, 60}, "Practice: nothing is saved", 44, true, kGold);
-    practice.m_startButton = &MakeButton("StartPractice", panel, {540, 650}, {600, 150}, "START", kCyan);
-    practice.m_backButton = &MakeButton("BackPractice", panel, {540, 470}, {600, 130}, "BACK", kSoft, 52);
+    practice.m_fromText = &LabelBox("From", content, {260, 1110}, {380, 70}, "", 50, true, Color::White());
+    practice.m_lengthText = &LabelBox("Length", content, {540, 1110}, {180, 70}, "", 40, false, kSoft);
+    practice.m_toText = &LabelBox("To", content, {820, 1110}, {380, 70}, "", 50, true, Color::White());
+    LabelBox("RateLabel", content, {540, 1010}, {600, 60}, "RATE", 40, false, kSoft);
+    practice.m_slowerButton = &MakeButton("Slower", content, {290, 890}, {150, 130}, "-", kSoft, 80);
+    practice.m_rateText = &LabelBox("Rate", content, {540, 890}, {300, 120}, "1.00x", 80, true, kCyan);
+    practice.m_fasterButton = &MakeButton("Faster", content, {790, 890}, {150, 130}, "+", kSoft, 80);
+    LabelBox("Nothing", content, {540, 770}, {1000, 60}, "Practice: nothing is saved", 44, true, kGold);
+    practice.m_startButton = &MakeButton("StartPractice", content, {540, 650}, {600, 150}, "START", kCyan);
+    practice.m_backButton = &MakeButton("BackPractice", content, {540, 470}, {600, 130}, "BACK", kSoft, 52);
     panel.GetGameObject().SetActive(false);
     return practice;
 }

@@ -89,10 +89,18 @@ Resolution Resolve(const fs::path& root, std::string_view requestPath, fs::path&
     return Resolution::Found;
 }
 
-std::optional<std::string> ReadFile(const fs::path& file) {
+// Read in blocks into room for the whole file and a head: byte by byte, and copied again into the answer, a
+// catalogue of tens of megabytes kept its client waiting for the first byte far longer than the transfer.
+std::optional<std::string> ReadFile(const fs::path& file, std::size_t headRoom) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    std::string data;
+    if (!ec) data.reserve(static_cast<std::size_t>(size) + headRoom);
+    char block[64 * 1024];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        data.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) return std::nullopt;
     return data;
 }
@@ -186,10 +194,15 @@ std::string Answer(const fs::path& root, std::string_view head) {
         case Resolution::Found:
             break;
     }
-    const auto data = ReadFile(file);
+    constexpr std::size_t kHeadRoom = 512;
+    auto data = ReadFile(file, kHeadRoom);
     if (!data) return Response(500, "text/plain", "Cannot read file", !head_only);
     // Typed by the name asked for, not by where a link inside the folder points.
-    return Response(200, ContentTypeOf(fs::path(std::string(target))), *data, !head_only);
+    const std::string start = Response(200, ContentTypeOf(fs::path(std::string(target))), *data, false);
+    if (head_only) return start;
+    // The head goes in front of the body in the body's own room.
+    data->insert(0, start);
+    return std::move(*data);
 }
 
 using Clock = std::chrono::steady_clock;

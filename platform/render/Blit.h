@@ -17,4 +17,11 @@ void BlendArgb(const std::uint32_t* src, std::uint32_t* dst, int n, Tint tint);
 void AddRgba(const std::uint8_t* src, std::uint32_t* dst, int n, Tint tint);
 void BlendRgba(const std::uint8_t* src, std::uint32_t* dst, int n, Tint tint);
 
+// The same in two steps, for a copy drawn the same way frame after frame: the source modulated and
+// premultiplied once into ARGB words, then only the last step per frame.
+void PremultiplyArgb(const std::uint32_t* src, std::uint32_t* out, int n, Tint tint);
+void PremultiplyRgba(const std::uint8_t* src, std::uint32_t* out, int n, Tint tint);
+void AddPremultiplied(const std::uint32_t* premultiplied, std::uint32_t* dst, int n);
+void BlendPremultiplied(const std::uint32_t* premultiplied, std::uint32_t* dst, int n);
+
 }  // namespace bf::blit

@@ -10,10 +10,14 @@ namespace bf {
 
 namespace {
 // One open face per font file, set to the size asked for: a face per size cost a file read and a few hundred
-// kilobytes each, for dozens of sizes. Rendered texts are cached by Graphics, so sizes change rarely.
+// kilobytes each, for dozens of sizes. Rendered texts are cached by Graphics, so sizes change rarely (but a
+// text whose size animates changes it every frame). The face reads its file from memory: at a new size every
+// glyph's outline is loaded again, and from the file each of those was a seek and a read.
 struct FaceCache {
     TTF_Font* faces[2] = {nullptr, nullptr};
     int sizes[2] = {0, 0};
+    void* files[2] = {nullptr, nullptr};  // the font files' bytes, for as long as a face may read them
+    std::size_t fileSizes[2] = {0, 0};
     bool initialised = false;
     bool reported[2] = {false, false};
 
@@ -21,6 +25,10 @@ struct FaceCache {
         for (TTF_Font*& face : faces) {
             if (face) TTF_CloseFont(face);
             face = nullptr;
+        }
+        for (void*& file : files) {
+            SDL_free(file);
+            file = nullptr;
         }
     }
     ~FaceCache() {
@@ -62,7 +70,12 @@ TTF_Font* GraphicsBackend::Face(FontWeight weight, int pixelSize) {
             cache.sizes[index] = pixelSize;
         return face;
     }
-    face = TTF_OpenFont(Font::Path(weight).c_str(), pixelSize);
+    if (!cache.files[index])
+        cache.files[index] = SDL_LoadFile(Font::Path(weight).c_str(), &cache.fileSizes[index]);
+    if (SDL_RWops* bytes = cache.files[index] ? SDL_RWFromConstMem(cache.files[index],
+                                                                   static_cast<int>(cache.fileSizes[index]))
+                                              : nullptr)
+        face = TTF_OpenFontRW(bytes, 1, pixelSize);
     if (!face) {
         bool& reported = cache.reported[index];
         if (!reported) Log::Error("Cannot load font " + Font::Path(weight) + ": " + TTF_GetError());

@@ -3,11 +3,13 @@
 #include "platform/render/Graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -148,6 +150,37 @@ struct Graphics::Impl {
     static constexpr std::size_t kSpareTexts = 64;
     std::uint64_t frame = 0;
     bool ownBlits = true;
+    // Software backend: a tinted 1:1 copy drawn the same way two frames running keeps its source modulated
+    // and premultiplied here, so later frames only add or blend it (a match's six full-height lane glows
+    // were a third of its frame). A few slots; their buffers are reused from copy to copy.
+    struct Premultiplied {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t content = 0;
+        SDL_Color color{};
+        SDL_Rect src{};
+        std::vector<std::uint32_t> words;  // src.w x src.h
+        std::uint64_t lastUsed = 0;
+    };
+    std::array<Premultiplied, 16> premultiplied;
+    std::size_t premultipliedBytes = 0;  // the slots' capacity
+    std::vector<std::uint64_t> premultiplyAskedNow, premultiplyAskedBefore;
+    // Software backend: a stretched copy drawn at the same size two frames running (a beat, the gun line)
+    // keeps what SDL makes of it on the way, the source stretched to its drawn size, and is blended 1:1 from
+    // there.
+    struct Stretched {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t content = 0;
+        SDL_Rect src{};
+        int w = 0, h = 0;
+        SDL_Surface* pixels = nullptr;  // ARGB8888, w x h
+        std::uint64_t serial = 0;       // its own content serial, for the premultiplied copies made from it
+        std::uint64_t lastUsed = 0;
+    };
+    std::array<Stretched, 32> stretched;
+    std::size_t stretchedBytes = 0;
+    std::vector<std::uint64_t> stretchAskedNow, stretchAskedBefore;
+    Stretched once;  // a copy's own stretched source, in `stretchScratch`
+    std::vector<std::uint32_t> stretchScratch;
     GraphicsStats stats;
     bool uploadFailureReported = false;
 
@@ -156,6 +189,8 @@ struct Graphics::Impl {
         for (auto& [key, p] : prescaled) SDL_DestroyTexture(p.texture);
         for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
         if (ownsRenderer && renderer) SDL_DestroyRenderer(renderer);
+        for (Stretched& s : stretched) SDL_FreeSurface(s.pixels);
+        SDL_FreeSurface(once.pixels);
         if (surface) SDL_FreeSurface(surface);
     }
 
@@ -174,8 +209,8 @@ struct Graphics::Impl {
             u.texture = nullptr;
         }
         if (!u.texture) {
-            u.texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, texture->Width(),
-                                          texture->Height());
+            u.texture =
+                SDL_CreateTexture(renderer, format, CopyAccess(), texture->Width(), texture->Height());
             if (!u.texture) {
                 if (!uploadFailureReported)
                     Log::Error(std::string("Cannot create a texture: ") + SDL_GetError());
@@ -385,7 +420,80 @@ struct Graphics::Impl {
             return;
         }
         if (ran == 0) previousOnTarget = false;
-        for (; ran < commands.size(); ++ran) Run(commands[ran]);
+        // A window's clear also blacks the bars around the screen, which no later command covers.
+        const std::size_t from = LastCover(ran, Screen());
+        SDL_Rect open{};
+        const std::size_t band = LastBand(from, open);
+        for (; ran < commands.size(); ++ran) {
+            const Command& c = commands[ran];
+            if (ran < from && (surface || c.kind != Command::Kind::Clear)) continue;
+            if (ran >= band || !ExactUnderClip(c) || (!surface && c.kind == Command::Kind::Clear)) {
+                Run(c);
+                continue;
+            }
+            // Under a later opaque band across the screen, only the rows it leaves open.
+            RunWithin(c, open);
+        }
+    }
+
+    // The last unclipped opaque fill or 1:1 copy from `from` on that spans the screen's width and leaves one
+    // band of rows open above or below it (a background bobbing a pixel): its index, `open` that band;
+    // `from` when there is none.
+    std::size_t LastBand(std::size_t from, SDL_Rect& open) const {
+        const SDL_Rect screen = Screen();
+        for (std::size_t i = commands.size(); i-- > from;) {
+            const Command& c = commands[i];
+            if (c.clipped || c.kind == Command::Kind::Clear) continue;
+            SDL_Rect across = screen;
+            across.y = static_cast<int>(c.dst.y);
+            across.h = static_cast<int>(c.dst.h);
+            if (across.y < 0) {
+                across.h += across.y;
+                across.y = 0;
+            }
+            across.h = std::min(across.h, screen.h - across.y);
+            if (across.h <= 0 || !Covers(c, across)) continue;
+            if (across.y == 0) {
+                open = {0, across.h, screen.w, screen.h - across.h};
+            } else if (across.y + across.h == screen.h) {
+                open = {0, 0, screen.w, across.y};
+            } else {
+                continue;
+            }
+            return i;
+        }
+        return from;
+    }
+
+    // ---- What is drawn over. An opaque fill or 1:1 copy over the whole of `area` replaces every pixel
+    // there, so nothing recorded before it shows (a match clears, fills and then copies its opaque
+    // background over the screen: two full passes for nothing). Only exact covers count: a stretched copy's
+    // or a fractional rectangle's edge pixels are SDL's to round.
+    bool Covers(const Command& c, const SDL_Rect& area) const {
+        if (c.kind == Command::Kind::Clear) return true;
+        if (c.blend != SDL_BLENDMODE_NONE) return false;
+        if (c.clipped) {
+            SDL_Rect inside{};
+            if (!SDL_IntersectRect(&c.clip, &area, &inside) || !SDL_RectEquals(&inside, &area)) return false;
+        }
+        if (c.kind == Command::Kind::FillAll) return true;
+        if (c.kind == Command::Kind::Copy &&
+            (c.rotated || c.flip != 0 || c.src.w != static_cast<int>(c.dst.w) ||
+             c.src.h != static_cast<int>(c.dst.h)))
+            return false;
+        if (c.kind != Command::Kind::Fill && c.kind != Command::Kind::Copy) return false;
+        const auto whole = [](float v) { return v == std::floor(v); };
+        if (!whole(c.dst.x) || !whole(c.dst.y) || !whole(c.dst.w) || !whole(c.dst.h)) return false;
+        return c.dst.x <= static_cast<float>(area.x) && c.dst.y <= static_cast<float>(area.y) &&
+               c.dst.x + c.dst.w >= static_cast<float>(area.x + area.w) &&
+               c.dst.y + c.dst.h >= static_cast<float>(area.y + area.h);
+    }
+    // The last command from `from` on that covers `area`; `from` when none does.
+    std::size_t LastCover(std::size_t from, const SDL_Rect& area) const {
+        for (std::size_t i = commands.size(); i-- > from;) {
+            if (Covers(commands[i], area)) return i;
+        }
+        return from;
     }
 
     // ---- Drawing only what changed. With the same list of commands as the last frame but for a few, the
@@ -476,26 +584,30 @@ struct Graphics::Impl {
         if (!SDL_IntersectRect(&damage, &screen, &area)) return true;  // nothing visible changed
         if (static_cast<long>(area.w) * area.h * 10 > static_cast<long>(screen.w) * screen.h * 6)
             return false;
-        for (const Command& c : commands) {
-            const SDL_Rect b = Bounds(c);
-            SDL_Rect cut{};
-            if (!SDL_IntersectRect(&b, &area, &cut)) continue;
-            Command part = c;
-            if (c.kind == Command::Kind::Clear) {
-                // A clear ignores the clip: the damaged rectangle is filled with its colour instead.
-                part.kind = Command::Kind::Fill;
-                part.blend = SDL_BLENDMODE_NONE;
-                part.dst = {static_cast<float>(area.x), static_cast<float>(area.y),
-                            static_cast<float>(area.w), static_cast<float>(area.h)};
-            }
-            part.clipped = true;
-            part.clip = cut;
-            Run(part);
+        for (std::size_t i = LastCover(0, area); i < commands.size(); ++i) {
+            RunWithin(commands[i], area);
         }
         ++stats.framesPartlyDrawn;
         return true;
     }
     // The frame is complete: what it drew becomes what the target shows.
+    // Runs the part of a command inside `area`. A clear ignores the clip, so it becomes a fill of the area.
+    void RunWithin(const Command& c, const SDL_Rect& area) {
+        const SDL_Rect b = Bounds(c);
+        SDL_Rect cut{};
+        if (!SDL_IntersectRect(&b, &area, &cut)) return;
+        Command part = c;
+        if (c.kind == Command::Kind::Clear) {
+            part.kind = Command::Kind::Fill;
+            part.blend = SDL_BLENDMODE_NONE;
+            part.dst = {static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.w),
+                        static_cast<float>(area.h)};
+        }
+        part.clipped = true;
+        part.clip = cut;
+        Run(part);
+    }
+
     void CloseFrame() {
         if (!Deferring()) return;
         Flush();
@@ -540,10 +652,10 @@ struct Graphics::Impl {
 
     void RunCopy(const Command& c) {
         if (surface && ownBlits && !c.rotated && c.flip == 0) {
-            const SourcePixels from = c.pixels ? SourcePixels{c.pixels->Data().data(), c.pixels->Width() * 4,
-                                                              c.pixels->Width(), c.pixels->Height(), false}
-                                               : Locked(c.texture);
-            if (from.data && BlitOwn(from, c)) return;
+            // The texture's own pixels: the bitmap it was uploaded from may be gone by the time the frame
+            // runs.
+            const SourcePixels from = Locked(c.texture);
+            if (from.data && (BlitOwn(from, c) || StretchOwn(from, c))) return;
         }
         SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(c.texture, c.color.a);
@@ -639,7 +751,28 @@ struct Graphics::Impl {
         SDL_RenderFlush(renderer);  // whatever SDL still holds goes under this copy
         const int sx = src.x + (visible.x - to.x), sy = src.y + (visible.y - to.y);
         auto* out = static_cast<std::uint8_t*>(surface->pixels);
+        const Premultiplied* ready =
+            visible.w * visible.h >= kPremultiplyArea ? Premultiply(source, c) : nullptr;
         for (int row = 0; row < visible.h; ++row) {
+            // A narrow copy touches a new line of the target every row, which the hardware does not see
+            // coming: ask for the rows a little ahead.
+            if (row + kPrefetchRows < visible.h) {
+                const std::uint8_t* ahead =
+                    out + static_cast<std::size_t>(visible.y + row + kPrefetchRows) * surface->pitch +
+                    static_cast<std::size_t>(visible.x) * 4;
+                for (int b = 0; b < visible.w * 4; b += 64) __builtin_prefetch(ahead + b, 1);
+                __builtin_prefetch(ahead + visible.w * 4 - 1, 1);
+            }
+            if (ready) {
+                const std::uint32_t* p =
+                    ready->words.data() + static_cast<std::size_t>(sy - src.y + row) * src.w + (sx - src.x);
+                auto* t = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(visible.y + row) *
+                                                                     surface->pitch) +
+                          visible.x;
+                additive ? blit::AddPremultiplied(p, t, visible.w)
+                         : blit::BlendPremultiplied(p, t, visible.w);
+                continue;
+            }
             const std::uint8_t* s = source.data + static_cast<std::size_t>(sy + row) * source.pitch +
                                     static_cast<std::size_t>(sx) * 4;
             auto* t = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(visible.y + row) *
@@ -656,6 +789,215 @@ struct Graphics::Impl {
         }
         return true;
     }
+    static constexpr int kPremultiplyArea = 16 * 16;  // visible pixels from which a copy is worth keeping
+    static constexpr std::size_t kPremultipliedBudget = 4u << 20;
+    static constexpr std::uint64_t kPremultipliedKeepFrames = 120;
+    static constexpr std::size_t kStretchedBudget = 4u << 20;
+    static constexpr std::size_t kPremultipliedStep = 16 * 1024;  // words
+    static constexpr int kPrefetchRows = 8;
+
+    static std::uint64_t PremultiplyKey(const Command& c) {
+        std::uint64_t key = reinterpret_cast<std::uintptr_t>(c.texture);
+        for (std::uint64_t v : {c.content,
+                                std::uint64_t(c.color.r) | std::uint64_t(c.color.g) << 8 |
+                                    std::uint64_t(c.color.b) << 16 | std::uint64_t(c.color.a) << 24,
+                                std::uint64_t(std::uint32_t(c.src.x)) << 32 | std::uint32_t(c.src.y),
+                                std::uint64_t(std::uint32_t(c.src.w)) << 32 | std::uint32_t(c.src.h)})
+            key = MixKey(key, v);
+        return key;
+    }
+    // The copy's source modulated and premultiplied: found, made on the second frame running that asks for
+    // it, or nullptr.
+    const Premultiplied* Premultiply(const SourcePixels& source, const Command& c) {
+        const auto same = [&c](const Premultiplied& p) {
+            return p.texture == c.texture && p.content == c.content && SDL_RectEquals(&p.src, &c.src) &&
+                   std::memcmp(&p.color, &c.color, sizeof c.color) == 0;
+        };
+        for (Premultiplied& p : premultiplied) {
+            if (!same(p)) continue;
+            p.lastUsed = frame;
+            return &p;
+        }
+        const std::uint64_t key = PremultiplyKey(c);
+        if (std::find(premultiplyAskedBefore.begin(), premultiplyAskedBefore.end(), key) ==
+            premultiplyAskedBefore.end()) {
+            if (premultiplyAskedNow.capacity() == 0) {
+                premultiplyAskedNow.reserve(64);
+                premultiplyAskedBefore.reserve(64);
+            }
+            if (premultiplyAskedNow.size() < premultiplyAskedNow.capacity())
+                premultiplyAskedNow.push_back(key);
+            return nullptr;
+        }
+        // A slot not drawn from in this frame or the last, one whose buffer holds the copy if there is one
+        // (no allocation), the least recently used of those.
+        const std::size_t n = static_cast<std::size_t>(c.src.w) * static_cast<std::size_t>(c.src.h);
+        const auto rank = [&](const Premultiplied& p) {
+            return std::tuple(p.texture && p.lastUsed + 1 >= frame, p.words.capacity() < n, p.lastUsed);
+        };
+        Premultiplied* slot = &premultiplied.front();
+        for (Premultiplied& p : premultiplied) {
+            if (rank(p) < rank(*slot)) slot = &p;
+        }
+        const std::size_t capacity = slot->words.capacity();
+        if (n > capacity) {
+            // Rounded up, so the slot can take the next text of about the size without growing.
+            const std::size_t grown = (n + kPremultipliedStep - 1) / kPremultipliedStep * kPremultipliedStep;
+            if (premultipliedBytes - capacity * 4 + grown * 4 > kPremultipliedBudget) return nullptr;
+            slot->words.clear();
+            slot->words.reserve(grown);
+        }
+        slot->words.resize(n);
+        premultipliedBytes += (slot->words.capacity() - capacity) * 4;
+        const blit::Tint tint{c.color.r, c.color.g, c.color.b, c.color.a};
+        for (int row = 0; row < c.src.h; ++row) {
+            const std::uint8_t* s = source.data + static_cast<std::size_t>(c.src.y + row) * source.pitch +
+                                    static_cast<std::size_t>(c.src.x) * 4;
+            std::uint32_t* o = slot->words.data() + static_cast<std::size_t>(row) * c.src.w;
+            source.argb ? blit::PremultiplyArgb(reinterpret_cast<const std::uint32_t*>(s), o, c.src.w, tint)
+                        : blit::PremultiplyRgba(s, o, c.src.w, tint);
+        }
+        slot->texture = c.texture;
+        slot->content = c.content;
+        slot->color = c.color;
+        slot->src = c.src;
+        slot->lastUsed = frame;
+        return slot;
+    }
+    // ---- Stretched copies. SDL stretches the source alone into a surface of the drawn size (its rectangle
+    // cut to whole pixels) and blends that 1:1 with the copy's colour and blending, except where the copy
+    // lies inside the target and crosses the clip: it then stretches into the clip directly, from a source
+    // rectangle rounded to that cut. That case stays SDL's; the others keep the stretched surface.
+    bool StretchOwn(const SourcePixels& source, const Command& c) {
+        const SDL_Rect to{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                          static_cast<int>(c.dst.h)};
+        if (to.w <= 0 || to.h <= 0 || (to.w == c.src.w && to.h == c.src.h)) return false;
+        if (c.src.x < 0 || c.src.y < 0 || c.src.w <= 0 || c.src.h <= 0 || c.src.x + c.src.w > source.w ||
+            c.src.y + c.src.h > source.h)
+            return false;
+        const bool inside = to.x >= 0 && to.y >= 0 && to.x + to.w <= surface->w && to.y + to.h <= surface->h;
+        if (inside && c.clipped) {
+            SDL_Rect cut{};
+            if (!SDL_IntersectRect(&to, &c.clip, &cut) || !SDL_RectEquals(&cut, &to)) return false;
+        }
+        const Stretched* copy = Stretch(source, c, to.w, to.h);
+        if (!copy) return false;
+        Command one = c;
+        one.texture = reinterpret_cast<SDL_Texture*>(copy->pixels);  // a key only, never drawn with
+        one.content = copy->serial;
+        one.src = {0, 0, to.w, to.h};
+        one.dst = {static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.w),
+                   static_cast<float>(to.h)};
+        const SourcePixels from{static_cast<const std::uint8_t*>(copy->pixels->pixels), copy->pixels->pitch,
+                                to.w, to.h, true};
+        if (BlitOwn(from, one)) return true;
+        // Plain copies and unmodulated blends: SDL's own blitter, from the same surface it would have made.
+        SDL_RenderFlush(renderer);
+        SDL_Rect kept{};
+        SDL_GetClipRect(surface, &kept);
+        SDL_SetClipRect(surface, c.clipped ? &c.clip : nullptr);
+        SDL_SetSurfaceColorMod(copy->pixels, c.color.r, c.color.g, c.color.b);
+        SDL_SetSurfaceAlphaMod(copy->pixels, c.color.a);
+        SDL_SetSurfaceBlendMode(copy->pixels, c.blend);
+        SDL_Rect at = to;
+        SDL_BlitSurface(copy->pixels, nullptr, surface, &at);
+        SDL_SetClipRect(surface, &kept);
+        return true;
+    }
+    // The source of `c` stretched to w x h: found, made on the second frame running that asks for it, or
+    // nullptr.
+    const Stretched* Stretch(const SourcePixels& source, const Command& c, int w, int h) {
+        for (Stretched& s : stretched) {
+            if (s.pixels && s.texture == c.texture && s.content == c.content &&
+                SDL_RectEquals(&s.src, &c.src) && s.w == w && s.h == h) {
+                s.lastUsed = frame;
+                return &s;
+            }
+        }
+        std::uint64_t key = reinterpret_cast<std::uintptr_t>(c.texture);
+        for (std::uint64_t v :
+             {c.content, std::uint64_t(std::uint32_t(c.src.x)) << 32 | std::uint32_t(c.src.y),
+              std::uint64_t(std::uint32_t(c.src.w)) << 32 | std::uint32_t(c.src.h),
+              std::uint64_t(std::uint32_t(w)) << 32 | std::uint32_t(h)})
+            key = MixKey(key, v);
+        if (std::find(stretchAskedBefore.begin(), stretchAskedBefore.end(), key) ==
+            stretchAskedBefore.end()) {
+            if (stretchAskedNow.capacity() == 0) {
+                stretchAskedNow.reserve(256);
+                stretchAskedBefore.reserve(256);
+            }
+            if (stretchAskedNow.size() < stretchAskedNow.capacity()) stretchAskedNow.push_back(key);
+            return StretchOnce(source, c, w, h);
+        }
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        Stretched* slot = &stretched.front();
+        for (Stretched& s : stretched) {
+            if (std::pair(s.pixels != nullptr, s.lastUsed) <
+                std::pair(slot->pixels != nullptr, slot->lastUsed))
+                slot = &s;
+        }
+        if (slot->pixels && slot->lastUsed + 1 >= frame) return nullptr;  // all in use
+        const std::size_t freed = slot->pixels ? static_cast<std::size_t>(slot->w) * slot->h * 4 : 0;
+        if (stretchedBytes - freed + bytes > kStretchedBudget) return nullptr;
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!to || !StretchInto(source, c.src, to)) {
+            SDL_FreeSurface(to);
+            return nullptr;
+        }
+        SDL_FreeSurface(slot->pixels);
+        stretchedBytes = stretchedBytes - freed + bytes;
+        *slot = {c.texture, c.content, c.src, w, h, to, ++nextContent, frame};
+        return slot;
+    }
+    // A size not seen in the frame before (a ring growing every frame) is stretched into a reused buffer
+    // for this copy only: the same pixels, without SDL's surface made and freed for each copy.
+    const Stretched* StretchOnce(const SourcePixels& source, const Command& c, int w, int h) {
+        const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+        if (n * 4 > kStretchedBudget) return nullptr;
+        if (stretchScratch.size() < n) stretchScratch.resize(n);
+        SDL_FreeSurface(once.pixels);
+        once = {c.texture,
+                c.content,
+                c.src,
+                w,
+                h,
+                SDL_CreateRGBSurfaceWithFormatFrom(stretchScratch.data(), w, h, 32, w * 4,
+                                                   SDL_PIXELFORMAT_ARGB8888),
+                ++nextContent,
+                frame};
+        if (!once.pixels || !StretchInto(source, c.src, once.pixels)) return nullptr;
+        return &once;
+    }
+    // From the texture's own ARGB8888 pixels, as SDL does.
+    static bool StretchInto(const SourcePixels& source, const SDL_Rect& src, SDL_Surface* to) {
+        if (!source.argb) return false;
+        SDL_Surface* from =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(source.data), source.w, source.h, 32,
+                                               source.pitch, SDL_PIXELFORMAT_ARGB8888);
+        const bool made = from && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0;
+        SDL_FreeSurface(from);
+        return made;
+    }
+
+    // Slots unused for a while give their memory back.
+    void TidyPremultiplied() {
+        std::swap(premultiplyAskedNow, premultiplyAskedBefore);
+        premultiplyAskedNow.clear();
+        for (Premultiplied& p : premultiplied) {
+            if (p.words.capacity() == 0 || frame - p.lastUsed <= kPremultipliedKeepFrames) continue;
+            premultipliedBytes -= p.words.capacity() * 4;
+            p = {};
+        }
+        std::swap(stretchAskedNow, stretchAskedBefore);
+        stretchAskedNow.clear();
+        for (Stretched& s : stretched) {
+            if (!s.pixels || frame - s.lastUsed <= kPremultipliedKeepFrames) continue;
+            stretchedBytes -= static_cast<std::size_t>(s.w) * s.h * 4;
+            SDL_FreeSurface(s.pixels);
+            s = {};
+        }
+    }
+
     // Texture-space SDL rect (top-left origin) of a region given bottom-left.
     static SDL_Rect SourceRect(const Texture& t, Rect r) {
         const int x0 = static_cast<int>(std::lround(r.x));
@@ -916,6 +1258,7 @@ void Graphics::EndFrame() {
     }
     std::swap(impl.missedNow, impl.missedBefore);
     impl.missedNow.clear();
+    impl.TidyPremultiplied();
     for (auto it = impl.prescaled.begin(); it != impl.prescaled.end();) {
         const auto next = std::next(it);
         if (it->second.source.expired() || impl.frame - it->second.lastUsed > kUploadKeepFrames)

@@ -15,6 +15,7 @@
 
 #include "catalogue/IconCache.h"
 #include "catalogue/RemoteConfig.h"
+#include "platform/net/Url.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/PngWriter.h"
 #include "platform/store/Files.h"
@@ -101,34 +102,70 @@ TEST_P(ListSongDownloadTest, TheAnswerIsStoredOnlyWhenWholeAndTheListFollowsTheL
     EXPECT_EQ(Temporaries(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ListSongDownloadTest,
-                         ::testing::Values(DownloadCase{"a catalogue replaces the list",
-                                                        TestHttpServer::Ok(Catalogue({"a", "b"})),
-                                                        true,
-                                                        {"a", "b"}},
-                                           DownloadCase{"an empty catalogue is stored but keeps the list",
-                                                        TestHttpServer::Ok(R"({"m_Data": []})"),
-                                                        true,
-                                                        {"builtin"}},
-                                           DownloadCase{"HTTP 500 stores nothing",
-                                                        TestHttpServer::Status(500, Catalogue({"error"})),
-                                                        false,
-                                                        {"previous"}},
-                                           DownloadCase{"a cut-off body stores nothing",
-                                                        TestHttpServer::CutOff(Catalogue({"cut"}), 40),
-                                                        false,
-                                                        {"previous"}},
-                                           DownloadCase{
-                                               "an answer that is not JSON does not replace a good copy",
-                                               TestHttpServer::Ok("<html>portal</html>"),
-                                               false,
-                                               {"previous"},
-                                               true},
-                                           DownloadCase{"JSON that is no catalogue is refused too",
-                                                        TestHttpServer::Ok(R"({"m_Data": {"key": "a"}})"),
-                                                        false,
-                                                        {"previous"},
-                                                        true}));
+// Read while it arrives, a piece at a time.
+TestHttpServer::Reply Trickled(std::string body) {
+    TestHttpServer::Reply reply = TestHttpServer::Ok(std::move(body));
+    reply.trickleChunk = 97;
+    reply.tricklePause = 3ms;
+    return reply;
+}
+
+std::string Utf16(const std::string& text) {
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : text) utf16 += std::string{c, '\0'};
+    return utf16;
+}
+
+// A whole catalogue, then a transfer that fails before the length it announced.
+TestHttpServer::Reply WholeThenCutOff(const std::string& catalogue) {
+    return TestHttpServer::CutOff(catalogue + std::string(64, ' '), catalogue.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ListSongDownloadTest,
+    ::testing::Values(DownloadCase{"a catalogue replaces the list",
+                                   TestHttpServer::Ok(Catalogue({"a", "b"})),
+                                   true,
+                                   {"a", "b"}},
+                      DownloadCase{"an empty catalogue is stored but keeps the list",
+                                   TestHttpServer::Ok(R"({"m_Data": []})"),
+                                   true,
+                                   {"builtin"}},
+                      DownloadCase{"HTTP 500 stores nothing",
+                                   TestHttpServer::Status(500, Catalogue({"error"})),
+                                   false,
+                                   {"previous"}},
+                      DownloadCase{"a cut-off body stores nothing",
+                                   TestHttpServer::CutOff(Catalogue({"cut"}), 40),
+                                   false,
+                                   {"previous"}},
+                      DownloadCase{"an answer that is not JSON does not replace a good copy",
+                                   TestHttpServer::Ok("<html>portal</html>"),
+                                   false,
+                                   {"previous"},
+                                   true},
+                      DownloadCase{"JSON that is no catalogue is refused too",
+                                   TestHttpServer::Ok(R"({"m_Data": {"key": "a"}})"),
+                                   false,
+                                   {"previous"},
+                                   true},
+                      DownloadCase{"a catalogue that trickles in is read as it arrives",
+                                   Trickled(Catalogue({"a", "b", "c"})),
+                                   true,
+                                   {"a", "b", "c"}},
+                      DownloadCase{"a trickled catalogue in UTF-16 is read once it is whole",
+                                   Trickled(Utf16(Catalogue({"u"}))),
+                                   true,
+                                   {"u"}},
+                      DownloadCase{"a trickled answer that is not JSON is refused",
+                                   Trickled("<html>" + std::string(500, 'x') + "</html>"),
+                                   false,
+                                   {"previous"},
+                                   true},
+                      DownloadCase{"a whole catalogue whose transfer then fails stores nothing",
+                                   WholeThenCutOff(Catalogue({"cut"})),
+                                   false,
+                                   {"previous"}}));
 
 // The cap guards the disk: the answer goes to a file and is read from there, so a catalogue past the old
 // 32 MiB cap (40,000 songs written indented take 39 MiB) is taken, and only one past the cap is refused, with
@@ -389,6 +426,43 @@ TEST_F(ListSongTest, AddressesResolveAgainstTheWholeCatalogueAddress) {
         EXPECT_EQ(list.songs[0].sound, c.expected);
         EXPECT_EQ(list.songs[0].asset, c.expected);
     }
+    // Plain relative paths take a short way; any other reference the general resolution.
+    const struct {
+        const char* catalogue;
+        const char* url;
+    } same[] = {
+        {"http://host/a/./b/../ListSong.json", "x/y.mp3"},
+        {"http://host/c/ListSong.json?v=1", "a.mp3"},
+        {"http://host/c/ListSong.json#top", "a.mp3"},
+        {"http://host", "a.mp3"},
+        {"http://host/c/ListSong.json", "./a.mp3"},
+        {"http://host/c/ListSong.json", "a/./b.mp3"},
+        {"http://host/c/ListSong.json", "a/../b.mp3"},
+        {"http://host/c/ListSong.json", "a//b.mp3"},
+        {"http://host/c/ListSong.json", "a.mp3?x=1"},
+        {"http://host/c/ListSong.json", "a%20b.mp3"},
+        {"http://host/c/ListSong.json", "~u/a-b_c.mp3"},
+        {"http://host/c/ListSong.json", "a/.."},
+        {"http://host/c/ListSong.json", "..."},
+        {"http://host/c/ListSong.json", "a:b.mp3"},
+    };
+    for (const auto& c : same) {
+        SCOPED_TRACE(std::string(c.catalogue) + " " + c.url);
+        Song song{"Title", "song", "Artist"};
+        song.sound = song.asset = c.url;
+        Storage::Write(ListSong::Write({song}), "ListSong.json");
+        config.remoteData.urlListSong = c.catalogue;
+        ListSong list(BuiltIn());
+        list.LoadFromStorage();
+        const std::optional<std::string> expected = Url::Resolve(c.catalogue, c.url);
+        if (!expected) {
+            EXPECT_EQ(KeysOf(list.songs), Keys{"builtin"});
+            continue;
+        }
+        ASSERT_EQ(KeysOf(list.songs), Keys{"song"});
+        EXPECT_EQ(list.songs[0].sound, *expected);
+    }
+
     // The icon is optional: an unusable address only costs the icon.
     Song song{"Title", "song", "Artist"};
     song.icon = "file:///etc/icon.png";

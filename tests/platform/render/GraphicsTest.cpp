@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -67,6 +69,20 @@ TEST_F(GraphicsTest, TintAdditiveAndRotation) {
     graphics->DrawSprite(white, {34, 14, 20, 4}, {.rotation = 90});
     EXPECT_EQ(Pixel(44, 22).r, 255);
     EXPECT_EQ(Pixel(36, 16).r, 0);
+}
+
+// Drawing runs when the frame's pixels are needed: a sprite whose texture is gone by then still shows, 1:1
+// and stretched, tinted, from the backend's own copy of its pixels.
+TEST_F(GraphicsTest, ASpriteGoneBeforeTheFrameRunsStillShows) {
+    for (const float side : {8.0f, 13.0f}) {
+        graphics->BeginFrame(Color::Black());
+        graphics->DrawSprite(SolidSprite(8, 8, {40, 200, 120, 255}), {4, 4, side, side},
+                             {.tint = Color(1, 1, 1, 0.5f)});
+        graphics->DrawSprite(SolidSprite(8, 8, {0, 0, 200, 255}), {30, 4, side, side}, {.additive = true});
+        for (int i = 0; i < 64; ++i) SolidSprite(8, 8, {255, 0, 255, 255});  // over what the two held
+        EXPECT_EQ(Pixel(7, 7), (Rgba8{20, 100, 60, 255})) << side;
+        EXPECT_EQ(Pixel(33, 7), (Rgba8{0, 0, 200, 255})) << side;
+    }
 }
 
 TEST_F(GraphicsTest, FillPortionKeepsTheOriginSide) {
@@ -311,7 +327,8 @@ TEST(GraphicsPrescale, ASpriteWhoseSizeAnimatesIsStretchedNotCopiedEveryFrame) {
 
 // Tinted and additive 1:1 copies (of textures, of stretched copies, of texts) are blended by the backend's
 // own loops on an off-screen target: over a noisy picture, with every alpha, partly off the screen and
-// inside a clip, they must give exactly SDL's pixels.
+// inside a clip, they must give exactly SDL's pixels. Every frame is drawn whole, and from the second frame
+// drawing the same copy on, its source comes premultiplied.
 TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
     const auto noise = [](int w, int h, unsigned seed, bool opaque) {
         Bitmap b(w, h);
@@ -320,52 +337,183 @@ TEST(GraphicsOwnBlits, GiveExactlySdlsPixels) {
             byte = static_cast<std::uint8_t>(seed >> 16);
         }
         for (std::size_t i = 3; i < b.Data().size(); i += 4) {
-            if (opaque) b.Data()[i] = 255;
-            if (i % 20 == 3) b.Data()[i] = 255;  // and some of each extreme among the rest
-            if (i % 20 == 7) b.Data()[i] = 0;
+            if (opaque) {
+                b.Data()[i] = 255;
+            } else if (i % 20 == 3) {
+                b.Data()[i] = 255;  // some of each extreme among the rest
+            } else if (i % 20 == 7) {
+                b.Data()[i] = 0;
+            }
         }
         return Sprite::FromTexture(Texture::FromBitmap(std::move(b)));
     };
-    const Sprite ground = noise(64, 48, 7, true), sprite = noise(30, 20, 99, false);
+    const Sprite ground = noise(64, 48, 7, true), sprite = noise(40, 28, 99, false);
     struct Case {
         Rect dest;
         SpriteDraw how;
         bool clip;
+        bool opaque = false;  // the opaque ground is the sprite drawn
     };
     const Case cases[] = {
-        {{5, 6, 30, 20}, {.tint = Color(1, 1, 1, 1), .additive = true}, false},
-        {{5, 6, 30, 20}, {.tint = Color(0.3f, 0.8f, 1, 0.6f), .additive = true}, false},
-        {{5.7f, 6.2f, 30, 20}, {.tint = Color(0.5f, 0.25f, 0.9f, 0.7f)}, false},
-        {{5, 6, 30, 20}, {.tint = Color(1, 1, 1, 0.4f)}, false},
-        {{-11, 38, 30, 20}, {.tint = Color(0.2f, 1, 0.6f, 0.9f), .additive = true}, false},  // off two edges
-        {{50, -9, 30, 20}, {.tint = Color(1, 0.5f, 0.5f, 0.5f)}, false},
-        {{10, 10, 30, 20}, {.tint = Color(0.9f, 0.9f, 0.2f, 0.8f), .additive = true}, true},
-        {{10, 10, 30, 20}, {.tint = Color(0.6f, 0.9f, 0.2f, 0.3f)}, true},
+        {{5, 6, 40, 28}, {.tint = Color(1, 1, 1, 1), .additive = true}, false},
+        {{5, 6, 40, 28}, {.tint = Color(0.3f, 0.8f, 1, 0.6f), .additive = true}, false},
+        {{5.7f, 6.2f, 40, 28}, {.tint = Color(0.5f, 0.25f, 0.9f, 0.7f)}, false},
+        {{5, 6, 40, 28}, {.tint = Color(1, 1, 1, 0.4f)}, false},
+        {{-11, 38, 40, 28}, {.tint = Color(0.2f, 1, 0.6f, 0.9f), .additive = true}, false},  // off two edges
+        {{50, -9, 40, 28}, {.tint = Color(1, 0.5f, 0.5f, 0.5f)}, false},
+        {{10, 10, 40, 28}, {.tint = Color(0.9f, 0.9f, 0.2f, 0.8f), .additive = true}, true},
+        {{10, 10, 40, 28}, {.tint = Color(0.6f, 0.9f, 0.2f, 0.3f)}, true},
         // Stretched past the copy threshold: from the second frame on, the backend's copy at that size.
         {{-20, -30, 150, 120}, {.tint = Color(0.7f, 0.4f, 1, 0.8f), .additive = true}, false},
         {{-20, -30, 150, 120}, {.tint = Color(0.7f, 1, 0.4f, 0.5f)}, false},
+        // Stretched below it, up and down, from the second frame on from the backend's stretched source:
+        // plain, tinted, additive, opaque, off the edges, inside the clip and across it.
+        {{5.3f, 6.6f, 47, 33}, {}, false},
+        {{3.8f, 2.2f, 17, 11}, {.tint = Color(0.5f, 0.9f, 1, 0.7f)}, false},
+        {{3.8f, 2.2f, 30, 20}, {.tint = Color(0.5f, 0.9f, 1, 0.7f)}, false},
+        {{-9.5f, 30.4f, 45, 31}, {.tint = Color(0.2f, 1, 0.6f, 0.9f), .additive = true}, false},
+        {{40.6f, -7.3f, 33, 23}, {}, false},
+        {{4.5f, 3.5f, 40, 30}, {}, false, true},
+        {{4.5f, 3.5f, 40, 30}, {.tint = Color(0.3f, 0.6f, 0.9f, 1)}, false, true},
+        {{-6.5f, 20.5f, 80, 52}, {.tint = Color(0.3f, 0.6f, 0.9f, 1)}, false, true},
+        {{16.2f, 13.7f, 20, 12}, {.tint = Color(1, 0.5f, 0.5f, 0.8f)}, true},
+        {{16.2f, 13.7f, 20, 12}, {}, true},
+        {{9.5f, 8.5f, 47, 33}, {.tint = Color(0.9f, 0.9f, 0.2f, 0.8f), .additive = true}, true},
+        {{9.5f, 8.5f, 47, 33}, {}, true, true},
     };
+    // Two frames in one tint, then two in a fainter one (and a stretched copy a little wider): the second of
+    // each finds or makes its premultiplied or stretched source, and the first of the new look must not find
+    // the old one's. A stretched copy's corner of the source, 1:1 at the stretched size, is not it either.
+    constexpr int kFrames = 4;
     for (const Case& c : cases) {
-        Bitmap pictures[2];
+        Bitmap pictures[2][kFrames];
         for (int own = 0; own < 2; ++own) {
             auto g = Graphics::CreateOffscreen(64, 48);
             ASSERT_NE(g, nullptr);
             GraphicsBackend::SetOwnBlits(*g, own == 1);
-            for (int frame = 0; frame < 2; ++frame) {
+            GraphicsBackend::SetReuseFrames(*g, false);
+            for (int frame = 0; frame < kFrames; ++frame) {
+                SpriteDraw how = c.how;
+                if (frame >= 2) how.tint.a *= 0.7f;
                 g->BeginFrame(Color::Black());
                 g->DrawSprite(ground, {0, 0, 64, 48});
-                if (c.clip) g->PushClip({14, 12, 17, 9});
-                g->DrawSprite(sprite, c.dest, c.how);
-                g->DrawSprite(sprite, c.dest, c.how);  // twice: over its own first copy too
-                g->DrawText("Ag", {2, 2, 60, 40}, {.size = 30, .color = c.how.tint});
+                if (c.clip) g->PushClip({14, 12, 24, 14});
+                const Sprite& drawn = c.opaque ? ground : sprite;
+                Rect dest = c.dest;
+                const Rect region = drawn.PixelRect();
+                const bool stretched = dest.w != region.w || dest.h != region.h;
+                if (frame >= 2 && stretched) dest.w += 3;
+                g->DrawSprite(drawn, dest, how);
+                g->DrawSprite(drawn, dest, how);  // twice: over its own first copy too
+                if (stretched && dest.w < region.w && dest.h < region.h) {
+                    Sprite corner = drawn;
+                    corner.region = {0, region.h - std::floor(dest.h), std::floor(dest.w),
+                                     std::floor(dest.h)};
+                    g->DrawSprite(corner, {30, 20, corner.region.w, corner.region.h}, how);
+                }
+                g->DrawText("Ag", {2, 2, 60, 40}, {.size = 30, .color = how.tint});
                 if (c.clip) g->PopClip();
-                if (frame == 0) g->EndFrame();
+                g->EndFrame();
+                pictures[own][frame] = g->ReadPixels();
             }
-            pictures[own] = g->ReadPixels();
         }
-        EXPECT_TRUE(pictures[0].Data() == pictures[1].Data())
-            << "at " << c.dest.x << "," << c.dest.y << (c.how.additive ? " additive" : " blended")
-            << (c.clip ? " clipped" : "");
+        for (int frame = 0; frame < kFrames; ++frame) {
+            EXPECT_TRUE(pictures[0][frame].Data() == pictures[1][frame].Data())
+                << "at " << c.dest.x << "," << c.dest.y << (c.how.additive ? " additive" : " blended")
+                << (c.clip ? " clipped" : "") << ", frame " << frame;
+        }
+    }
+}
+
+// Whatever an opaque fill or 1:1 copy of the whole screen covers is not drawn, and under one across the
+// screen's width only the rows it leaves open are. The reference runs every command: a read-back just
+// before the cover puts what came before it on the target. A cover one pixel short, at a fractional place,
+// clipped, blended, stretched or turned hides nothing and must leave the pixels it misses as they were drawn.
+TEST(GraphicsCover, WhatIsDrawnOverIsSkippedOnlyWhereItIsFullyHidden) {
+    Bitmap noise(64, 48);
+    unsigned seed = 3;
+    for (auto& byte : noise.Data()) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(seed >> 16 | 1);
+    }
+    const Sprite ground = Sprite::FromTexture(Texture::FromBitmap(Bitmap(64, 48, {20, 90, 160, 255})));
+    const Sprite small = Sprite::FromTexture(Texture::FromBitmap(Bitmap(32, 24, {200, 30, 60, 255})));
+    const Sprite under = Sprite::FromTexture(Texture::FromBitmap(std::move(noise)));
+    struct Case {
+        const char* name;
+        std::function<void(Graphics&)> cover;
+    };
+    const Case cases[] = {
+        {"opaque copy",
+         [&](Graphics& g) {
+             g.DrawSprite(ground, {0, 0, 64, 48});
+         }},
+        {"opaque fill",
+         [&](Graphics& g) {
+             g.FillRect({0, 0, 64, 48}, Color(0.3f, 0.6f, 0.1f));
+         }},
+        {"copy a pixel low",
+         [&](Graphics& g) {
+             g.DrawSprite(ground, {0, -1, 64, 48});
+         }},
+        {"copy a pixel right",
+         [&](Graphics& g) {
+             g.DrawSprite(ground, {1, 0, 64, 48});
+         }},
+        {"fill along the top",
+         [&](Graphics& g) {
+             g.FillRect({0, 30, 64, 18}, Color(0.3f, 0.6f, 0.1f));
+         }},
+        {"fill across the middle",
+         [&](Graphics& g) {
+             g.FillRect({0, 10, 64, 20}, Color(0.3f, 0.6f, 0.1f));
+         }},
+        {"copy half a pixel off",
+         [&](Graphics& g) {
+             g.DrawSprite(ground, {0.5f, -0.5f, 64, 48});
+         }},
+        {"fill a fraction short",
+         [&](Graphics& g) {
+             g.FillRect({0, 0, 63.6f, 48}, Color(0.3f, 0.6f, 0.1f));
+         }},
+        {"clipped copy",
+         [&](Graphics& g) {
+             g.PushClip({4, 4, 50, 30});
+             g.DrawSprite(ground, {0, 0, 64, 48});
+             g.PopClip();
+         }},
+        {"blended copy",
+         [&](Graphics& g) {
+             g.DrawSprite(ground, {0, 0, 64, 48}, {.tint = Color(1, 1, 1, 0.9f)});
+         }},
+        {"stretched copy",
+         [&](Graphics& g) {
+             g.DrawSprite(small, {0, 0, 64, 48});
+         }},
+        {"turned copy",
+         [&](Graphics& g) {
+             g.DrawSprite(ground, {0, 0, 64, 48}, {.rotation = 3});
+         }},
+    };
+    for (const Case& c : cases) {
+        Bitmap pictures[2];
+        for (int reference = 0; reference < 2; ++reference) {
+            auto g = Graphics::CreateOffscreen(64, 48);
+            ASSERT_NE(g, nullptr);
+            GraphicsBackend::SetReuseFrames(*g, false);
+            for (int frame = 0; frame < 3; ++frame) {  // stretched copies are made from the second frame on
+                g->BeginFrame(Color(0.5f, 0.1f, 0.4f));
+                g->FillRect({0, 0, 64, 48}, Color(0.9f, 0.8f, 0.1f));
+                g->DrawSprite(under, {0, 0, 64, 48});
+                g->DrawSprite(under, {10, 8, 40, 30}, {.tint = Color(1, 0.5f, 1, 0.6f), .additive = true});
+                if (reference == 1) g->ReadPixels();
+                c.cover(*g);
+                g->DrawSprite(small, {20, 10, 32, 24}, {.tint = Color(1, 1, 1, 0.5f)});
+                g->EndFrame();
+            }
+            pictures[reference] = g->ReadPixels();
+        }
+        EXPECT_TRUE(pictures[0].Data() == pictures[1].Data()) << c.name;
     }
 }
 
@@ -437,6 +585,7 @@ TEST(GraphicsReuse, FramesDrawnOnlyWhereTheyChangedAreThoseDrawnWhole) {
     const Sprite dot = SolidSprite(6, 6, {250, 120, 30, 160});
     auto texture = Texture::FromBitmap(Bitmap(8, 8, {40, 200, 255, 255}));
     const Sprite changing = Sprite::FromTexture(texture);
+    const Sprite block = SolidSprite(10, 10, {90, 250, 40, 255});
     const auto draw = [&](Graphics& g, int f) {
         g.BeginFrame(Color(0.1f, 0.1f, 0.2f));
         g.DrawSprite(ground, {0, 0, 64, 48}, {.tint = Color(1, 1, 1, 0.5f)});
@@ -447,6 +596,9 @@ TEST(GraphicsReuse, FramesDrawnOnlyWhereTheyChangedAreThoseDrawnWhole) {
         g.DrawSprite(dot, {20, 5 + static_cast<float>(f / 3) * 0.5f, 17, 11});  // stretched
         g.DrawSprite(dot, {40, 20, 8, 8}, {.rotation = f < 6 ? 0.0f : 30.0f});
         g.DrawSprite(changing, {50, 36, 8, 8});
+        // An opaque block hides what is under it, not what the moving dot changed beside it.
+        g.DrawSprite(block, {44, 2, 10, 10});
+        g.DrawSprite(dot, {static_cast<float>(36 + f / 2 * 2), 4, 6, 6}, {.additive = true});
         g.PushClip({30, 28, 14, 10});
         g.DrawSprite(dot, {static_cast<float>(26 + f / 2 * 2), 30, 6, 6});
         g.PopClip();
