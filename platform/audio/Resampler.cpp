@@ -9,6 +9,10 @@
 
 namespace bf {
 
+namespace {
+constexpr std::size_t kBlock = 16384;  // output frames a call of the converter
+}  // namespace
+
 void Resampler::Delete::operator()(soxr* s) const {
     soxr_delete(s);
 }
@@ -37,9 +41,10 @@ std::int64_t Resampler::OutputFrames(std::int64_t inputFrames, int fromRate, int
 void Resampler::Run(const float* interleaved, std::size_t frames, std::vector<float>& out,
                     std::int64_t limit) {
     const auto channels = static_cast<std::size_t>(m_channels);
-    // Room for what this input gives, and a margin; the loop takes whatever the converter still holds.
-    const std::size_t room =
-        static_cast<std::size_t>(static_cast<double>(frames) * m_toRate / m_fromRate) + 1024;
+    // Output a block at a time, so the room grown for each stays in cache while the converter fills it;
+    // the loop runs until the input is taken and the converter holds nothing more.
+    const std::size_t room = std::min(
+        kBlock, static_cast<std::size_t>(static_cast<double>(frames) * m_toRate / m_fromRate) + 1024);
     std::size_t used = 0;
     for (;;) {
         const std::size_t start = out.size();
@@ -84,7 +89,7 @@ std::vector<float> Resampler::Convert(const float* interleaved, std::size_t fram
     std::vector<float> out;
     out.reserve(static_cast<std::size_t>(OutputFrames(static_cast<std::int64_t>(frames), fromRate, toRate)) *
                     static_cast<std::size_t>(channels) +
-                1024 * static_cast<std::size_t>(channels));
+                kBlock * static_cast<std::size_t>(channels));
     r.Push(interleaved, frames, out);
     r.Finish(out);
     return out;
