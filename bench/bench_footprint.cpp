@@ -136,7 +136,10 @@ void BM_StartUp(benchmark::State& state) {
     double buildFrame = 0.0;
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i) {
-            std::vector<std::string> args = {"--skip-tutorial", "--frames", "600", "--frame-times"};
+            // Undrawn headless frames take microseconds, so 600 of them end before the remote
+            // configuration has even arrived; a window's frames take their real 1/60 s.
+            std::vector<std::string> args = {"--skip-tutorial", "--frames", windowed ? "600" : "100000",
+                                             "--frame-times"};
             if (!windowed) args.insert(args.begin(), "--headless");
             const Run run = RunGame(args);
             const std::string marker = "Game scene loaded ";
