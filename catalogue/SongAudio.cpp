@@ -371,24 +371,8 @@ std::string SongAudioUpdate::Store(const std::vector<std::uint8_t>& bytes, const
         if (!tempPath.empty()) std::filesystem::remove(tempPath, ec);
         return e.what();
     }
-    try {
-        // A page or a compressed body served as the song must never replace a cached file that plays.
-        if (std::string problem = Mp3Probe::CheckFile(tempPath); !problem.empty()) {
-            Files::Delete(tempPath);
-            return problem;
-        }
-        std::error_code ec;
-        std::filesystem::rename(tempPath, Storage::GetPathFile(key + ".mp3"), ec);
-        if (ec) {
-            Files::Delete(tempPath);
-            return ec.message();
-        }
-        return {};
-    } catch (const std::exception& e) {
-        std::error_code ec;
-        std::filesystem::remove(tempPath, ec);
-        return e.what();
-    }
+    // The digest was checked on the bytes already; the file goes through the same check and rename.
+    return StoreFile(tempPath, key, {});
 }
 
 }  // namespace bf
